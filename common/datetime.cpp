@@ -86,7 +86,9 @@ DateTime DateTime::fromDays(double days) {
     return DateTime(std::int64_t(std::llround(days * double(MicrosPerDay))));
 }
 
-double DateTime::toDays() const { return double(m_micros) / double(MicrosPerDay); }
+double DateTime::toDays() const {
+    return double(m_micros) / double(MicrosPerDay);
+}
 
 DateTime DateTime::now() {
     using namespace std::chrono;
@@ -99,7 +101,9 @@ DateTime DateTime::now() {
                    local.tm_min, local.tm_sec, int(us));
 }
 
-DateTime DateTime::today() { return now().date(); }
+DateTime DateTime::today() {
+    return now().date();
+}
 
 std::optional<DateTime> DateTime::parseIso(std::string_view s) {
     int y, m, d, h = 0, n = 0, sec = 0, us = 0;
@@ -127,16 +131,32 @@ std::optional<DateTime> DateTime::parseBrazilian(std::string_view s) {
     return fromYmd(y, m, d, h, n, sec, us);
 }
 
-int DateTime::year() const { return int(civil(m_micros).year()); }
-int DateTime::month() const { return int(unsigned(civil(m_micros).month())); }
-int DateTime::day() const { return int(unsigned(civil(m_micros).day())); }
-int DateTime::hour() const { return int(timeOfDay(m_micros) / 3'600'000'000LL); }
-int DateTime::minute() const { return int(timeOfDay(m_micros) / 60'000'000LL % 60); }
-int DateTime::second() const { return int(timeOfDay(m_micros) / 1'000'000LL % 60); }
+int DateTime::year() const {
+    return int(civil(m_micros).year());
+}
+int DateTime::month() const {
+    return int(unsigned(civil(m_micros).month()));
+}
+int DateTime::day() const {
+    return int(unsigned(civil(m_micros).day()));
+}
+int DateTime::hour() const {
+    return int(timeOfDay(m_micros) / 3'600'000'000LL);
+}
+int DateTime::minute() const {
+    return int(timeOfDay(m_micros) / 60'000'000LL % 60);
+}
+int DateTime::second() const {
+    return int(timeOfDay(m_micros) / 1'000'000LL % 60);
+}
 
-DateTime DateTime::date() const { return DateTime(m_micros - timeOfDay(m_micros)); }
+DateTime DateTime::date() const {
+    return DateTime(m_micros - timeOfDay(m_micros));
+}
 
-DateTime DateTime::firstDayOfMonth() const { return fromYmd(year(), month(), 1); }
+DateTime DateTime::firstDayOfMonth() const {
+    return fromYmd(year(), month(), 1);
+}
 
 DateTime DateTime::addDays(double days) const {
     return DateTime(m_micros + std::int64_t(std::llround(days * double(MicrosPerDay))));
@@ -152,9 +172,13 @@ DateTime DateTime::addMonths(int months) const {
     return DateTime(daysFromCivil(y, m, d) * MicrosPerDay + timeOfDay(m_micros));
 }
 
-std::string DateTime::toIsoDate() const { return format("yyyy-mm-dd"); }
+std::string DateTime::toIsoDate() const {
+    return format("yyyy-mm-dd");
+}
 
-std::string DateTime::toIso() const { return format("yyyy-mm-dd hh:nn:ss"); }
+std::string DateTime::toIso() const {
+    return format("yyyy-mm-dd hh:nn:ss");
+}
 
 std::string DateTime::format(std::string_view p) const {
     std::string out;
@@ -165,14 +189,31 @@ std::string DateTime::format(std::string_view p) const {
     };
     for (std::size_t i = 0; i < p.size();) {
         auto starts = [&](std::string_view token) { return p.substr(i, token.size()) == token; };
-        if (starts("yyyy")) { put(year(), 4); i += 4; }
-        else if (starts("yy")) { put(year() % 100, 2); i += 2; }
-        else if (starts("mm")) { put(month(), 2); i += 2; }
-        else if (starts("dd")) { put(day(), 2); i += 2; }
-        else if (starts("hh")) { put(hour(), 2); i += 2; }
-        else if (starts("nn")) { put(minute(), 2); i += 2; }
-        else if (starts("ss")) { put(second(), 2); i += 2; }
-        else { out += p[i]; ++i; }
+        if (starts("yyyy")) {
+            put(year(), 4);
+            i += 4;
+        } else if (starts("yy")) {
+            put(year() % 100, 2);
+            i += 2;
+        } else if (starts("mm")) {
+            put(month(), 2);
+            i += 2;
+        } else if (starts("dd")) {
+            put(day(), 2);
+            i += 2;
+        } else if (starts("hh")) {
+            put(hour(), 2);
+            i += 2;
+        } else if (starts("nn")) {
+            put(minute(), 2);
+            i += 2;
+        } else if (starts("ss")) {
+            put(second(), 2);
+            i += 2;
+        } else {
+            out += p[i];
+            ++i;
+        }
     }
     return out;
 }

@@ -36,13 +36,13 @@ public:
     int minute() const;
     int second() const;
 
-    DateTime date() const;                 // same day at midnight
+    DateTime date() const; // same day at midnight
     DateTime firstDayOfMonth() const;
     DateTime addDays(double days) const;
-    DateTime addMonths(int months) const;  // day clamped to the target month's length
+    DateTime addMonths(int months) const; // day clamped to the target month's length
 
-    std::string toIsoDate() const;         // "2026-12-15"
-    std::string toIso() const;             // "2026-12-15 10:20:30"
+    std::string toIsoDate() const; // "2026-12-15"
+    std::string toIso() const;     // "2026-12-15 10:20:30"
     // Delphi-style pattern: yyyy, yy, mm (month), dd, hh, nn (minutes), ss; other text literal.
     std::string format(std::string_view pattern) const;
 

@@ -82,7 +82,9 @@ Decimal Decimal::fromString(std::string_view text) {
     return *value;
 }
 
-std::string Decimal::toString() const { return toString(m_scale, '.'); }
+std::string Decimal::toString() const {
+    return toString(m_scale, '.');
+}
 
 std::string Decimal::toString(int scale, char separator) const {
     const Decimal r = rounded(scale);
@@ -120,9 +122,13 @@ int Decimal::integerDigits() const {
     return magnitude == 0 ? 0 : int(digits(magnitude).size());
 }
 
-double Decimal::toDouble() const { return std::stod(toString()); }
+double Decimal::toDouble() const {
+    return std::stod(toString());
+}
 
-Decimal Decimal::operator-() const { return Decimal(-m_units, m_scale); }
+Decimal Decimal::operator-() const {
+    return Decimal(-m_units, m_scale);
+}
 
 void Decimal::align(Decimal& a, Decimal& b) {
     if (a.m_scale < b.m_scale)
@@ -138,7 +144,9 @@ Decimal operator+(const Decimal& x, const Decimal& y) {
     return Decimal(a.m_units + b.m_units, a.m_scale);
 }
 
-Decimal operator-(const Decimal& x, const Decimal& y) { return x + (-y); }
+Decimal operator-(const Decimal& x, const Decimal& y) {
+    return x + (-y);
+}
 
 Decimal operator*(const Decimal& x, const Decimal& y) {
     Decimal a = x.normalized(), b = y.normalized();

@@ -1,0 +1,137 @@
+#include "connection.h"
+
+#include "databaseerror.h"
+
+#include <libpq-fe.h>
+
+namespace orvix::data {
+
+void ResultDeleter::operator()(PGresult* r) const {
+    PQclear(r);
+}
+
+namespace {
+
+std::string field(const PGresult* r, int code) {
+    const char* v = PQresultErrorField(r, code);
+    return v ? v : "";
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+Connection::~Connection() {
+    close();
+}
+
+void Connection::open(const std::string& conninfo) {
+    close();
+    PGconn* handle = PQconnectdb(conninfo.c_str());
+    if (PQstatus(handle) != CONNECTION_OK) {
+        std::string message = trimmed(PQerrorMessage(handle));
+        PQfinish(handle);
+        throw DatabaseError("08001", message);
+    }
+    PQsetClientEncoding(handle, "UTF8");
+    m_handle = handle;
+    m_owned = true;
+}
+
+void Connection::adopt(PGconn* handle) {
+    close();
+    if (!handle)
+        throw DatabaseError("08003", "conexão inválida (handle nulo)");
+    m_handle = handle;
+    m_owned = false;
+}
+
+void Connection::close() {
+    if (m_handle && m_owned)
+        PQfinish(m_handle);
+    m_handle = nullptr;
+    m_owned = false;
+}
+
+PGconn* Connection::requireHandle() const {
+    if (!m_handle)
+        throw DatabaseError("08003", "não há conexão com o banco de dados");
+    return m_handle;
+}
+
+void Connection::raiseFromConnection() const {
+    const bool lost = PQstatus(m_handle) != CONNECTION_OK;
+    throw DatabaseError(lost ? "08006" : "XX000", trimmed(PQerrorMessage(m_handle)));
+}
+
+ResultPtr Connection::execute(const std::string& sql, const std::vector<Value>& params) {
+    PGconn* handle = requireHandle();
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> values(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        texts[i] = toText(params[i]);
+        const bool null = isNull(params[i]) || (params[i].index() == 5 && texts[i].empty());
+        values[i] = null ? nullptr : texts[i].c_str();
+    }
+    // Every parameter goes as untyped text, so the server takes its type from the context
+    // (column, operator or function argument), as the ERP's original database did.
+    ResultPtr result(PQexecParams(handle, sql.c_str(), int(params.size()), nullptr, values.data(),
+                                  nullptr, nullptr, 0));
+    if (!result)
+        raiseFromConnection();
+    const auto status = PQresultStatus(result.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+        return result;
+    std::string state = field(result.get(), PG_DIAG_SQLSTATE);
+    std::string message = field(result.get(), PG_DIAG_MESSAGE_PRIMARY);
+    if (state.empty() || PQstatus(handle) != CONNECTION_OK) {
+        state = PQstatus(handle) != CONNECTION_OK ? "08006" : "XX000";
+        message = trimmed(PQerrorMessage(handle));
+    }
+    throw DatabaseError(state, message, field(result.get(), PG_DIAG_MESSAGE_DETAIL));
+}
+
+void Connection::startTransaction() {
+    if (inTransaction())
+        throw DatabaseError("25001", "já existe uma transação ativa nesta conexão");
+    execute("BEGIN");
+}
+
+void Connection::commit() {
+    execute("COMMIT");
+}
+
+void Connection::rollback() {
+    if (m_handle && PQtransactionStatus(m_handle) != PQTRANS_IDLE)
+        execute("ROLLBACK");
+}
+
+bool Connection::inTransaction() const {
+    return m_handle && PQtransactionStatus(m_handle) != PQTRANS_IDLE &&
+           PQtransactionStatus(m_handle) != PQTRANS_UNKNOWN;
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection) {
+    m_connection.startTransaction();
+}
+
+Transaction::~Transaction() {
+    if (m_done)
+        return;
+    try {
+        m_connection.rollback();
+    } catch (...) {
+        // the connection may be gone; the server rolls back on its own then
+    }
+}
+
+void Transaction::commit() {
+    m_connection.commit();
+    m_done = true;
+}
+
+} // namespace orvix::data

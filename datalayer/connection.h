@@ -1,0 +1,72 @@
+#pragma once
+
+#include "value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+using PGconn = pg_conn;
+using PGresult = pg_result;
+
+namespace orvix::data {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const;
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+// One PostgreSQL session: either opened here (and closed here) or adopted from the host,
+// which keeps ownership of an adopted handle. Statements outside a transaction commit by
+// themselves; transactions never nest.
+class Connection {
+public:
+    Connection() = default;
+    explicit Connection(const std::string& conninfo) { open(conninfo); }
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const std::string& conninfo);
+    void adopt(PGconn* handle);
+    // Lets go of the handle without closing it when it was adopted; closes an owned one.
+    void close();
+    bool isOpen() const { return m_handle != nullptr; }
+    bool ownsHandle() const { return m_owned; }
+    PGconn* handle() const { return m_handle; }
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Runs a statement with positional ($1...) parameters; Null and empty text go as SQL NULL.
+    // Throws DatabaseError on failure.
+    ResultPtr execute(const std::string& sql, const std::vector<Value>& params = {});
+    void executeCommand(const std::string& sql) { execute(sql); }
+
+private:
+    PGconn* requireHandle() const;
+    [[noreturn]] void raiseFromConnection() const;
+
+    PGconn* m_handle = nullptr;
+    bool m_owned = false;
+};
+
+// Rolls back on scope exit unless committed; the usual unit of work for a server change.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+} // namespace orvix::data

@@ -1,0 +1,48 @@
+#include "decimal.h"
+
+#include <gtest/gtest.h>
+
+using orvix::Decimal;
+
+TEST(Decimal, ParsesAndPrintsExactly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"1234.56", "1234.56"},
+        {"1234,56", "1234.56"},
+        {"-0.05", "-0.05"},
+        {"+7", "7"},
+        {".5", "0.5"},
+        {"  12.30 ", "12.30"},
+        {"0", "0"},
+        {"99999999999999.99", "99999999999999.99"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Decimal::fromString(c.in).toString(), c.out) << c.in;
+}
+
+TEST(Decimal, RefusesNonNumbers) {
+    for (const char* bad : {"", "-", "1.2.3", "12a", "1,2,3", "abc", "1e5"})
+        EXPECT_FALSE(Decimal::tryParse(bad).has_value()) << bad;
+    EXPECT_THROW(Decimal::fromString("x"), std::invalid_argument);
+}
+
+TEST(Decimal, RoundsHalfAwayFromZeroWithLayoutComma) {
+    EXPECT_EQ(Decimal::fromString("1234.505").toString(2, ','), "1234,51");
+    EXPECT_EQ(Decimal::fromString("-1234.505").toString(2, ','), "-1234,51");
+    EXPECT_EQ(Decimal::fromString("0.004").toString(2, ','), "0,00");
+    EXPECT_EQ(Decimal::fromString("7").toString(2, ','), "7,00");
+}
+
+TEST(Decimal, ArithmeticIsExact) {
+    Decimal sum;
+    for (int i = 0; i < 10; ++i)
+        sum += Decimal::fromString("0.1");
+    EXPECT_EQ(sum, Decimal(1));
+    EXPECT_EQ((Decimal::fromString("1500.00") * Decimal::fromString("0.11")).toString(2), "165.00");
+    EXPECT_EQ((Decimal::fromString("10") - Decimal::fromString("0.01")).toString(), "9.99");
+    EXPECT_LT(Decimal::fromString("2.5"), Decimal::fromString("2.50001"));
+    EXPECT_EQ(Decimal::fromString("123456.7").integerDigits(), 6);
+    EXPECT_EQ(Decimal::fromString("0.7").integerDigits(), 0);
+}

@@ -1,0 +1,119 @@
+#include "databaseerror.h"
+#include "query.h"
+#include "testdatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvix;
+using namespace orvix::data;
+
+class QueryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_db = new test::TestDatabase("template0"); }
+    static void TearDownTestSuite() { delete s_db; }
+    void SetUp() override {
+        m_conn = s_db->connect();
+        m_conn->executeCommand("create table if not exists t (id int primary key, nome text, "
+                               "valor numeric(15,2), quando timestamp(0), ativo boolean)");
+        m_conn->executeCommand("truncate t");
+    }
+    static test::TestDatabase* s_db;
+    std::unique_ptr<Connection> m_conn;
+};
+test::TestDatabase* QueryTest::s_db = nullptr;
+
+TEST_F(QueryTest, TypedBindingRoundTripsExactly) {
+    Query ins(*m_conn, "insert into t values (:id, :nome, :valor, :quando, :ativo)");
+    ins.bind("ID", std::int64_t{1})
+        .bind("nome", std::string("Ação & <Cia> 'x'"))
+        .bind("valor", Decimal::fromString("12345678901.23"))
+        .bind("quando", DateTime::fromYmd(2026, 11, 30, 23, 59, 58))
+        .bind("ativo", true);
+    EXPECT_EQ(ins.execSql(), 1);
+
+    Query sel(*m_conn,
+              "select id, NOME, valor, quando, ativo, valor * 3 as triplo from t where id = :id");
+    sel.bind("id", std::int64_t{1}).open();
+    ASSERT_EQ(sel.recordCount(), 1);
+    EXPECT_EQ(sel.field("nome").asString(), "Ação & <Cia> 'x'");
+    EXPECT_EQ(sel.field("VALOR").asDecimal().toString(), "12345678901.23");
+    EXPECT_EQ(sel.field("triplo").asDecimal().toString(), "37037036703.69");
+    EXPECT_EQ(sel.field("quando").asDateTime(), DateTime::fromYmd(2026, 11, 30, 23, 59, 58));
+    EXPECT_TRUE(sel.field("ativo").asBoolean());
+    EXPECT_TRUE(std::holds_alternative<Decimal>(sel.field("valor").value()));
+}
+
+TEST_F(QueryTest, EmptyTextIsBoundAsNull) {
+    Query ins(*m_conn, "insert into t (id, nome) values (2, :nome)");
+    ins.bind("nome", std::string()).execSql();
+    Query sel(*m_conn, "select count(*) as n from t where nome is null");
+    sel.open();
+    EXPECT_EQ(sel.field("n").asInteger(), 1);
+}
+
+TEST_F(QueryTest, MissingParameterAndUnknownFieldAreClearErrors) {
+    Query q(*m_conn, "select :a as x");
+    EXPECT_THROW(q.open(), std::runtime_error);
+    q.bind("a", std::string("1")).open();
+    EXPECT_THROW(q.field("y"), std::runtime_error);
+    EXPECT_FALSE(q.eof());
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(QueryTest, ServerErrorsCarryStateAndMessage) {
+    m_conn->executeCommand("insert into t (id) values (3)");
+    try {
+        m_conn->executeCommand("insert into t (id) values (3)");
+        FAIL() << "duplicate accepted";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), "23505");
+        EXPECT_NE(std::string(e.what()).find(
+                      "ERRO 23505: duplicate key value violates unique constraint \"t_pkey\""),
+                  std::string::npos);
+        EXPECT_NE(e.detail().find("(id)=(3)"), std::string::npos);
+    }
+}
+
+TEST_F(QueryTest, TransactionsRollBackAndNeverNest) {
+    {
+        Transaction tx(*m_conn);
+        m_conn->executeCommand("insert into t (id) values (10)");
+        EXPECT_THROW(m_conn->startTransaction(), DatabaseError);
+        EXPECT_THROW(m_conn->executeCommand("insert into t (id) values (10)"), DatabaseError);
+    } // not committed: rolled back, also after the failed statement
+    EXPECT_FALSE(m_conn->inTransaction());
+    Query count(*m_conn, "select count(*) from t");
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 0);
+
+    Transaction tx(*m_conn);
+    m_conn->executeCommand("insert into t (id) values (11)");
+    tx.commit();
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 1);
+}
+
+TEST_F(QueryTest, LostConnectionIsReportedAsSuch) {
+    auto killer = s_db->connect();
+    Query pid(*m_conn, "select pg_backend_pid()");
+    pid.open();
+    Query kill(*killer, "select pg_terminate_backend(:pid)");
+    kill.bind("pid", pid.field(0).asInteger()).open();
+    try {
+        m_conn->executeCommand("select 1");
+        FAIL() << "statement on a dead session succeeded";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.connectionLost()) << e.what();
+    }
+}
+
+TEST_F(QueryTest, StoredProcedureWithNamedAndInOutArguments) {
+    m_conn->executeCommand("create or replace procedure dobra(p_valor numeric, inout p_resultado "
+                           "numeric default null) "
+                           "language plpgsql as $$ begin p_resultado := p_valor * 2; end $$");
+    StoredProc proc(*m_conn, "dobra");
+    proc.bind("p_valor", Decimal::fromString("10.25")).bind("p_resultado", Null{});
+    proc.execProc();
+    EXPECT_EQ(proc.outputs().field("p_resultado").asDecimal().toString(), "20.50");
+}
