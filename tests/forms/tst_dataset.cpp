@@ -1,0 +1,195 @@
+#include "abort.h"
+#include "database.h"
+#include "databaseerror.h"
+#include "dataset.h"
+#include "query.h"
+#include "testdatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvix;
+using namespace orvix::data;
+
+namespace {
+
+const char* const InsertSql =
+    "insert into item (id, nome, valor, dia) values (:id, :nome, :valor, :dia)";
+const char* const ModifySql =
+    "update item set id = :id, nome = :nome, valor = :valor, dia = :dia where id = :old_id";
+const char* const DeleteSql = "delete from item where id = :old_id";
+
+class DataSetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_db = new test::TestDatabase("template0");
+        s_db->connect()->executeCommand(
+            "create table item (id int primary key, nome varchar(40) not null, "
+            "valor numeric(15,2), dia date, foto bytea); create table parte (item int, n int)");
+    }
+    static void TearDownTestSuite() { delete s_db; }
+    void SetUp() override {
+        m_conn = s_db->connect();
+        m_conn->executeCommand("truncate item, parte");
+        m_conn->executeCommand("insert into item values (1, 'um', 10.50, '2026-01-31', null), "
+                               "(2, 'dois', null, null, null), (3, 'três', 3, null, null)");
+        m_conn->executeCommand("insert into parte values (1, 10), (1, 11), (3, 30)");
+        m_ds = std::make_unique<DataSet>(*m_conn);
+        m_ds->setSql("select id, nome, valor, dia from item order by id");
+        m_ds->setCachedUpdates(true);
+        m_ds->setUpdateObject(&m_upd);
+        m_ds->open();
+    }
+    std::string names() {
+        Query q(*m_conn, "select string_agg(id || ':' || nome || ':' || coalesce(valor::text, "
+                         "'-'), ' ' order by id) from item");
+        q.open();
+        return q.field(0).asString();
+    }
+    static test::TestDatabase* s_db;
+    std::unique_ptr<Connection> m_conn;
+    UpdateSql m_upd{InsertSql, ModifySql, DeleteSql};
+    std::unique_ptr<DataSet> m_ds;
+};
+test::TestDatabase* DataSetTest::s_db = nullptr;
+
+TEST_F(DataSetTest, CachedChangesReachTheTableOnlyWhenApplied) {
+    m_ds->edit();
+    m_ds->field("nome").setAsString("UM");
+    m_ds->field("valor").setAsString("1234,5");
+    EXPECT_EQ(m_ds->field("valor").oldValue(), Value(Decimal::fromString("10.50")));
+    m_ds->post();
+    m_ds->next();
+    m_ds->remove(); // "dois"
+    m_ds->append();
+    m_ds->field("id").setValue(std::int64_t{4});
+    m_ds->field("nome").setAsString("quatro");
+    m_ds->field("dia").setAsString("15/12/2026");
+    m_ds->post();
+
+    EXPECT_EQ(m_ds->recordCount(), 3);
+    EXPECT_TRUE(m_ds->updatesPending());
+    EXPECT_EQ(names(), "1:um:10.50 2:dois:- 3:três:3.00");
+
+    {
+        Transaction tx(*m_conn);
+        m_ds->applyUpdates();
+        tx.commit();
+    }
+    m_ds->commitUpdates();
+    EXPECT_FALSE(m_ds->updatesPending());
+    EXPECT_EQ(names(), "1:UM:1234.50 3:três:3.00 4:quatro:-");
+
+    // The old key of a changed key comes from the value as read, not the edited one.
+    m_ds->first();
+    m_ds->edit();
+    m_ds->field("id").setValue(std::int64_t{7});
+    m_ds->post();
+    m_ds->applyUpdates();
+    m_ds->commitUpdates();
+    EXPECT_EQ(names(), "3:três:3.00 4:quatro:- 7:UM:1234.50");
+}
+
+TEST_F(DataSetTest, FailedApplyKeepsTheCacheAndCancelRestoresTheRowsAsRead) {
+    m_ds->edit();
+    m_ds->field("nome").setAsString("alterado");
+    m_ds->post();
+    m_ds->last();
+    m_ds->remove();
+    m_ds->append();
+    m_ds->field("id").setValue(std::int64_t{2}); // duplicate key: the insert fails
+    m_ds->field("nome").setAsString("outro");
+    m_ds->post();
+
+    m_conn->startTransaction();
+    EXPECT_THROW(m_ds->applyUpdates(), DatabaseError);
+    m_conn->rollback();
+    EXPECT_TRUE(m_ds->updatesPending());
+    EXPECT_EQ(names(), "1:um:10.50 2:dois:- 3:três:3.00");
+
+    m_ds->cancelUpdates();
+    EXPECT_FALSE(m_ds->updatesPending());
+    ASSERT_EQ(m_ds->recordCount(), 3);
+    std::string seen;
+    for (m_ds->first(); !m_ds->eof(); m_ds->next())
+        seen += m_ds->field("nome").asString() + " ";
+    EXPECT_EQ(seen, "um dois três ");
+}
+
+TEST_F(DataSetTest, HooksRefuseQuietlyAndDefaultsAreNotUserChanges) {
+    m_ds->onNewRecord = [](DataSet& ds) { ds.field("nome").setAsString("padrão"); };
+    m_ds->beforePost = [](DataSet& ds) {
+        if (ds.field("id").isNull())
+            throw Abort();
+    };
+    m_ds->append();
+    EXPECT_EQ(m_ds->field("nome").asString(), "padrão");
+    EXPECT_FALSE(m_ds->field("nome").modified());
+    EXPECT_THROW(m_ds->post(), Abort);
+    EXPECT_EQ(m_ds->state(), DataSetState::Insert);
+    m_ds->cancel();
+    EXPECT_EQ(m_ds->recordCount(), 3);
+    EXPECT_FALSE(m_ds->updatesPending());
+
+    m_ds->beforeDelete = [](DataSet&) { throw Abort(); };
+    EXPECT_THROW(m_ds->remove(), Abort);
+    EXPECT_EQ(m_ds->recordCount(), 3);
+}
+
+TEST_F(DataSetTest, ValuesConvertToTheColumnTypeAndRefuseGarbage) {
+    m_ds->edit();
+    m_ds->field("valor").setAsString("");
+    EXPECT_TRUE(m_ds->field("valor").isNull());
+    m_ds->field("dia").setAsString("29/02/2028");
+    EXPECT_EQ(m_ds->field("dia").asDateTime(), DateTime::fromYmd(2028, 2, 29));
+    EXPECT_THROW(m_ds->field("valor").setAsString("12x"), std::runtime_error);
+    EXPECT_THROW(m_ds->field("dia").setAsString("31/02/2026"), std::runtime_error);
+    m_ds->field("valor").setAsString("10.5");
+    EXPECT_EQ(m_ds->field("valor").asString(), "10.5");
+    m_ds->cancel();
+    EXPECT_EQ(m_ds->field("valor").asString(), "10.5"); // 10.50 as read, shown plainly
+    EXPECT_THROW(m_ds->field("nome").setAsString("x"), std::runtime_error); // not editing
+}
+
+TEST_F(DataSetTest, BookmarksSurviveRefreshAndDetailsFollowTheirMaster) {
+    DataSet detail(*m_conn);
+    detail.setSql("select n from parte where item = :id order by n");
+    detail.setMaster(m_ds.get());
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 2);
+
+    m_ds->next();
+    EXPECT_EQ(detail.recordCount(), 0);
+    m_ds->next();
+    ASSERT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.field("n").asInteger(), 30);
+
+    const auto mark = m_ds->bookmark();
+    m_ds->first();
+    EXPECT_TRUE(m_ds->gotoBookmark(mark));
+    EXPECT_EQ(m_ds->field("nome").asString(), "três");
+    m_ds->refresh();
+    EXPECT_EQ(m_ds->field("id").asInteger(), 3);
+    EXPECT_TRUE(m_ds->locate("NOME", std::string("um")));
+    EXPECT_EQ(detail.recordCount(), 2);
+}
+
+TEST_F(DataSetTest, WithoutCachedUpdatesEachPostIsWrittenAtOnce) {
+    m_ds->setCachedUpdates(false);
+    m_ds->edit();
+    m_ds->field("nome").setAsString(std::string()); // NOT NULL: refused by the server
+    EXPECT_THROW(m_ds->post(), DatabaseError);
+    EXPECT_EQ(m_ds->state(), DataSetState::Edit);
+    m_ds->field("nome").setAsString("uno");
+    m_ds->post();
+    m_ds->last();
+    m_ds->remove();
+    EXPECT_FALSE(m_ds->updatesPending());
+    EXPECT_EQ(names(), "1:uno:10.50 2:dois:-");
+}
+
+TEST(UpdateSql, CommentOnlyStatementsWriteNothing) {
+    EXPECT_TRUE(UpdateSql::isBlankStatement(" /* nada */ \n-- nada\n;"));
+    EXPECT_FALSE(UpdateSql::isBlankStatement("/* x */ delete from t"));
+}
+
+} // namespace
