@@ -22,9 +22,10 @@ class DataSetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_db = new test::TestDatabase("template0");
-        s_db->connect()->executeCommand(
-            "create table item (id int primary key, nome varchar(40) not null, "
-            "valor numeric(15,2), dia date, foto bytea); create table parte (item int, n int)");
+        auto conn = s_db->connect();
+        conn->executeCommand("create table item (id int primary key, nome varchar(40) not null, "
+                             "valor numeric(15,2), dia date, foto bytea)");
+        conn->executeCommand("create table parte (item int, n int)");
     }
     static void TearDownTestSuite() { delete s_db; }
     void SetUp() override {
