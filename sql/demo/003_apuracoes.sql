@@ -1,0 +1,35 @@
+-- One open October 2026 assessment for each contributor of the group (the own branch is an
+-- establishment of the head company's assessment), then every sequence past the demo keys.
+set client_encoding = 'UTF8';
+
+insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial, situacao, ambiente,
+        classificacao_tributaria, indicativo_escrituracao_ecd, indicativo_desoneracao_folha,
+        possui_acordo_isencao_multa, situacao_pessoa_juridica, contato_nome, contato_cpf, contato_tel_fixo,
+        contato_tel_celular, contato_email, validade_inicial_contribuinte, validade_final_contribuinte,
+        id_resonsavel_bloco_4000, usuario_alteracao, data_alteracao) values
+    (1, 1, date '2026-10-01', 'AB', 1, '99', 1, 0, 0, 0, 'ANA BEATRIZ COSTA', '52998224725', '1932345678',
+        '19987654321', 'fiscal@orvixdemo.com.br', date '2026-01-01', null, 1, 'orvix', timestamp '2026-11-03 09:15:00'),
+    (2, 3, date '2026-10-01', 'AB', 1, '99', 0, 0, 0, 0, 'ROBERTO ALVES FERREIRA', '45612378955', '3433121234',
+        '19981112233', 'contato@associadademo.com.br', date '2026-01-01', null, 2, 'orvix', timestamp '2026-11-03 09:20:00');
+
+-- Keys of the demo were given explicitly: move every sq_<table> past its table's highest key.
+do $$
+declare
+    s record;
+    v_max bigint;
+begin
+    for s in
+        select sn.nspname as esquema, sc.relname as sequencia, t.relname as tabela, a.attname as coluna
+          from pg_class sc
+          join pg_namespace sn on sn.oid = sc.relnamespace
+          join pg_class t on t.relnamespace = sc.relnamespace and t.relname = substr(sc.relname, 4) and t.relkind = 'r'
+          join pg_constraint k on k.conrelid = t.oid and k.contype = 'p' and array_length(k.conkey, 1) = 1
+          join pg_attribute a on a.attrelid = t.oid and a.attnum = k.conkey[1]
+         where sc.relkind = 'S' and sc.relname like 'sq\_%'
+    loop
+        execute format('select max(%I)::bigint from %I.%I', s.coluna, s.esquema, s.tabela) into v_max;
+        if v_max is not null then
+            perform setval(format('%I.%I', s.esquema, s.sequencia), v_max);
+        end if;
+    end loop;
+end $$;
