@@ -1,0 +1,231 @@
+#include "batchprocessor.h"
+
+#include "certificateinfo.h"
+#include "datetime.h"
+#include "inscription.h"
+#include "schemaset.h"
+#include "xmldocument.h"
+#include "xmlsignature.h"
+
+#include <openssl/evp.h>
+
+namespace receitasim {
+
+namespace {
+
+const Occurrence& schemaOccurrence() {
+    static const Occurrence o{"SIM001", "Evento com erro de estrutura (schema).", {}, 1};
+    return o;
+}
+
+std::string sha256Base64(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    unsigned char text[64] = {};
+    EVP_EncodeBlock(text, digest, static_cast<int>(length));
+    return reinterpret_cast<const char*>(text);
+}
+
+// R-5001 names an establishment (CNPJ or CNO, 14 digits): the event's own, else the head office.
+void fillEstablishment(const EventInfo& info, ReturnData& data) {
+    std::vector<xmlNode*> nodes;
+    collectElements(info.element, nodes);
+    for (xmlNode* node : nodes) {
+        if (localName(node) != "nrInscEstab")
+            continue;
+        const std::string type = textAt(node->parent, "tpInscEstab");
+        if ((type == "1" || type == "4") && textOf(node).size() == 14) {
+            data.establishmentType = type;
+            data.establishment = textOf(node);
+            return;
+        }
+    }
+    data.establishmentType = "1";
+    data.establishment =
+        info.nrInsc.size() == 14 ? info.nrInsc : headOfficeCnpj(info.nrInsc.substr(0, 8));
+}
+
+std::string layout1ReturnFor(const std::string& type) {
+    return type == "R-2099" ? "R-5011" : "R-5001";
+}
+
+} // namespace
+
+BatchProcessor::BatchProcessor(const SchemaSet& schemas, X509_STORE* trusted,
+                               const XmlSigner& signer, BatchStore& store, std::string environment)
+    : m_schemas(schemas), m_trusted(trusted), m_signer(signer), m_store(store),
+      m_environment(std::move(environment)) {}
+
+std::string BatchProcessor::now() {
+    std::string text = orvix::DateTime::now().toIso();
+    text[10] = 'T';
+    return text;
+}
+
+void BatchProcessor::replay() {
+    std::lock_guard lock(m_mutex);
+    m_registry.clear();
+    for (const std::string& record : m_store.recordsInProcessingOrder(&m_processingSequence))
+        m_registry.apply(record);
+    m_receiptSequence = 0;
+    for (const Receipt* r : m_registry.receipts())
+        m_receiptSequence = std::max(m_receiptSequence, std::stoll(r->number));
+}
+
+void BatchProcessor::reset() {
+    std::lock_guard lock(m_mutex);
+    m_registry.clear();
+    m_receiptSequence = 0;
+    m_processingSequence = 0;
+}
+
+std::string BatchProcessor::nextReceipt(const std::string& type, const std::string& processedAt) {
+    const long long sequence = ++m_receiptSequence;
+    // Five groups as the layouts' receipt pattern: N-TT-AAAA-MMDD-N.
+    return std::to_string(sequence) + "-" + type.substr(type.size() - 2) + "-" +
+           processedAt.substr(0, 4) + "-" + processedAt.substr(5, 2) + processedAt.substr(8, 2) +
+           "-" + std::to_string(sequence);
+}
+
+BatchProcessor::Outcome BatchProcessor::processEvent(xmlNode* wrapper, const std::string& wrapperId,
+                                                     const BatchMeta& meta, bool layout1,
+                                                     std::vector<std::string>& records) {
+    Outcome outcome;
+    outcome.item.id = wrapperId;
+    ReturnData data;
+    data.protocol = meta.protocol;
+    data.receivedAt = meta.receivedAt;
+    data.processedAt = now();
+    data.tpInsc = meta.tpInsc;
+    data.nrInsc = meta.nrInsc;
+    data.eventId = wrapperId.substr(0, 36);
+    data.eventType = "R-0000";
+    data.hash = "---";
+
+    auto finish = [&](std::vector<Occurrence> occurrences) {
+        data.occurrences = std::move(occurrences);
+        outcome.refused = data.receipt.empty();
+        if (data.returnType.empty())
+            data.returnType = layout1 ? "R-5001" : "R-9001";
+        outcome.item.signedReturn = ReturnBuilder::buildReturn(data, m_signer);
+        return outcome;
+    };
+
+    auto children = childElements(wrapper);
+    if (children.size() != 1 || localName(children[0]) != "Reinf")
+        return finish({schemaOccurrence()});
+    XmlDocument event = XmlDocument::copyOf(children[0]);
+    EventInfo info = readEvent(event.root());
+    if (info.kind) {
+        data.eventType = info.type();
+        data.returnType =
+            layout1 ? layout1ReturnFor(info.type()) : ReturnBuilder::returnTypeFor(info.type());
+    }
+    const bool expectedLayout = info.version == (layout1 ? "v1_05_01" : "v2_01_02");
+    if (!info.kind || !expectedLayout) {
+        Occurrence o = schemaOccurrence();
+        o.text = "Tipo de evento ou versao de leiaute nao reconhecido pelo namespace.";
+        return finish({o});
+    }
+    std::vector<Occurrence> problems;
+    for (const std::string& error : m_schemas.validate(event.get())) {
+        Occurrence o = schemaOccurrence();
+        o.text += " " + error;
+        problems.push_back(o);
+    }
+    if (!problems.empty())
+        return finish(problems);
+    // The schema guarantees the header fields from here on.
+    if (info.kind->family != EventFamily::Table)
+        data.perApur = info.perApur;
+    if (!data.perApur.empty() && data.returnType == "R-9005" && data.perApur.size() != 7)
+        data.perApur.clear();
+    data.tpInsc = info.tpInsc;
+    data.nrInsc = info.nrInsc;
+    data.eventId = info.id;
+    data.fechRet = info.fechRet;
+    data.hash = sha256Base64(event.canonical());
+    if (layout1)
+        fillEstablishment(info, data);
+
+    if (info.id != wrapperId)
+        return finish({{"SIM002", "O Id do evento difere do atributo Id do lote.", "Id", 1}});
+    SignatureCheck signature = SignatureVerifier(m_trusted).verify(event.get(), info.id);
+    if (!signature.ok())
+        return finish({{"SIM010", signature.problem, "Signature", 1}});
+    const std::string signerCnpj = CertificateInfo::cnpj(signature.signer.get());
+    if (info.tpInsc == "1" && signerCnpj.substr(0, 8) != info.nrInsc.substr(0, 8))
+        return finish({{"SIM011",
+                        "O certificado do assinante (CNPJ " + signerCnpj +
+                            ") nao pertence ao contribuinte do evento.",
+                        "Signature", 1}});
+    if (!layout1 && contributorKey(meta.tpInsc, meta.nrInsc) != info.contributor())
+        return finish({{"SIM012", "O contribuinte do evento difere do contribuinte do lote.",
+                        "ideContri", 1}});
+
+    if (const Receipt* existing = m_registry.duplicateOf(info, data.hash)) {
+        outcome.item.duplicate = true;
+        data.receipt = existing->number;
+        return finish({});
+    }
+    Registry::Context context{data.processedAt.substr(0, 7), m_environment};
+    problems = m_registry.check(info, context);
+    if (!problems.empty())
+        return finish(problems);
+
+    data.receipt = nextReceipt(info.type(), data.processedAt);
+    Receipt receipt{data.receipt, info.type(), info.contributor(), info.perApur,   info.id,
+                    data.hash,    info.key,    meta.protocol,      meta.receivedAt};
+    const auto added = m_registry.accept(info, receipt);
+    records.insert(records.end(), added.begin(), added.end());
+    return finish({});
+}
+
+std::string BatchProcessor::processAsync(const BatchMeta& meta) {
+    std::lock_guard lock(m_mutex);
+    const XmlDocument request = XmlDocument::parse(m_store.request(meta.protocol));
+    BatchAnswer answer;
+    answer.tpInsc = meta.tpInsc;
+    answer.nrInsc = meta.nrInsc;
+    answer.protocol = meta.protocol;
+    answer.receivedAt = meta.receivedAt;
+    answer.processed = true;
+    std::vector<std::string> records;
+    bool anyRefused = false;
+    for (xmlNode* wrapper : childElements(path(request.root(), "envioLoteEventos/eventos"))) {
+        Outcome outcome = processEvent(wrapper, attribute(wrapper, "Id"), meta, false, records);
+        anyRefused |= outcome.refused;
+        answer.events.push_back(std::move(outcome.item));
+    }
+    answer.status.cdResposta = anyRefused ? 3 : 2;
+    answer.status.descResposta = anyRefused
+                                     ? "Lote processado. Possui um ou mais eventos com ocorrencias."
+                                     : "Lote processado com sucesso.";
+    const std::string xml = ReturnBuilder::buildBatchAnswer(answer);
+    m_store.saveProcessed(meta.protocol, xml, ++m_processingSequence, records);
+    return xml;
+}
+
+std::vector<BatchAnswer::Item> BatchProcessor::processLayout1(const BatchMeta& meta,
+                                                              xmlNode* eventos) {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> records;
+    std::vector<BatchAnswer::Item> items;
+    for (xmlNode* wrapper : childElements(eventos))
+        items.push_back(processEvent(wrapper, attribute(wrapper, "id"), meta, true, records).item);
+    m_store.saveProcessed(meta.protocol, "", ++m_processingSequence, records);
+    return items;
+}
+
+std::string BatchProcessor::pendingAnswer(const BatchMeta& meta) const {
+    BatchAnswer answer;
+    answer.tpInsc = meta.tpInsc;
+    answer.nrInsc = meta.nrInsc;
+    answer.protocol = meta.protocol;
+    answer.receivedAt = meta.receivedAt;
+    answer.status = {1, "Lote em processamento.", {}};
+    return ReturnBuilder::buildBatchAnswer(answer);
+}
+
+} // namespace receitasim

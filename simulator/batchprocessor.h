@@ -1,0 +1,63 @@
+#pragma once
+
+#include "batchstore.h"
+#include "registry.h"
+#include "returnbuilder.h"
+
+#include <libxml/tree.h>
+#include <openssl/x509.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace receitasim {
+
+class SchemaSet;
+class XmlSigner;
+
+// The Receita's processing of received batches: each event's schema, signature, signer and
+// business rules, in file order, against the registry; returns signed return events.
+class BatchProcessor {
+public:
+    BatchProcessor(const SchemaSet& schemas, X509_STORE* trusted, const XmlSigner& signer,
+                   BatchStore& store, std::string environment);
+
+    // Rebuilds the registry from the processed batches of the state directory.
+    void replay();
+    // Processes a layout 2.x batch already received; stores and returns the answer.
+    std::string processAsync(const BatchMeta& meta);
+    // Processes a layout 1.x batch synchronously (wrapper elements "evento" with @id);
+    // returns (wrapper id, signed R-5001/R-5011) pairs.
+    std::vector<BatchAnswer::Item> processLayout1(const BatchMeta& meta, xmlNode* eventos);
+
+    // The answer to a consultation while the batch is still in processing.
+    std::string pendingAnswer(const BatchMeta& meta) const;
+
+    const Registry& registry() const { return m_registry; }
+    std::mutex& mutex() { return m_mutex; }
+    void reset();
+
+    static std::string now(); // xs:dateTime, local time without zone
+
+private:
+    struct Outcome {
+        BatchAnswer::Item item;
+        bool refused = false;
+    };
+    Outcome processEvent(xmlNode* wrapper, const std::string& wrapperId, const BatchMeta& meta,
+                         bool layout1, std::vector<std::string>& records);
+    std::string nextReceipt(const std::string& type, const std::string& processedAt);
+
+    const SchemaSet& m_schemas;
+    X509_STORE* m_trusted;
+    const XmlSigner& m_signer;
+    BatchStore& m_store;
+    std::string m_environment;
+    Registry m_registry;
+    long long m_receiptSequence = 0;
+    long long m_processingSequence = 0;
+    std::mutex m_mutex; // one batch at a time: the registry is the Receita's single truth
+};
+
+} // namespace receitasim

@@ -1,0 +1,84 @@
+#include "faultplan.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+
+namespace receitasim {
+
+namespace {
+
+const std::map<std::string, FaultKind>& kindNames() {
+    static const std::map<std::string, FaultKind> names = {
+        {"delay", FaultKind::Delay},     {"http500", FaultKind::Http500},
+        {"http422", FaultKind::Http422}, {"truncated", FaultKind::Truncated},
+        {"notxml", FaultKind::NotXml},   {"reset", FaultKind::Reset},
+        {"stuck", FaultKind::Stuck}};
+    return names;
+}
+
+} // namespace
+
+std::optional<Fault> Fault::parse(const std::string& spec) {
+    static const std::regex pattern(
+        R"(([a-z0-9]+)(?::([0-9]{1,7}))?(?:@(recepcao|consulta|soap|all))?(?:\*([0-9]{1,6}))?)");
+    std::smatch match;
+    if (!std::regex_match(spec, match, pattern))
+        return std::nullopt;
+    auto kind = kindNames().find(match[1].str());
+    if (kind == kindNames().end())
+        return std::nullopt;
+    Fault fault;
+    fault.kind = kind->second;
+    fault.delayMs = match[2].matched ? std::stoi(match[2].str()) : 0;
+    if (fault.kind == FaultKind::Delay && !match[2].matched)
+        return std::nullopt;
+    if (match[3].matched)
+        fault.scope = match[3].str();
+    if (match[4].matched)
+        fault.remaining = std::stoi(match[4].str());
+    return fault;
+}
+
+std::string Fault::toString() const {
+    std::string name;
+    for (const auto& [text, value] : kindNames())
+        if (value == kind)
+            name = text;
+    if (kind == FaultKind::Delay)
+        name += ":" + std::to_string(delayMs);
+    name += "@" + scope;
+    if (remaining >= 0)
+        name += "*" + std::to_string(remaining);
+    return name;
+}
+
+void FaultPlan::add(const Fault& fault) {
+    std::lock_guard lock(m_mutex);
+    m_faults.push_back(fault);
+}
+
+void FaultPlan::clear() {
+    std::lock_guard lock(m_mutex);
+    m_faults.clear();
+}
+
+std::optional<Fault> FaultPlan::take(const std::string& scope) {
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
+        if (it->scope != "all" && it->scope != scope)
+            continue;
+        Fault fault = *it;
+        if (it->remaining > 0 && --it->remaining == 0)
+            m_faults.erase(it);
+        return fault;
+    }
+    return std::nullopt;
+}
+
+std::vector<Fault> FaultPlan::list() const {
+    std::lock_guard lock(m_mutex);
+    return m_faults;
+}
+
+} // namespace receitasim
