@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace efdreinf {
+
+// ocorrencia of a batch answer (2.x) or of dadosRegistroOcorrenciaLote (1.x)
+struct BatchOccurrence {
+    std::string tipo, codigo, descricao, localizacao;
+};
+
+// regOcorrs of a return event
+struct ReturnOccurrence {
+    std::string tpOcorr, localErroAviso, codResp, dscResp;
+};
+
+// A return event signed by the Receita: R-9001 evtTotal, R-9005 evtRet, R-9011
+// evtTotalContrib, R-9015 evtRetCons (layout 2.x) or R-5001 evtTotal / R-5011
+// evtTotalContrib (layout 1.x). Totals stay in `xml`.
+struct ReturnEvent {
+    std::string kind; // element name: evtTotal, evtRet, evtTotalContrib, evtRetCons
+    std::string id;
+    std::string perApur, tpInsc, nrInsc;
+    std::string cdRetorno, descRetorno;
+    std::vector<ReturnOccurrence> ocorrencias;
+    // infoRecEv; nrRecArqBase is also looked up in the 1.x totals group
+    std::string nrRecArqBase, nrProtEntr, nrProtLote, dhRecepcao, dhProcess, tpEv, idEv, hash,
+        fechRet;
+    std::string xml;
+};
+
+// One evento of retornoEventos: the event's Id and the return events found for it.
+struct EventResult {
+    std::string id;
+    bool duplicate = false; // evtDupl="true"
+    std::vector<ReturnEvent> returns;
+    const ReturnEvent* find(std::string_view kind) const;
+};
+
+struct Answer {
+    enum class Kind { AsyncBatch, Layout1Batch, ReturnEvents, SoapFault };
+    Kind kind = Kind::AsyncBatch;
+    std::string tpInsc, nrInsc;    // ideContribuinte (2.x)
+    std::string idTransmissor;     // ideTransmissor (1.x)
+    std::string statusCode;        // cdResposta (2.x) or cdStatus (1.x)
+    std::string statusDescription; // descResposta (2.x) or descRetorno (1.x); fault text
+    std::vector<BatchOccurrence> occurrences;
+    std::string dhRecepcao, versaoAplicativoRecepcao, protocoloEnvio;
+    std::string versaoAplicativoProcessamentoLote;
+    std::vector<EventResult> events;
+    std::vector<ReturnEvent> returns; // return events outside a batch (e.g. an R-5011 query)
+    std::string raw;
+
+    // Every return event of the answer, in document order.
+    std::vector<const ReturnEvent*> allReturns() const;
+};
+
+// Reads retornoLoteEventosAssincrono, the 1.x retornoLoteEventos (bare or inside its SOAP
+// answer), a SOAP fault, or bare return events. Refuses DTDs and never reaches the network.
+// Throws AnswerError for text that is not one of those.
+Answer parseAnswer(std::string_view text);
+
+// Human-readable listing of the parsed values (reinf-tool answer).
+std::string describeAnswer(const Answer& answer);
+
+} // namespace efdreinf

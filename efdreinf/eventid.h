@@ -1,0 +1,23 @@
+#pragma once
+
+#include "datetime.h"
+
+#include <string>
+#include <string_view>
+
+namespace efdreinf {
+
+// ideContri/nrInsc as the layout wants it: the 8-digit CNPJ root, except for the federal
+// public bodies whose legal nature keeps the full 14 digits; a CPF stays whole. An 8-digit
+// value is taken as a root already. Throws ValidationError on a number of the wrong length.
+std::string contributorNumber(int tpInsc, std::string_view digits, std::string_view natJur = {});
+
+// Legal natures (4 digits, without punctuation) that keep the full CNPJ.
+bool keepsFullCnpj(std::string_view natJur);
+
+// "ID" + tpInsc + number right-padded with zeros to 14 + AAAAMMDDHHMMSS + 5-digit sequence.
+// Only the last five digits of a larger key are used, so the Id always has 36 characters.
+std::string makeEventId(int tpInsc, std::string_view contributorNumber,
+                        const orvix::DateTime& generatedAt, long long sequencial);
+
+} // namespace efdreinf

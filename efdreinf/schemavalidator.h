@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace efdreinf {
+
+struct SchemaIssue {
+    std::string eventId; // id of the event the element belongs to, when known
+    std::string path;    // element path below the document root
+    std::string tag;     // element name
+    int line = 0;
+    std::string message; // libxml2's message
+};
+
+// Validates documents against the official XSD of their namespace, found in a schema folder
+// (the official package: subfolders v2_01_02, v1_05_01, lote-assincrono-v1_00_00 ...).
+// Compiled schemas are kept for the validator's life. Not thread-safe.
+class SchemaValidator {
+public:
+    // Alert format of each issue: TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.
+    static constexpr const char* DefaultAlertFormat =
+        "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
+
+    explicit SchemaValidator(std::filesystem::path folder);
+    ~SchemaValidator();
+    SchemaValidator(const SchemaValidator&) = delete;
+    SchemaValidator& operator=(const SchemaValidator&) = delete;
+
+    std::vector<SchemaIssue> validate(std::string_view xml);
+    // Throws SchemaError whose message lists every issue in the alert format.
+    void check(std::string_view xml);
+
+    static std::string formatIssue(const SchemaIssue& issue,
+                                   std::string_view format = DefaultAlertFormat);
+    const std::filesystem::path& folder() const { return m_folder; }
+
+private:
+    void* schemaFor(const std::string& ns);
+    std::filesystem::path schemaFile(const std::string& ns);
+
+    std::filesystem::path m_folder;
+    std::map<std::string, std::filesystem::path> m_files; // namespace -> xsd
+    bool m_indexed = false;
+    std::map<std::string, void*> m_schemas; // namespace -> xmlSchemaPtr
+};
+
+} // namespace efdreinf
