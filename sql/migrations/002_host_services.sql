@@ -84,8 +84,10 @@ end $$;
 -- Session table. Oracle's global temporary table becomes a shared table whose rows carry the
 -- owning session, seen only through a view that filters on it. The session id joins the
 -- backend pid with the backend start time, so a later backend reusing the pid sees nothing.
+-- Runs as its owner so that the session's own backend start stays readable after SET ROLE to a
+-- role that does not own the session (pg_stat_activity hides it then).
 create function orvix.id_sessao() returns text
-language sql stable parallel restricted
+language sql stable parallel restricted security definer set search_path = pg_catalog
 return (select pg_backend_pid()::text || ':' || coalesce(extract(epoch from a.backend_start)::text, '')
           from pg_stat_activity a
          where a.pid = pg_backend_pid());

@@ -82,8 +82,17 @@ do $$ begin
     if to_char(1234.5, 'FM9990D00') <> '1234.50' then raise exception 'decimal separator is not a point'; end if;
 end $$;
 
--- Session rows through the application role.
+-- Rows written before switching to the application role stay visible after the switch.
+insert into orvix.orvix_session (name, c_value, n_value) values ('ANTES', 'x', 0);
 set role orvix_user;
+do $$ begin
+    if not exists (select 1 from orvix.orvix_session where name = 'ANTES') then
+        raise exception 'SET ROLE hides the session''s own rows';
+    end if;
+end $$;
+delete from orvix.orvix_session where name = 'ANTES';
+
+-- Session rows through the application role.
 insert into orvix.orvix_session (name, c_value, n_value) values
     ('*BDE*LANGUAGE', '3', 2), ('*BDE*USER NAME', 'ana', 1), ('OUTRO', 'x', 3);
 do $$
