@@ -3,6 +3,19 @@
 -- inconsistencies are recorded per session.
 set client_encoding = 'UTF8';
 
+-- Objects that later migrations create (the assessment package) are granted to the
+-- application role without grants of their own.
+create schema pkg_teste_posterior;
+create table pkg_teste_posterior.t (id bigint primary key);
+create sequence pkg_teste_posterior.sq_t;
+create function pkg_teste_posterior.f() returns integer language sql return 1;
+create procedure pkg_teste_posterior.p(p_id numeric) language sql as $$
+    insert into pkg_teste_posterior.t values (p_id) $$;
+set role orvix_user;
+call pkg_teste_posterior.p(nextval('pkg_teste_posterior.sq_t') + pkg_teste_posterior.f());
+delete from pkg_teste_posterior.t;
+reset role;
+
 -- Work as the application does: through the role, keys from the sequences.
 set role orvix_user;
 
