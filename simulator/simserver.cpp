@@ -440,24 +440,27 @@ void SimServer::Impl::control(const httplib::Request& req, httplib::Response& re
 }
 
 void SimServer::Impl::routes() {
-    m_server->set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
-    m_server->Post("/recepcao/lotes", [this](const httplib::Request& req, httplib::Response& res) {
-        receive(req, res);
-    });
-    m_server->Get(
-        R"(/consulta/lotes/([^/]+))",
-        [this](const httplib::Request& req, httplib::Response& res) { consult(req, res); });
-    auto soap = [this](const httplib::Request& req, httplib::Response& res) {
+    // The screen runs inside each route, after httplib has read the body: answering from a
+    // pre-routing handler would leave an unread body on a kept-alive connection.
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    auto guarded = [this](Handler handler) {
+        return [this, handler](const httplib::Request& req, httplib::Response& res) {
+            if (screen(req, res) == httplib::Server::HandlerResponse::Unhandled)
+                handler(req, res);
+        };
+    };
+    m_server->Post("/recepcao/lotes",
+                   guarded([this](const auto& req, auto& res) { receive(req, res); }));
+    m_server->Get(R"(/consulta/lotes/([^/]+))",
+                  guarded([this](const auto& req, auto& res) { consult(req, res); }));
+    auto soap = guarded([this](const httplib::Request& req, httplib::Response& res) {
         SoapService::handle(req.body, transmitterOf(req), m_schemas, m_processor, m_store,
                             *m_signer, m_config.environment, res.status, res.body);
         res.set_header("Content-Type", "text/xml; charset=utf-8");
-    };
+    });
     m_server->Post("/RecepcaoLoteReinf.svc", soap);
     m_server->Post("/WsREINF/RecepcaoLoteReinf.svc", soap);
-    auto control = [this](const httplib::Request& req, httplib::Response& res) {
-        this->control(req, res);
-    };
+    auto control = guarded([this](const auto& req, auto& res) { this->control(req, res); });
     m_server->Get(R"(/_control/(\w+))", control);
     m_server->Post(R"(/_control/(\w+))", control);
     m_server->Delete(R"(/_control/(\w+))", control);

@@ -46,11 +46,14 @@ xmlNode* XmlDocument::root() const {
 }
 
 XmlDocument XmlDocument::copyOf(xmlNode* node) {
-    xmlDoc* doc = xmlNewDoc(BAD_CAST "1.0");
-    xmlNode* copy = xmlDocCopyNode(node, doc, 1);
-    xmlDocSetRootElement(doc, copy);
-    xmlReconciliateNs(doc, copy);
-    return adopt(doc);
+    // Serialising and parsing again keeps the subtree's namespace declarations exactly as
+    // written; a DOM copy would move them and change the canonical form a signature covers.
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, node->doc, node, 0, 0);
+    const std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                           static_cast<size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return parse(text);
 }
 
 std::string XmlDocument::serialize(bool withDeclaration) const {

@@ -5,6 +5,7 @@
 #include <openssl/pem.h>
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/openssl/evp.h>
 #include <xmlsec/openssl/x509.h>
 #include <xmlsec/templates.h>
@@ -45,6 +46,8 @@ void ensureXmlSecReady() {
             throw std::runtime_error("xmlsec nao inicializou");
         // One-line base64 values; a zero line size is not supported by xmlsec.
         xmlSecBase64SetDefaultLineSize(1 << 20);
+        // Verification failures are reported as occurrences, not on stderr.
+        xmlSecErrorsDefaultCallbackEnableOutput(0);
     });
 }
 

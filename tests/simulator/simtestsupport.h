@@ -1,0 +1,144 @@
+#pragma once
+
+#include "returnbuilder.h"
+#include "simserver.h"
+#include "xmldocument.h"
+#include "xmlsignature.h"
+
+#include <curl/curl.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace simtest {
+
+// ORVIX_CERTS and ORVIX_REINF_SCHEMAS, with the fallbacks of a developer checkout.
+std::string certsDir();
+std::string schemasDir();
+std::string pfxPassword();
+
+// A fresh state directory removed at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// receita-sim running inside the test process on a free loopback port.
+class RunningSim {
+public:
+    explicit RunningSim(const std::string& stateDir, int delayMs = 0,
+                        std::vector<receitasim::Fault> faults = {});
+    ~RunningSim();
+    int port() const { return m_port; }
+    std::string url(const std::string& path) const;
+
+private:
+    std::unique_ptr<receitasim::SimServer> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+struct HttpResult {
+    long status = 0;
+    std::string body;
+    int curlCode = 0;
+};
+
+// libcurl over mutual TLS with a PFX client certificate; one handle, connections kept alive.
+class Client {
+public:
+    explicit Client(const std::string& pfxName = "client.pfx", long timeoutMs = 20000);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    HttpResult post(const std::string& url, const std::string& body,
+                    const std::string& contentType = "application/xml");
+    HttpResult get(const std::string& url);
+    HttpResult send(const std::string& method, const std::string& url, const std::string& body,
+                    const std::string& contentType);
+
+private:
+    CURL* m_curl;
+    std::string m_pfx;
+};
+
+// Loads a PFX of the test certificates and signs documents with it.
+std::unique_ptr<receitasim::XmlSigner> signerFromPfx(const std::string& pfxName);
+
+// Minimal valid events of layout 2.01.02 for contributor 11222333 (unless told otherwise).
+struct EventSpec {
+    std::string perApur = "2026-11";
+    std::string nrInsc = "11222333";
+    std::string indRetif = "1";
+    std::string nrRecibo;
+    std::string tpAmb = "2";
+    std::string cnpjPrestador = "11444777000161";
+    std::string vlrBruto = "1000,00";
+    std::string vlrBase = "1000,00";
+    std::string vlrRetencao = "110,00";
+    std::string vlrTotalRet;            // default: vlrRetencao
+    std::string operation = "inclusao"; // R-1000
+    std::string iniValid = "2026-01";
+    std::string fimValid;
+    std::string newIniValid;     // R-1000 alteracao
+    std::string flags2010 = "S"; // R-2099 evtServTm
+    std::string fechRet = "0";   // R-4099
+    std::string excludedType = "R-2010";
+    std::string id; // default: a fresh Id
+    std::string cnpjBenef = "11444777000161";
+};
+
+class Events {
+public:
+    static std::string newId(const std::string& nrInsc = "11222333");
+    // Unsigned event documents.
+    static std::string r1000(const EventSpec& s);
+    static std::string r2010(const EventSpec& s);
+    static std::string r2098(const EventSpec& s);
+    static std::string r2099(const EventSpec& s);
+    static std::string r4020(const EventSpec& s);
+    static std::string r4099(const EventSpec& s);
+    static std::string r9000(const EventSpec& s);
+    // Signed copy (no XML declaration), ready for a batch.
+    static std::string sign(const std::string& eventXml, const std::string& pfxName = "client.pfx");
+    static std::string idOf(const std::string& eventXml);
+    // envioLoteEventosAssincrono holding the signed events.
+    static std::string batch(const std::vector<std::string>& signedEvents,
+                             const std::string& nrInsc = "11222333");
+    // Layout 1.x SOAP request around signed 1.05.01 events.
+    static std::string soapBatch(const std::vector<std::string>& signedEvents);
+};
+
+// Reading answers.
+struct EventResult {
+    std::string id;
+    std::string returnType; // R-9001 ...
+    std::string cdRetorno;
+    std::string receipt;
+    std::vector<std::string> codes;
+    bool duplicate = false;
+    std::string document; // the signed return document
+};
+
+struct Answer {
+    int cdResposta = -1;
+    std::string protocol;
+    std::vector<std::string> codes;
+    std::vector<EventResult> events;
+};
+Answer parseAnswer(const std::string& xml);
+
+// Posts a batch, waits until processed and returns the consultation answer.
+Answer sendAndWait(Client& client, const RunningSim& sim, const std::string& batchXml);
+Answer waitProcessed(Client& client, const RunningSim& sim, const std::string& protocol);
+
+} // namespace simtest

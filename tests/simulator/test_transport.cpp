@@ -1,0 +1,212 @@
+#include "batchstore.h"
+#include "schemaset.h"
+#include "simtestsupport.h"
+#include "xmlsignature.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+using namespace simtest;
+using receitasim::XmlDocument;
+
+namespace {
+
+class Transport : public ::testing::Test {
+protected:
+    TempDir state;
+};
+
+// Every return event must validate against its official XSD (the patched copies of the two
+// broken ones) and carry a signature of the simulator's certificate.
+void expectOfficialReturn(const std::string& document) {
+    static receitasim::SchemaSet schemas(schemasDir());
+    static receitasim::X509StorePtr trusted =
+        receitasim::CertificateInfo::trustStore(certsDir() + "/ca.crt");
+    XmlDocument doc = XmlDocument::parse(document);
+    ASSERT_TRUE(doc.isValid());
+    const auto errors = schemas.validate(doc.get());
+    EXPECT_TRUE(errors.empty()) << document << "\n" << (errors.empty() ? "" : errors.front());
+    const std::string id = receitasim::attribute(receitasim::childElements(doc.root())[0], "id");
+    // The server certificate is not an e-CNPJ, so check the cryptography only.
+    auto check = receitasim::SignatureVerifier(trusted.get()).verify(doc.get(), id);
+    EXPECT_TRUE(check.ok() || check.problem.find("Uso da chave") != std::string::npos)
+        << check.problem;
+}
+
+} // namespace
+
+TEST_F(Transport, ReceivesProcessesAndAnswersWithSignedReturns) {
+    RunningSim sim(state.path().string(), 300);
+    Client client;
+    EventSpec spec;
+    const auto sent =
+        client.post(sim.url("/recepcao/lotes"), Events::batch({Events::sign(Events::r1000(spec)),
+                                                               Events::sign(Events::r2010(spec)),
+                                                               Events::sign(Events::r4020(spec))}));
+    ASSERT_EQ(sent.status, 201) << sent.body;
+    const Answer received = parseAnswer(sent.body);
+    EXPECT_EQ(received.cdResposta, 1);
+    EXPECT_TRUE(receitasim::BatchStore::isProtocol(received.protocol)) << received.protocol;
+
+    const auto early = client.get(sim.url("/consulta/lotes/" + received.protocol));
+    EXPECT_EQ(early.status, 200);
+    EXPECT_EQ(parseAnswer(early.body).cdResposta, 1) << "still in processing during the delay";
+
+    const Answer done = waitProcessed(client, sim, received.protocol);
+    ASSERT_EQ(done.cdResposta, 2);
+    ASSERT_EQ(done.events.size(), 3u);
+    EXPECT_EQ(done.events[0].returnType, "R-9001");
+    EXPECT_EQ(done.events[1].returnType, "R-9001");
+    EXPECT_EQ(done.events[2].returnType, "R-9005");
+    for (const EventResult& event : done.events) {
+        EXPECT_EQ(event.cdRetorno, "0");
+        EXPECT_FALSE(event.receipt.empty());
+        expectOfficialReturn(event.document);
+    }
+    receitasim::SchemaSet schemas(schemasDir());
+    const auto again = client.get(sim.url("/consulta/lotes/" + received.protocol));
+    XmlDocument answer = XmlDocument::parse(again.body);
+    EXPECT_TRUE(schemas.validate(answer.get()).empty());
+}
+
+TEST_F(Transport, CertificatesAreRequiredAndChecked) {
+    RunningSim sim(state.path().string());
+    struct Case {
+        const char* pfx;
+        long status;
+    };
+    for (const Case& c : {Case{"", 496}, Case{"client-expired.pfx", 495}}) {
+        Client client(c.pfx);
+        EXPECT_EQ(client.get(sim.url("/consulta/lotes/2.202612.1")).status, c.status) << c.pfx;
+        EXPECT_EQ(client.post(sim.url("/recepcao/lotes"), "<a/>").status, c.status) << c.pfx;
+        EXPECT_EQ(client.post(sim.url("/_control/reset"), "").status, c.status) << c.pfx;
+    }
+}
+
+TEST_F(Transport, RefusesBadBatchesWithTheManualsCodes) {
+    RunningSim sim(state.path().string());
+    Client client;
+    const std::string valid = Events::batch({Events::sign(Events::r1000({}))});
+    std::string duplicateIds =
+        Events::batch({Events::sign(Events::r1000({})), Events::sign(Events::r1000({}))});
+    {
+        // Same wrapper Id twice: the batch schema's xs:ID refuses it.
+        const std::string first = Events::idOf(Events::r1000({}));
+        EventSpec spec;
+        spec.id = first;
+        duplicateIds =
+            Events::batch({Events::sign(Events::r1000(spec)), Events::sign(Events::r1000(spec))});
+    }
+    std::string tooMany;
+    {
+        std::vector<std::string> events;
+        const std::string one = Events::sign(Events::r1000({}));
+        for (int i = 0; i < 51; ++i) {
+            EventSpec spec;
+            spec.iniValid = "2026-0" + std::to_string(1 + i % 9);
+            events.push_back(Events::sign(Events::r1000(spec)));
+        }
+        tooMany = Events::batch(events);
+    }
+    const std::string withDtd =
+        "<?xml version=\"1.0\"?><!DOCTYPE Reinf [<!ENTITY x \"boom\">]>" + valid.substr(38);
+    const std::string wrongVersion =
+        std::string(valid).replace(valid.find("v1_00_00"), 8, "v9_99_99");
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string contentType;
+        long status;
+        int cdResposta; // -1: no XML answer
+    };
+    const Case cases[] = {
+        {"text media type", valid, "text/plain", 415, -1},
+        {"not XML", "isto nao e xml", "application/xml", 415, -1},
+        {"truncated XML", valid.substr(0, valid.size() / 2), "application/xml", 415, -1},
+        {"DTD with entity", withDtd, "application/xml", 422, 7},
+        {"unknown batch version", wrongVersion, "application/xml", 422, 7},
+        {"repeated event Id", duplicateIds, "application/xml", 422, 7},
+        {"51 events", tooMany, "application/xml", 422, 7},
+        {"oversized body", std::string(1024 * 1024 + 10, ' '), "application/xml", 413, -1},
+    };
+    for (const Case& c : cases) {
+        const auto result = client.post(sim.url("/recepcao/lotes"), c.body, c.contentType);
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.body;
+        EXPECT_EQ(parseAnswer(result.body).cdResposta, c.cdResposta) << c.name;
+    }
+    // None of them was stored as a batch.
+    EXPECT_EQ(client.get(sim.url("/_control/state")).body.find("\"protocol\""), std::string::npos);
+}
+
+TEST_F(Transport, ConsultationCodes) {
+    RunningSim sim(state.path().string());
+    Client client;
+    const Answer done = sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000({}))}));
+    ASSERT_EQ(done.cdResposta, 2);
+
+    struct Case {
+        const char* pfx;
+        std::string protocol;
+        long status;
+        int cdResposta;
+    };
+    const Case cases[] = {
+        {"client.pfx", done.protocol, 200, 2},       {"client.pfx", "2.202612.999999", 404, 9},
+        {"client.pfx", "2.2026.1", 422, 8},          {"client.pfx", "abc", 422, 8},
+        {"other-client.pfx", done.protocol, 404, 9}, // another company's batch stays hidden
+    };
+    for (const Case& c : cases) {
+        Client asker(c.pfx);
+        const auto result = asker.get(sim.url("/consulta/lotes/" + c.protocol));
+        EXPECT_EQ(result.status, c.status) << c.protocol;
+        EXPECT_EQ(parseAnswer(result.body).cdResposta, c.cdResposta) << c.protocol;
+    }
+}
+
+TEST_F(Transport, RestartKeepsReceiptsAnswersAndPendingBatches) {
+    std::string processed, pending, receipt;
+    EventSpec spec;
+    {
+        RunningSim sim(state.path().string());
+        Client client;
+        const Answer done =
+            sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000(spec))}));
+        ASSERT_EQ(done.cdResposta, 2);
+        processed = done.protocol;
+        receipt = done.events.at(0).receipt;
+        client.post(sim.url("/_control/delay"), "600000", "text/plain");
+        const auto sent = client.post(sim.url("/recepcao/lotes"),
+                                      Events::batch({Events::sign(Events::r2010(spec))}));
+        pending = parseAnswer(sent.body).protocol;
+        ASSERT_EQ(sent.status, 201);
+    }
+    RunningSim sim(state.path().string());
+    Client client;
+    const auto again = parseAnswer(client.get(sim.url("/consulta/lotes/" + processed)).body);
+    EXPECT_EQ(again.cdResposta, 2);
+    EXPECT_EQ(again.events.at(0).receipt, receipt);
+    // The pending batch is processed after the restart, against the R-1000 accepted before.
+    const Answer late = waitProcessed(client, sim, pending);
+    ASSERT_EQ(late.cdResposta, 2) << (late.events.empty() ? "" : late.events[0].document);
+    // The replayed registry still knows the R-1000: a second inclusion conflicts.
+    const Answer conflict =
+        sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000(spec))}));
+    ASSERT_EQ(conflict.events.size(), 1u);
+    EXPECT_EQ(conflict.events[0].codes, std::vector<std::string>{"SIM120"});
+}
+
+TEST(Binary, HelpDescribesTheCommandLine) {
+    FILE* pipe = popen(RECEITA_SIM_BINARY " --help", "r");
+    ASSERT_TRUE(pipe);
+    std::string text;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        text += buffer;
+    EXPECT_EQ(pclose(pipe), 0);
+    for (const char* option : {"--listen", "--ca", "--cert", "--key", "--state", "--schemas",
+                               "--delay", "--fault", "/recepcao/lotes", "/consulta/lotes"})
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    EXPECT_NE(system(RECEITA_SIM_BINARY " --bogus >/dev/null 2>&1"), 0);
+}
