@@ -12,6 +12,30 @@ insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_in
     (2, 3, date '2026-10-01', 'AB', 1, '99', 0, 0, 0, 0, 'ROBERTO ALVES FERREIRA', '45612378955', '3433121234',
         '19981112233', 'contato@associadademo.com.br', date '2026-01-01', null, 2, 'orvix', timestamp '2026-11-03 09:20:00');
 
+-- Hand-typed rows of October: the head company's commercialization of its own rural production
+-- (R-2050) and the associated company's contribution on gross revenue (R-2060), with a
+-- reduction of the base and a process that does not suspend enforceability.
+update orvix_fis.reinf_apuracao set indicativo_desoneracao_folha = 1 where id_reinf_apuracao = 2;
+
+insert into orvix_fis.reinf_2050 (id_reinf_2050, id_reinf_apuracao, codigo_empresa, tipo_inscricao, numero_inscricao,
+        valor_contribuicao, valor_contribuicao_gilrat, valor_contribuicao_senar) values
+    (1, 1, 1, 1, '11222333000181', 1800.00, 150.00, 375.00);
+insert into orvix_fis.reinf_2050_comercializacao (id_reinf_2050_comercializacao, id_reinf_2050,
+        indicativo_comercializacao, valor_receita_bruta) values
+    (1, 1, 1, 150000.00);
+
+insert into orvix_fis.reinf_2060 (id_reinf_2060, id_reinf_apuracao, codigo_empresa, tipo_inscricao, numero_inscricao) values
+    (1, 2, 3, 1, '44555666000181');
+insert into orvix_fis.reinf_2060_atividade (id_reinf_2060_atividade, id_reinf_2060, codigo_atividade_economica,
+        valor_receita_atividade, valor_contrib_receita_bruta) values
+    (1, 1, '00000025', 80000.00, 3510.00);
+insert into orvix_fis.reinf_2060_ajuste (id_reinf_2060_ajuste, id_reinf_2060_atividade, tipo_ajuste, codigo_ajuste,
+        valor_ajuste, descricao_ajuste, data_ajuste) values
+    (1, 1, 0, 6, 2000.00, 'Vendas canceladas', '2026-10');
+insert into orvix_fis.reinf_2060_processo (id_reinf_2060_processo, id_reinf_2060_atividade, id_reinf_processo_suspensao,
+        valor_contribuicao_suspensa) values
+    (1, 1, 4, 500.00);
+
 -- Keys of the demo were given explicitly: move every sq_<table> past its table's highest key.
 do $$
 declare

@@ -154,6 +154,23 @@ begin
     end if;
 end $$;
 
+-- Hand-typed CPRB: the contribution is the activity's rate on revenue plus additions minus reductions.
+do $$
+begin
+    if exists (select 1 from orvix_fis.reinf_2060_atividade a
+                 join orvix_fis.reinf_atividade_cprb c on c.codigo = a.codigo_atividade_economica
+                where a.valor_contrib_receita_bruta <> round((a.valor_receita_atividade
+                        + coalesce((select sum(case j.tipo_ajuste when 1 then j.valor_ajuste else -j.valor_ajuste end)
+                                      from orvix_fis.reinf_2060_ajuste j
+                                     where j.id_reinf_2060_atividade = a.id_reinf_2060_atividade), 0))
+                        * c.aliquota / 100, 2)) then
+        raise exception 'CPRB of the demo does not follow the activity rate';
+    end if;
+    if not exists (select 1 from orvix_fis.reinf_2050 r join orvix_fis.reinf_2050_comercializacao c using (id_reinf_2050)) then
+        raise exception 'the demo needs a rural production commercialization';
+    end if;
+end $$;
+
 -- New keys never collide with the demo's explicit ones.
 do $$
 declare
