@@ -27,26 +27,28 @@ insert into orvix_fis.filial (id_filial, codigo_empresa, codigo_empresa_filial, 
     (1, 1, 2, 2, 0),
     (2, 1, 3, 1, 1);
 
+-- Persons and firms keep their CPF/CNPJ as digits (the screens find a producer's name by number);
+-- suppliers and companies keep the number as typed, and everybody reads it through so_numero.
 insert into orvix_ven.entidade (id_entidade, codigo_entidade, tipo_entidade, nome, fantasia, cpf_cnpj, uf,
                                 id_cidade, id_pais, telefone, email, nif, ativa) values
     -- persons
-    (1, 1001, 'F', 'ANA BEATRIZ COSTA', null, '529.982.247-25', 'SP', 1, 105, '19987654321', 'ana.costa@orvixdemo.com.br', null, 1),
-    (2, 1002, 'F', 'ROBERTO ALVES FERREIRA', null, '456.123.789-55', 'SP', 1, 105, '19981112233', 'roberto.ferreira@orvixdemo.com.br', null, 1),
-    (3, 1003, 'F', 'PEDRO HENRIQUE MARTINS', null, '741.852.963-55', 'SP', 2, 105, null, null, null, 0),
-    (4, 1004, 'F', 'JOAO DA SILVA', null, '123.456.789-09', 'SP', 1, 105, '19991234567', 'joao.silva@email.com.br', null, 1),
-    (5, 1005, 'F', 'MARIA OLIVEIRA SOUZA', null, '987.654.321-00', 'SP', 4, 105, '11998765432', 'maria.souza@email.com.br', null, 1),
-    (6, 1006, 'F', 'CARLOS PEREIRA LIMA', 'FAZENDA SAO JOSE', '111.444.777-35', 'MG', 3, 105, '34991239876', null, null, 1),
-    (7, 1007, 'F', 'JOSE ROBERTO CAMPOS', 'SITIO BOA ESPERANCA', '321.654.987-91', 'SP', 2, 105, '16997651234', null, null, 1),
+    (1, 1001, 'F', 'ANA BEATRIZ COSTA', null, '52998224725', 'SP', 1, 105, '19987654321', 'ana.costa@orvixdemo.com.br', null, 1),
+    (2, 1002, 'F', 'ROBERTO ALVES FERREIRA', null, '45612378955', 'SP', 1, 105, '19981112233', 'roberto.ferreira@orvixdemo.com.br', null, 1),
+    (3, 1003, 'F', 'PEDRO HENRIQUE MARTINS', null, '74185296355', 'SP', 2, 105, null, null, null, 0),
+    (4, 1004, 'F', 'JOAO DA SILVA', null, '12345678909', 'SP', 1, 105, '19991234567', 'joao.silva@email.com.br', null, 1),
+    (5, 1005, 'F', 'MARIA OLIVEIRA SOUZA', null, '98765432100', 'SP', 4, 105, '11998765432', 'maria.souza@email.com.br', null, 1),
+    (6, 1006, 'F', 'CARLOS PEREIRA LIMA', 'FAZENDA SAO JOSE', '11144477735', 'MG', 3, 105, '34991239876', null, null, 1),
+    (7, 1007, 'F', 'JOSE ROBERTO CAMPOS', 'SITIO BOA ESPERANCA', '32165498791', 'SP', 2, 105, '16997651234', null, null, 1),
     -- firms
-    (11, 2001, 'J', 'LIMPEZA TOTAL SERVICOS LTDA', 'LIMPEZA TOTAL', '23.456.789/0001-95', 'SP', 1, 105, '1933331111', 'contato@limpezatotal.com.br', null, 1),
-    (12, 2002, 'J', 'VIGILANCIA FORTE SEGURANCA LTDA', 'VIGILANCIA FORTE', '34.567.812/0001-35', 'SP', 4, 105, '1133332222', 'comercial@vigilanciaforte.com.br', null, 1),
-    (13, 2003, 'J', 'CONSTRUTORA ALICERCE LTDA', 'ALICERCE', '45.678.123/0001-14', 'SP', 2, 105, '1633333333', 'obras@alicerce.com.br', null, 1),
-    (14, 2004, 'J', 'CONSULTORIA CONTABIL EXATA LTDA', 'EXATA CONTABIL', '56.781.234/0001-78', 'SP', 1, 105, '1933334444', 'exata@exatacontabil.com.br', null, 1),
-    (15, 2005, 'J', 'MANUTENCAO PREDIAL RAPIDA LTDA', 'RAPIDA MANUTENCAO', '67.812.345/0001-10', 'RS', 5, 105, '5133335555', 'atendimento@rapidamanutencao.com.br', null, 1),
+    (11, 2001, 'J', 'LIMPEZA TOTAL SERVICOS LTDA', 'LIMPEZA TOTAL', '23456789000195', 'SP', 1, 105, '1933331111', 'contato@limpezatotal.com.br', null, 1),
+    (12, 2002, 'J', 'VIGILANCIA FORTE SEGURANCA LTDA', 'VIGILANCIA FORTE', '34567812000135', 'SP', 4, 105, '1133332222', 'comercial@vigilanciaforte.com.br', null, 1),
+    (13, 2003, 'J', 'CONSTRUTORA ALICERCE LTDA', 'ALICERCE', '45678123000114', 'SP', 2, 105, '1633333333', 'obras@alicerce.com.br', null, 1),
+    (14, 2004, 'J', 'CONSULTORIA CONTABIL EXATA LTDA', 'EXATA CONTABIL', '56781234000178', 'SP', 1, 105, '1933334444', 'exata@exatacontabil.com.br', null, 1),
+    (15, 2005, 'J', 'MANUTENCAO PREDIAL RAPIDA LTDA', 'RAPIDA MANUTENCAO', '67812345000110', 'RS', 5, 105, '5133335555', 'atendimento@rapidamanutencao.com.br', null, 1),
     (16, 2006, 'J', 'GLOBAL SOFTWARE INC', 'GLOBAL SOFTWARE', null, 'EX', null, 249, '+14155550123', 'billing@globalsoftware.example', '94-1234567', 1),
-    (17, 2007, 'J', 'PAPELARIA CENTRAL LTDA', 'PAPELARIA CENTRAL', '78.912.345/0001-09', 'SP', 1, 105, '1933336666', null, null, 1),
-    (18, 2008, 'J', 'CLIENTE ATACADISTA BOA VISTA S.A.', 'BOA VISTA ATACADO', '81.234.567/0001-24', 'DF', 6, 105, '6133337777', 'fiscal@boavista.com.br', null, 1),
-    (19, 2009, 'J', 'DISTRIBUIDORA INATIVA LTDA', null, '90.123.456/0001-31', 'SP', 4, 105, null, null, null, 0);
+    (17, 2007, 'J', 'PAPELARIA CENTRAL LTDA', 'PAPELARIA CENTRAL', '78912345000109', 'SP', 1, 105, '1933336666', null, null, 1),
+    (18, 2008, 'J', 'CLIENTE ATACADISTA BOA VISTA S.A.', 'BOA VISTA ATACADO', '81234567000124', 'DF', 6, 105, '6133337777', 'fiscal@boavista.com.br', null, 1),
+    (19, 2009, 'J', 'DISTRIBUIDORA INATIVA LTDA', null, '90123456000131', 'SP', 4, 105, null, null, null, 0);
 
 insert into orvix_rh.funcionario (id_funcionario, matricula, codigo_empresa, id_entidade, cargo, data_admissao,
                                   data_demissao, situacao) values
@@ -55,8 +57,8 @@ insert into orvix_rh.funcionario (id_funcionario, matricula, codigo_empresa, id_
     (3, 201, 2, 3, 'AUXILIAR ADMINISTRATIVO', date '2020-02-03', date '2025-06-30', 'D');
 
 insert into orvix_pec.pecuarista (codigo_pecuarista, id_entidade, cpf_cnpj, nome, inscricao_produtor_rural, optante_folha) values
-    (1, 6, '111.444.777-35', 'CARLOS PEREIRA LIMA', '0019876540012', 'N'),
-    (2, 7, '321.654.987-91', 'JOSE ROBERTO CAMPOS', '6201234560019', 'N');
+    (1, 6, '11144477735', 'CARLOS PEREIRA LIMA', '0019876540012', 'N'),
+    (2, 7, '32165498791', 'JOSE ROBERTO CAMPOS', '6201234560019', 'N');
 
 insert into orvix_mat.fornecedor (codigo_fornecedor, id_entidade, cgc, razao_social, previdencia_sobre_receita_bru,
                                   optante_simples, conta_contabil) values

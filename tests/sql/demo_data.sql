@@ -58,7 +58,7 @@ begin
 
     select string_agg(f.codigo_fornecedor::text, ', ') into v_erro
       from orvix_mat.fornecedor f join orvix_ven.entidade e using (id_entidade)
-     where f.cgc is distinct from e.cpf_cnpj;
+     where orvix.so_numero(f.cgc) is distinct from e.cpf_cnpj;
     if v_erro is not null then raise exception 'suppliers whose number differs from their person: %', v_erro; end if;
 
     if not exists (select 1 from orvix_ven.entidade e join orvix_mat.fornecedor f using (id_entidade)
