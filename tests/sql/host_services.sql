@@ -121,6 +121,23 @@ begin
 end $$;
 reset role;
 
+-- Two sessions at the same time: a second session (another psql process) sees none of this
+-- session's rows, and this session none of its rows.
+create table sessao_b (visiveis bigint);
+insert into orvix.orvix_session (name, c_value, n_value) values ('DE_A', 'a', 1);
+\! psql -X -q -v ON_ERROR_STOP=1 -c "insert into orvix.orvix_session (name, c_value, n_value) values ('DE_B', 'b', 1)" -c "insert into sessao_b select count(*) from orvix.orvix_session where name = 'DE_A'"
+do $$ begin
+    if (select array_agg(visiveis) from sessao_b) is distinct from array[0::bigint] then
+        raise exception 'second session saw this session''s rows (or did not run): %', (select array_agg(visiveis) from sessao_b);
+    end if;
+    if exists (select 1 from orvix.orvix_session where name = 'DE_B') then
+        raise exception 'this session sees the second session''s row';
+    end if;
+    if not exists (select 1 from orvix.orvix_session_dados where name = 'DE_B') then
+        raise exception 'the second session''s row was not stored';
+    end if;
+end $$;
+
 -- A new session sees none of the rows another session left behind, and its own rows only.
 \connect
 do $$

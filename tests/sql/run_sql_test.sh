@@ -30,5 +30,7 @@ for attempt in 1 2 3 4 5; do
 done
 
 cd "$ROOT/sql"
-psql_q -d "$DB" -v test_db="$DB" -f "$FILE"
+# PGDATABASE lets a test open a second, concurrent session with \! psql.
+export PGDATABASE="$DB"
+psql_q -d "$DB" -f "$FILE"
 echo "ok: $(basename "$FILE")"
