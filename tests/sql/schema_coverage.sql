@@ -167,3 +167,24 @@ begin
         raise exception 'floating-point columns: %', flutuantes;
     end if;
 end $$;
+
+-- Tables (the certificate password among them) are granted to the application role only,
+-- never to PUBLIC; the session tables' base rows not even to the role.
+do $$
+declare
+    v_erro text;
+begin
+    select string_agg(n.nspname || '.' || c.relname, ', ') into v_erro
+      from pg_class c
+      join pg_namespace n on n.oid = c.relnamespace
+     where n.nspname like 'orvix%' and c.relkind in ('r', 'v')
+       and exists (select 1 from aclexplode(c.relacl) a where a.grantee = 0);
+    if v_erro is not null then raise exception 'tables granted to PUBLIC: %', v_erro; end if;
+
+    if not has_table_privilege('orvix_user', 'orvix_nfe.parametros', 'select')
+       or not has_table_privilege('orvix_user', 'orvix_fis.reinf_evento', 'insert, update, delete')
+       or has_table_privilege('orvix_user', 'orvix.orvix_session_dados', 'select')
+       or has_table_privilege('orvix_user', 'orvix_fis.inconsistencia_contabilizacao_dados', 'select') then
+        raise exception 'application role privileges are not as intended';
+    end if;
+end $$;
