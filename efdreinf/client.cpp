@@ -1,1 +1,143 @@
-// placeholder
+#include "client.h"
+
+#include "batch.h"
+#include "error.h"
+#include "eventid.h"
+#include "schemavalidator.h"
+#include "signer.h"
+
+namespace efdreinf {
+
+std::string officialBaseUrl(Environment environment, Layout layout) {
+    const bool production = environment == Environment::Production;
+    if (layout == Layout::V2_01_02)
+        return production ? "https://reinf.receita.economia.gov.br"
+                          : "https://pre-reinf.receita.economia.gov.br";
+    return production ? "https://reinf.receita.fazenda.gov.br"
+                      : "https://preprodefdreinf.receita.fazenda.gov.br";
+}
+
+Client::Client(ClientConfig config) : m_config(std::move(config)) {}
+
+Client::~Client() = default;
+
+void Client::configure(ClientConfig config) {
+    const ClientConfig& old = m_config;
+    if (config.pfxPath != old.pfxPath || config.pfxPassword != old.pfxPassword)
+        m_signer.reset();
+    if (config.schemaFolder != old.schemaFolder)
+        m_validator.reset();
+    if (config.pfxPath != old.pfxPath || config.pfxPassword != old.pfxPassword ||
+        config.caBundle != old.caBundle || config.layout != old.layout ||
+        config.timeoutMs != old.timeoutMs || config.attempts != old.attempts ||
+        config.retryIntervalMs != old.retryIntervalMs || config.proxy.host != old.proxy.host ||
+        config.proxy.port != old.proxy.port || config.proxy.user != old.proxy.user ||
+        config.proxy.password != old.proxy.password)
+        m_transport.reset();
+    m_config = std::move(config);
+}
+
+void Client::clearEvents() {
+    m_events.clear();
+}
+
+void Client::addEvent(Event event) {
+    m_events.push_back(std::move(event));
+}
+
+const XmlSigner& Client::signer() {
+    if (m_config.pfxPath.empty())
+        throw CertificateError("Certificado digital não configurado.");
+    if (!m_signer)
+        m_signer = std::make_unique<XmlSigner>(
+            Certificate::loadPkcs12(m_config.pfxPath, m_config.pfxPassword));
+    m_signer->certificate().checkValidity(); // it may have expired since it was loaded
+    return *m_signer;
+}
+
+Transport& Client::transport() {
+    if (!m_transport)
+        m_transport = std::make_unique<Transport>(TransportSettings{
+            m_config.pfxPath, m_config.pfxPassword, m_config.caBundle, m_config.layout,
+            m_config.timeoutMs, m_config.attempts, m_config.retryIntervalMs, m_config.proxy});
+    return *m_transport;
+}
+
+std::vector<SignedEvent> Client::generate() {
+    if (m_events.empty())
+        throw ReinfError("Nenhum evento para gerar.");
+    if (!m_validator && !m_config.schemaFolder.empty())
+        m_validator = std::make_unique<SchemaValidator>(m_config.schemaFolder);
+    const XmlSigner& eventSigner = signer();
+    const auto now = orvix::DateTime::now();
+    std::vector<SignedEvent> out;
+    out.reserve(m_events.size());
+    for (const Event& event : m_events)
+        out.push_back(buildSignedEvent(event, m_config.layout, m_config.environment, now,
+                                       eventSigner, m_validator.get()));
+    return out;
+}
+
+std::string Client::batchContributorNumber() const {
+    return contributorNumber(m_config.contributorType, m_config.contributorNumber,
+                             m_config.contributorNatJur);
+}
+
+std::string Client::receptionUrl() const {
+    const std::string base = m_config.baseUrl.empty()
+                                 ? officialBaseUrl(m_config.environment, m_config.layout)
+                                 : m_config.baseUrl;
+    return base + (m_config.layout == Layout::V2_01_02 ? "/recepcao/lotes"
+                                                       : "/WsREINF/RecepcaoLoteReinf.svc");
+}
+
+std::string Client::consultationUrl(const std::string& protocol) const {
+    const std::string base = m_config.baseUrl.empty()
+                                 ? officialBaseUrl(m_config.environment, m_config.layout)
+                                 : m_config.baseUrl;
+    if (m_config.layout == Layout::V2_01_02)
+        return base + "/consulta/lotes/" + protocol;
+    return base + "/WsREINFConsultas/ConsultasReinf.svc";
+}
+
+Exchange Client::exchange(Exchange request, const std::string& contentType,
+                          const std::string& soapAction) {
+    request.response =
+        request.requestXml.empty()
+            ? transport().get(request.url)
+            : transport().post(request.url, request.requestXml, contentType, soapAction);
+    m_lastRawAnswer = request.response.body;
+    try {
+        request.answer = parseAnswer(request.response.body);
+    } catch (const ReinfError& e) {
+        request.answerError = e.what();
+    }
+    return request;
+}
+
+Exchange Client::send() {
+    Exchange request;
+    request.events = generate();
+    request.url = receptionUrl();
+    if (m_config.layout == Layout::V2_01_02) {
+        request.requestXml =
+            asyncBatchXml(m_config.contributorType, batchContributorNumber(), request.events);
+        return exchange(std::move(request), "application/xml", {});
+    }
+    request.requestXml = layout1BatchSoap(request.events);
+    return exchange(std::move(request), "text/xml; charset=utf-8", Layout1BatchAction);
+}
+
+Exchange Client::consult(const std::string& protocol) {
+    if (protocol.empty())
+        throw ReinfError("Informe o número do protocolo a consultar.");
+    Exchange request;
+    request.url = consultationUrl(protocol);
+    if (m_config.layout == Layout::V2_01_02)
+        return exchange(std::move(request), {}, {});
+    request.requestXml =
+        layout1ClosingQuerySoap(m_config.contributorType, batchContributorNumber(), protocol);
+    return exchange(std::move(request), "text/xml; charset=utf-8", Layout1ClosingQueryAction);
+}
+
+} // namespace efdreinf

@@ -63,7 +63,8 @@ void collectIssue(void* data, xmlErrorPtr error) {
     }
     issue.line = error->line;
     issue.message = error->message ? error->message : "";
-    while (!issue.message.empty() && (issue.message.back() == '\n' || issue.message.back() == ' '))
+    while (!issue.message.empty() && (issue.message.back() == '\n' || issue.message.back() == ' ' ||
+                                      issue.message.back() == '.'))
         issue.message.pop_back();
     issues->push_back(std::move(issue));
 }

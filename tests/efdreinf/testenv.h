@@ -10,6 +10,9 @@ std::filesystem::path certsDir();   // ORVIX_CERTS
 std::filesystem::path schemasDir(); // ORVIX_REINF_SCHEMAS
 std::string pfxPassword();
 std::filesystem::path clientPfx();
+// Copy of the official schemas, patched as the package needs to compile everywhere (broken
+// facet of R-9005/R-9015, xmldsig file missing beside the 1.x batch schemas). One per process.
+std::filesystem::path patchedSchemasDir();
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& text);

@@ -1,0 +1,285 @@
+// Answer parsers against answers shaped exactly like the official schemas: every fixture is
+// signed (as the Receita signs it) and validated against its XSD before it is parsed.
+#include "answers.h"
+#include "error.h"
+#include "schemavalidator.h"
+#include "signer.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace efdreinf;
+
+namespace {
+
+const std::string Ns2 = "http://www.reinf.esocial.gov.br/schemas/";
+const std::string Status0 =
+    "<ideRecRetorno><ideStatus><cdRetorno>0</cdRetorno><descRetorno>SUCESSO</descRetorno>"
+    "<regOcorrs><tpOcorr>2</tpOcorr><localErroAviso>infoServTom</localErroAviso>"
+    "<codResp>MS1234</codResp><dscResp>Aviso de teste &amp; conferência</dscResp></regOcorrs>"
+    "</ideStatus></ideRecRetorno>";
+const std::string Status1 =
+    "<ideRecRetorno><ideStatus><cdRetorno>1</cdRetorno><descRetorno>ERRO</descRetorno>"
+    "<regOcorrs><tpOcorr>1</tpOcorr><localErroAviso>ideEstab/nrInscEstab</localErroAviso>"
+    "<codResp>MS0030</codResp><dscResp>Estabelecimento inválido.</dscResp></regOcorrs>"
+    "</ideStatus></ideRecRetorno>";
+const std::string Contri = "<ideContri><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc></ideContri>";
+const std::string EventId = "ID1112223330000002024060110203000003";
+
+class Answers : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_validator = new SchemaValidator(efdtest::patchedSchemasDir());
+        s_signer = new XmlSigner(
+            Certificate::loadPkcs12(efdtest::clientPfx().string(), efdtest::pfxPassword()));
+    }
+    static void TearDownTestSuite() {
+        delete s_signer;
+        delete s_validator;
+    }
+
+    // A signed document <Reinf xmlns=ns><element id=..>body</element><Signature/></Reinf>,
+    // checked against its official schema.
+    static std::string signedDocument(const std::string& ns, const std::string& element,
+                                      const std::string& id, const std::string& body) {
+        const std::string xml = s_signer->sign(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Reinf xmlns=\"" + ns + "\"><" + element +
+            " id=\"" + id + "\">" + body + "</" + element + "></Reinf>");
+        expectValid(xml);
+        return xml;
+    }
+
+    static void expectValid(const std::string& xml) {
+        for (const auto& issue : s_validator->validate(xml))
+            ADD_FAILURE() << SchemaValidator::formatIssue(issue);
+    }
+
+    static std::string r9001() {
+        return signedDocument(
+            Ns2 + "evtTotal/v2_01_02", "evtTotal", "ID1112223330000002024060110203100001",
+            "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri + Status0 +
+                "<infoRecEv><nrRecArqBase>1234567890-12-2024-0501-123456</nrRecArqBase>"
+                "<nrProtEntr>2.202406.123</nrProtEntr><dhRecepcao>2024-06-01T10:20:31</dhRecepcao>"
+                "<dhProcess>2024-06-01T10:21:00</dhProcess><tpEv>R-2010</tpEv><idEv>" +
+                EventId +
+                "</idEv><hash>abc123=</hash></infoRecEv>"
+                "<infoTotal><ideEstab><tpInsc>1</tpInsc><nrInsc>11222333000181</nrInsc><RTom>"
+                "<cnpjPrestador>44555666000181</cnpjPrestador><vlrTotalBaseRet>10000,00"
+                "</vlrTotalBaseRet><infoCRTom><CRTom>116201</CRTom><vlrCRTom>1100,00</vlrCRTom>"
+                "</infoCRTom></RTom></ideEstab></infoTotal>");
+    }
+
+    static std::string r9005() {
+        return signedDocument(
+            Ns2 + "evtRet/v2_01_02", "evtRet", "ID1112223330000002024060110203100002",
+            "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri + Status1 +
+                "<infoRecEv><nrRecArqBase></nrRecArqBase><nrProtLote>2.202406.124</nrProtLote>"
+                "<dhRecepcao>2024-06-01T10:20:31</dhRecepcao><dhProcess>2024-06-01T10:21:00"
+                "</dhProcess><tpEv>R-4020</tpEv><idEv>ID1112223330000002024060110203000010"
+                "</idEv><hash>def456=</hash></infoRecEv>");
+    }
+
+    static SchemaValidator* s_validator;
+    static XmlSigner* s_signer;
+};
+
+SchemaValidator* Answers::s_validator = nullptr;
+XmlSigner* Answers::s_signer = nullptr;
+
+std::string asyncAnswer(const std::string& status, const std::string& rest) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Reinf xmlns=\"" + Ns2 +
+           "retornoLoteEventosAssincrono/v1_00_00\"><retornoLoteEventosAssincrono>"
+           "<ideContribuinte><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc></ideContribuinte>"
+           "<status>" +
+           status + "</status>" + rest + "</retornoLoteEventosAssincrono></Reinf>";
+}
+
+std::string withoutDeclaration(const std::string& xml) {
+    return xml.substr(xml.find("?>") + 2);
+}
+
+TEST_F(Answers, ReceptionOfAnAsyncBatch) {
+    const std::string xml = asyncAnswer(
+        "<cdResposta>1</cdResposta><descResposta>Lote recebido com sucesso.</descResposta>",
+        "<dadosRecepcaoLote><dhRecepcao>2024-06-01T10:20:31.123-03:00</dhRecepcao>"
+        "<versaoAplicativoRecepcao>1.0.0</versaoAplicativoRecepcao>"
+        "<protocoloEnvio>2.202406.123</protocoloEnvio></dadosRecepcaoLote>");
+    expectValid(xml);
+    const Answer a = parseAnswer(xml);
+    EXPECT_EQ(a.kind, Answer::Kind::AsyncBatch);
+    EXPECT_EQ(a.statusCode, "1");
+    EXPECT_EQ(a.statusDescription, "Lote recebido com sucesso.");
+    EXPECT_EQ(a.protocoloEnvio, "2.202406.123");
+    EXPECT_EQ(a.dhRecepcao, "2024-06-01T10:20:31.123-03:00");
+    EXPECT_EQ(a.nrInsc, "11222333");
+    EXPECT_TRUE(a.events.empty());
+    EXPECT_EQ(a.raw, xml);
+}
+
+TEST_F(Answers, RefusedAsyncBatchListsItsOccurrences) {
+    const std::string xml = asyncAnswer(
+        "<cdResposta>7</cdResposta><descResposta>Lote não recebido.</descResposta>"
+        "<ocorrencias><ocorrencia><codigo>MS0001</codigo><descricao>Schema inválido &lt;lote&gt;"
+        "</descricao><tipo>1</tipo><localizacao>/Reinf/envioLoteEventos</localizacao>"
+        "</ocorrencia><ocorrencia><codigo>MS0002</codigo><descricao>Outra</descricao><tipo>2"
+        "</tipo></ocorrencia></ocorrencias>",
+        "");
+    expectValid(xml);
+    const Answer a = parseAnswer(xml);
+    EXPECT_EQ(a.statusCode, "7");
+    ASSERT_EQ(a.occurrences.size(), 2u);
+    EXPECT_EQ(a.occurrences[0].codigo, "MS0001");
+    EXPECT_EQ(a.occurrences[0].descricao, "Schema inválido <lote>");
+    EXPECT_EQ(a.occurrences[0].tipo, "1");
+    EXPECT_EQ(a.occurrences[0].localizacao, "/Reinf/envioLoteEventos");
+    EXPECT_EQ(a.occurrences[1].localizacao, "");
+}
+
+TEST_F(Answers, ProcessedAsyncBatchWithR9001AndR9005) {
+    const std::string xml = asyncAnswer(
+        "<cdResposta>3</cdResposta><descResposta>Processado com ocorrências.</descResposta>",
+        "<dadosRecepcaoLote><dhRecepcao>2024-06-01T10:20:31</dhRecepcao>"
+        "<versaoAplicativoRecepcao>1.0</versaoAplicativoRecepcao><protocoloEnvio>2.202406.123"
+        "</protocoloEnvio></dadosRecepcaoLote><dadosProcessamentoLote>"
+        "<versaoAplicativoProcessamentoLote>2.0</versaoAplicativoProcessamentoLote>"
+        "</dadosProcessamentoLote><retornoEventos><evento Id=\"" +
+            EventId + "\" evtDupl=\"true\"><retornoEvento>" + withoutDeclaration(r9001()) +
+            "</retornoEvento></evento><evento Id=\"ID1112223330000002024060110203000010\">"
+            "<retornoEvento>" +
+            withoutDeclaration(r9005()) +
+            "</retornoEvento></evento>"
+            "</retornoEventos>");
+    expectValid(xml);
+    const Answer a = parseAnswer(xml);
+    EXPECT_EQ(a.statusCode, "3");
+    EXPECT_EQ(a.versaoAplicativoProcessamentoLote, "2.0");
+    ASSERT_EQ(a.events.size(), 2u);
+
+    EXPECT_EQ(a.events[0].id, EventId);
+    EXPECT_TRUE(a.events[0].duplicate);
+    const ReturnEvent* total = a.events[0].find("evtTotal");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->cdRetorno, "0");
+    EXPECT_EQ(total->descRetorno, "SUCESSO");
+    EXPECT_EQ(total->nrRecArqBase, "1234567890-12-2024-0501-123456");
+    EXPECT_EQ(total->nrProtEntr, "2.202406.123");
+    EXPECT_EQ(total->dhProcess, "2024-06-01T10:21:00");
+    EXPECT_EQ(total->tpEv, "R-2010");
+    EXPECT_EQ(total->idEv, EventId);
+    ASSERT_EQ(total->ocorrencias.size(), 1u);
+    EXPECT_EQ(total->ocorrencias[0].codResp, "MS1234");
+    EXPECT_EQ(total->ocorrencias[0].dscResp, "Aviso de teste & conferência");
+    EXPECT_EQ(total->ocorrencias[0].localErroAviso, "infoServTom");
+    EXPECT_NE(total->xml.find("<Signature"), std::string::npos) << "keeps the signed return";
+
+    EXPECT_FALSE(a.events[1].duplicate);
+    const ReturnEvent* ret = a.events[1].find("evtRet");
+    ASSERT_NE(ret, nullptr);
+    EXPECT_EQ(ret->cdRetorno, "1");
+    EXPECT_EQ(ret->nrProtLote, "2.202406.124");
+    EXPECT_EQ(ret->nrRecArqBase, "");
+    EXPECT_EQ(ret->ocorrencias.at(0).codResp, "MS0030");
+    EXPECT_EQ(a.allReturns().size(), 2u);
+}
+
+TEST_F(Answers, ClosingReturnsR9011AndR9015) {
+    const std::string r9011 = signedDocument(
+        Ns2 + "evtTotalContrib/v2_01_02", "evtTotalContrib", "ID1112223330000002024060110203100003",
+        "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri + Status0 +
+            "<infoRecEv><nrProtEntr>2.202406.200</nrProtEntr><nrRecArqBase>"
+            "555-12-2024-0501-9</nrRecArqBase><dhRecepcao>2024-06-01T10:20:31</dhRecepcao>"
+            "<dhProcess>2024-06-01T10:22:00</dhProcess><tpEv>R-2099</tpEv><idEv>"
+            "ID1112223330000002024060110203000008</idEv><hash>ghi789=</hash></infoRecEv>"
+            "<infoTotalContrib><indExistInfo>1</indExistInfo><identEscritDCTF>123456789"
+            "</identEscritDCTF></infoTotalContrib>");
+    Answer a = parseAnswer(r9011);
+    EXPECT_EQ(a.kind, Answer::Kind::ReturnEvents);
+    ASSERT_EQ(a.returns.size(), 1u);
+    EXPECT_EQ(a.returns[0].kind, "evtTotalContrib");
+    EXPECT_EQ(a.returns[0].nrProtEntr, "2.202406.200");
+    EXPECT_EQ(a.returns[0].nrRecArqBase, "555-12-2024-0501-9");
+    EXPECT_EQ(a.returns[0].perApur, "2024-05");
+
+    const std::string r9015 = signedDocument(
+        Ns2 + "evtRetCons/v2_01_02", "evtRetCons", "ID1112223330000002024060110203100004",
+        "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri + Status0 +
+            "<infoRecEv><nrRecArqBase>777-12-2024-0501-9</nrRecArqBase><nrProtLote>"
+            "2.202406.300</nrProtLote><dhRecepcao>2024-06-01T10:20:31</dhRecepcao><dhProcess>"
+            "2024-06-01T10:23:00</dhProcess><tpEv>R-4099</tpEv><idEv>"
+            "ID1112223330000002024060110203000013</idEv><hash>jkl012=</hash><fechRet>0"
+            "</fechRet></infoRecEv>");
+    a = parseAnswer(r9015);
+    ASSERT_EQ(a.returns.size(), 1u);
+    EXPECT_EQ(a.returns[0].kind, "evtRetCons");
+    EXPECT_EQ(a.returns[0].fechRet, "0");
+    EXPECT_EQ(a.returns[0].nrProtLote, "2.202406.300");
+    EXPECT_EQ(a.returns[0].tpEv, "R-4099");
+}
+
+TEST_F(Answers, Layout1SoapAnswerWithR5001) {
+    const std::string r5001 = signedDocument(
+        Ns2 + "evtTotal/v1_05_01", "evtTotal", "ID1112223330000002024060110203100005",
+        "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri +
+            "<ideRecRetorno><ideStatus><cdRetorno>0</cdRetorno><descRetorno>Sucesso"
+            "</descRetorno></ideStatus></ideRecRetorno><infoRecEv><nrProtEntr>"
+            "1.2.201805.00000000000000000000000000000000000001</nrProtEntr><dhProcess>"
+            "2024-06-01T10:21:00</dhProcess><tpEv>2010</tpEv><idEv>" +
+            EventId +
+            "</idEv><hash>abc</hash></infoRecEv><infoTotal><nrRecArqBase>"
+            "1234567890-12-2024-0501-123456</nrRecArqBase><ideEstab><tpInsc>1</tpInsc>"
+            "<nrInsc>11222333000181</nrInsc></ideEstab></infoTotal>");
+    const std::string batch = s_signer->sign(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Reinf xmlns=\"" + Ns2 +
+        "retornoLoteEventos/v1_05_01\"><retornoLoteEventos "
+        "id=\"ID0000000000000000000000000000000001\">"
+        "<ideTransmissor><IdTransmissor>11222333000181</IdTransmissor></ideTransmissor><status>"
+        "<cdStatus>0</cdStatus><descRetorno>Lote processado.</descRetorno>"
+        "<dadosRegistroOcorrenciaLote><ocorrencias><tipo>2</tipo><localizacaoErroAviso>lote"
+        "</localizacaoErroAviso><codigo>MS0100</codigo><descricao>Aviso</descricao></ocorrencias>"
+        "</dadosRegistroOcorrenciaLote></status><retornoEventos><evento id=\"" +
+        EventId + "\">" + withoutDeclaration(r5001) +
+        "</evento></retornoEventos></retornoLoteEventos></Reinf>");
+    expectValid(batch);
+    const std::string soap =
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+        "<ReceberLoteEventosResponse xmlns=\"http://sped.fazenda.gov.br/\">"
+        "<ReceberLoteEventosResult>" +
+        withoutDeclaration(batch) +
+        "</ReceberLoteEventosResult></ReceberLoteEventosResponse></s:Body></s:Envelope>";
+    const Answer a = parseAnswer(soap);
+    EXPECT_EQ(a.kind, Answer::Kind::Layout1Batch);
+    EXPECT_EQ(a.statusCode, "0");
+    EXPECT_EQ(a.idTransmissor, "11222333000181");
+    ASSERT_EQ(a.occurrences.size(), 1u);
+    EXPECT_EQ(a.occurrences[0].codigo, "MS0100");
+    EXPECT_EQ(a.occurrences[0].localizacao, "lote");
+    ASSERT_EQ(a.events.size(), 1u);
+    const ReturnEvent* total = a.events[0].find("evtTotal");
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->nrRecArqBase, "1234567890-12-2024-0501-123456") << "1.x keeps it in infoTotal";
+    EXPECT_EQ(total->cdRetorno, "0");
+}
+
+TEST(AnswerParsing, RefusesDtdsEntitiesAndGarbage) {
+    const std::string cases[] = {
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+        "<Reinf><evtTotal>&x;</evtTotal></Reinf>",
+        "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"http://127.0.0.1:1/x.dtd\"><Reinf/>",
+        "not xml at all",
+        "",
+        "<Reinf><outra/></Reinf>",
+    };
+    for (const auto& text : cases)
+        EXPECT_THROW(parseAnswer(text), AnswerError) << text;
+}
+
+TEST(AnswerParsing, ReadsASoapFault) {
+    const Answer a = parseAnswer(
+        "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+        "<faultcode>s:Client</faultcode><faultstring>Certificado inválido</faultstring>"
+        "</s:Fault></s:Body></s:Envelope>");
+    EXPECT_EQ(a.kind, Answer::Kind::SoapFault);
+    EXPECT_EQ(a.statusDescription, "Certificado inválido");
+}
+
+} // namespace

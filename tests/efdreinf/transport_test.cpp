@@ -1,0 +1,301 @@
+// The client against a local mutual-TLS server: batch envelopes as sent on the wire, a kept
+// connection, refused client certificate, untrusted server, timeout and retry.
+#include "batch.h"
+#include "client.h"
+#include "error.h"
+#include "samples.h"
+#include "schemavalidator.h"
+#include "testenv.h"
+#include "xmldoc.h"
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace efdreinf;
+
+namespace {
+
+const std::string Reception =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Reinf xmlns=\"http://www.reinf.esocial.gov.br/"
+    "schemas/retornoLoteEventosAssincrono/v1_00_00\"><retornoLoteEventosAssincrono>"
+    "<ideContribuinte><tpInsc>1</tpInsc><nrInsc>11222333</nrInsc></ideContribuinte><status>"
+    "<cdResposta>1</cdResposta><descResposta>Lote recebido.</descResposta></status>"
+    "<dadosRecepcaoLote><dhRecepcao>2024-06-01T10:20:31</dhRecepcao><versaoAplicativoRecepcao>"
+    "1.0</versaoAplicativoRecepcao><protocoloEnvio>2.202406.77</protocoloEnvio>"
+    "</dadosRecepcaoLote></retornoLoteEventosAssincrono></Reinf>";
+
+// HTTPS server on a free loopback port that demands a client certificate of the test CA.
+class MutualTlsServer {
+public:
+    MutualTlsServer()
+        : m_server((efdtest::certsDir() / "server.crt").c_str(),
+                   (efdtest::certsDir() / "server.key").c_str(),
+                   (efdtest::certsDir() / "ca.crt").c_str()) {
+        SSL_CTX* ctx = m_server.ssl_context();
+        SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+        static const unsigned char context[] = "efdreinf-test";
+        SSL_CTX_set_session_id_context(ctx, context, sizeof context - 1);
+        m_server.set_tcp_nodelay(true);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~MutualTlsServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    httplib::SSLServer& http() { return m_server; }
+    std::string baseUrl() const { return "https://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    httplib::SSLServer m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+ClientConfig clientConfig(const std::string& baseUrl, Layout layout = Layout::V2_01_02) {
+    ClientConfig c;
+    c.pfxPath = efdtest::clientPfx().string();
+    c.pfxPassword = efdtest::pfxPassword();
+    c.environment = Environment::Restricted;
+    c.layout = layout;
+    c.contributorNumber = "11222333000181";
+    c.schemaFolder = efdtest::schemasDir();
+    c.baseUrl = baseUrl;
+    c.caBundle = (efdtest::certsDir() / "ca.crt").string();
+    c.retryIntervalMs = 50;
+    return c;
+}
+
+std::string transportError(Client& client) {
+    try {
+        client.send();
+    } catch (const TransportError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+int verifyInPlace(const std::string& document, EventType type, Layout layout) {
+    efdtest::TempDir dir;
+    efdtest::writeFile(dir.path() / "doc.xml", document);
+    std::string output;
+    const int rc = efdtest::run(
+        "xmlsec1 --verify --trusted-pem '" + (efdtest::certsDir() / "ca.crt").string() +
+            "' --id-attr:id '" + eventNamespace(type, layout) + ":" + eventTypeInfo(type).element +
+            "' '" + (dir.path() / "doc.xml").string() + "'",
+        &output);
+    EXPECT_EQ(rc, 0) << output;
+    return rc;
+}
+
+TEST(Transport, SendsTheAsyncBatchOverMutualTlsOnOneConnection) {
+    MutualTlsServer server;
+    std::mutex mutex;
+    std::vector<std::string> bodies, contentTypes;
+    std::vector<int> remotePorts;
+    bool clientCertificateSeen = false;
+    server.http().Post("/recepcao/lotes", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        bodies.push_back(req.body);
+        contentTypes.push_back(req.get_header_value("Content-Type"));
+        remotePorts.push_back(req.remote_port);
+        X509* peer = SSL_get_peer_certificate(req.ssl);
+        clientCertificateSeen = peer != nullptr;
+        X509_free(peer);
+        res.status = 201;
+        res.set_content(Reception, "application/xml");
+    });
+    Client client(clientConfig(server.baseUrl()));
+    client.addEvent(sampleEvent(EventType::R2010));
+    client.addEvent(sampleEvent(EventType::R4020));
+    const Exchange first = client.send();
+    const Exchange second = client.send();
+
+    EXPECT_TRUE(clientCertificateSeen);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(remotePorts[0], remotePorts[1]) << "the connection is kept between sends";
+    EXPECT_EQ(contentTypes[0], "application/xml");
+    EXPECT_EQ(first.response.status, 201);
+    EXPECT_EQ(client.lastRawAnswer(), Reception);
+    ASSERT_TRUE(first.answer.has_value()) << first.answerError;
+    EXPECT_EQ(first.answer->protocoloEnvio, "2.202406.77");
+    EXPECT_EQ(first.url, server.baseUrl() + "/recepcao/lotes");
+
+    // What went on the wire: a valid asynchronous batch whose events still verify in place.
+    const std::string& batch = bodies[0];
+    EXPECT_EQ(batch, first.requestXml);
+    SchemaValidator validator(efdtest::schemasDir());
+    for (const auto& issue : validator.validate(batch))
+        ADD_FAILURE() << SchemaValidator::formatIssue(issue);
+    EXPECT_NE(batch.find("<nrInsc>11222333</nrInsc></ideContribuinte>"), std::string::npos);
+    ASSERT_EQ(first.events.size(), 2u);
+    EXPECT_NE(batch.find("<evento Id=\"" + first.events[0].id + "\"><Reinf"), std::string::npos);
+    EXPECT_NE(first.events[0].id, first.events[1].id);
+    verifyInPlace(batch, EventType::R2010, Layout::V2_01_02);
+}
+
+TEST(Transport, SendsTheLayout1SoapBatchWithItsAction) {
+    MutualTlsServer server;
+    std::string body, action;
+    server.http().Post("/WsREINF/RecepcaoLoteReinf.svc",
+                       [&](const httplib::Request& req, httplib::Response& res) {
+                           body = req.body;
+                           action = req.get_header_value("SOAPAction");
+                           res.set_content("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/"
+                                           "soap/envelope/\"><s:Body><s:Fault><faultcode>s:Server"
+                                           "</faultcode><faultstring>indisponível</faultstring>"
+                                           "</s:Fault></s:Body></s:Envelope>",
+                                           "text/xml");
+                       });
+    Client client(clientConfig(server.baseUrl(), Layout::V1_05_01));
+    client.addEvent(sampleEvent(EventType::R2060, Layout::V1_05_01));
+    const Exchange exchange = client.send();
+    EXPECT_EQ(action, "\"http://sped.fazenda.gov.br/RecepcaoLoteReinf/ReceberLoteEventos\"");
+    ASSERT_TRUE(exchange.answer.has_value());
+    EXPECT_EQ(exchange.answer->kind, Answer::Kind::SoapFault);
+
+    // The batch inside the envelope is valid and the event's signature verifies in place:
+    // no namespace of the envelope leaks into the event's canonical form.
+    XmlDocPtr doc = parseXml<std::runtime_error>(body, "soap");
+    xmlNode* reinf = firstElementChild(
+        firstElementChild(firstElementChild(firstElementChild(xmlDocGetRootElement(doc.get())))));
+    ASSERT_EQ(localName(reinf), "Reinf");
+    SchemaValidator validator(efdtest::patchedSchemasDir());
+    for (const auto& issue : validator.validate(serializeNode(doc.get(), reinf)))
+        ADD_FAILURE() << SchemaValidator::formatIssue(issue);
+    verifyInPlace(body, EventType::R2060, Layout::V1_05_01);
+}
+
+TEST(Transport, RefusedWithoutClientCertificate) {
+    MutualTlsServer server;
+    server.http().Post("/recepcao/lotes", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Reception, "application/xml");
+    });
+    TransportSettings settings;
+    settings.caBundle = (efdtest::certsDir() / "ca.crt").string();
+    settings.retryIntervalMs = 10;
+    Transport transport(settings);
+    try {
+        transport.post(server.baseUrl() + "/recepcao/lotes", "<x/>", "application/xml");
+        FAIL() << "a server demanding a client certificate answered";
+    } catch (const TransportError& e) {
+        EXPECT_NE(std::string(e.what()).find("após 2 tentativa(s)"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Transport, RefusesAnUntrustedServer) {
+    MutualTlsServer server;
+    std::atomic<int> requests{0};
+    server.http().Post("/recepcao/lotes", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content(Reception, "application/xml");
+    });
+    ClientConfig config = clientConfig(server.baseUrl());
+    config.caBundle = (efdtest::certsDir() / "other-client.crt").string(); // not the server's CA
+    Client client(config);
+    client.addEvent(sampleEvent(EventType::R2098));
+    const std::string error = transportError(client);
+    EXPECT_NE(error.find("Falha na comunicação"), std::string::npos) << error;
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(client.lastRawAnswer(), "");
+}
+
+TEST(Transport, RetriesAfterATimeoutOnTheSameConnection) {
+    MutualTlsServer server;
+    std::atomic<int> requests{0};
+    server.http().Post("/recepcao/lotes", [&](const httplib::Request&, httplib::Response& res) {
+        if (++requests == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        res.set_content(Reception, "application/xml");
+    });
+    ClientConfig config = clientConfig(server.baseUrl());
+    config.timeoutMs = 300;
+    Client client(config);
+    client.addEvent(sampleEvent(EventType::R2098));
+    const Exchange exchange = client.send();
+    EXPECT_EQ(requests, 2);
+    ASSERT_TRUE(exchange.answer.has_value());
+    EXPECT_EQ(exchange.answer->protocoloEnvio, "2.202406.77");
+    // After a timeout, the next send on the same client still goes through.
+    EXPECT_NO_THROW(client.send());
+}
+
+TEST(Transport, GivesUpAfterTheLastAttempt) {
+    MutualTlsServer server;
+    std::atomic<int> requests{0};
+    server.http().Post("/recepcao/lotes", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        res.set_content(Reception, "application/xml");
+    });
+    ClientConfig config = clientConfig(server.baseUrl());
+    config.timeoutMs = 200;
+    Client client(config);
+    client.addEvent(sampleEvent(EventType::R2098));
+    const std::string error = transportError(client);
+    EXPECT_NE(error.find("após 2 tentativa(s)"), std::string::npos) << error;
+    EXPECT_EQ(requests, 2);
+}
+
+TEST(Transport, ConsultsAProtocolWithGet) {
+    MutualTlsServer server;
+    std::string path;
+    server.http().Get(R"(/consulta/lotes/(.+))",
+                      [&](const httplib::Request& req, httplib::Response& res) {
+                          path = req.path;
+                          res.set_content(Reception, "application/xml");
+                      });
+    Client client(clientConfig(server.baseUrl()));
+    const Exchange exchange = client.consult("2.202406.77");
+    EXPECT_EQ(path, "/consulta/lotes/2.202406.77");
+    ASSERT_TRUE(exchange.answer.has_value());
+    EXPECT_EQ(exchange.answer->statusCode, "1");
+}
+
+TEST(Client, UsesTheOfficialEndpointsUnlessOverridden) {
+    ClientConfig config;
+    config.environment = Environment::Production;
+    Client client(config);
+    EXPECT_EQ(client.receptionUrl(), "https://reinf.receita.economia.gov.br/recepcao/lotes");
+    config.environment = Environment::Restricted;
+    client.configure(config);
+    EXPECT_EQ(client.consultationUrl("1.2.3"),
+              "https://pre-reinf.receita.economia.gov.br/consulta/lotes/1.2.3");
+    config.baseUrl = "https://127.0.0.1:9";
+    client.configure(config);
+    EXPECT_EQ(client.receptionUrl(), "https://127.0.0.1:9/recepcao/lotes");
+}
+
+TEST(Client, RefusesBeforeSigningWhenAnEventIsInvalid) {
+    Client client(clientConfig("https://127.0.0.1:9"));
+    auto event = std::get<R2010>(sampleEvent(EventType::R2010));
+    event.cnpjPrestador = "123";
+    client.addEvent(event);
+    EXPECT_THROW(client.send(), ValidationError);
+    client.clearEvents();
+    EXPECT_THROW(client.send(), ReinfError);
+}
+
+TEST(Client, RefusesAnExpiredCertificateBeforeSending) {
+    ClientConfig config = clientConfig("https://127.0.0.1:9");
+    config.pfxPath = (efdtest::certsDir() / "client-expired.pfx").string();
+    Client client(config);
+    client.addEvent(sampleEvent(EventType::R2098));
+    EXPECT_THROW(client.send(), CertificateError);
+}
+
+TEST(Batch, RefusesEmptyAndOversizedBatches) {
+    EXPECT_THROW(asyncBatchXml(1, "11222333", {}), ReinfError);
+    std::vector<SignedEvent> many(MaxEventsAsyncBatch + 1);
+    EXPECT_THROW(asyncBatchXml(1, "11222333", many), ReinfError);
+}
+
+} // namespace
