@@ -307,7 +307,7 @@ void Registry::checkTable(const EventInfo& event, const Context& context,
             for (const auto& [number, r] : m_receipts)
                 referenced |= r.contributor == event.contributor() &&
                               r.status == ReceiptStatus::Active && !r.perApur.empty() &&
-                              given.covers(r.perApur);
+                              r.type != "R-9000" && given.covers(r.perApur);
         if (!exists || referenced)
             add(out, ExclusaoTabela, "idePeriodo");
     }

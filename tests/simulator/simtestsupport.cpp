@@ -1,5 +1,7 @@
 #include "simtestsupport.h"
 
+#include "datetime.h"
+#include "schemaset.h"
 #include "xmldocument.h"
 
 #include <openssl/pkcs12.h>
@@ -26,6 +28,10 @@ std::string certsDir() {
 std::string schemasDir() {
     const char* dir = std::getenv("ORVIX_REINF_SCHEMAS");
     return dir ? dir : std::string(ORVIX_SOURCE_FALLBACK "/../shared/reinf-schemas");
+}
+
+std::string monthOffset(int offset) {
+    return orvix::DateTime::today().addMonths(offset).format("yyyy-mm");
 }
 
 std::string pfxPassword() {
@@ -360,6 +366,24 @@ Answer parseAnswer(const std::string& xml) {
         answer.events.push_back(result);
     }
     return answer;
+}
+
+std::string returnProblem(const std::string& document) {
+    using namespace receitasim;
+    static SchemaSet schemas(schemasDir());
+    static X509StorePtr trusted = CertificateInfo::trustStore(certsDir() + "/ca.crt");
+    XmlDocument doc = XmlDocument::parse(document);
+    if (!doc.isValid())
+        return "not XML";
+    const auto errors = schemas.validate(doc.get());
+    if (!errors.empty())
+        return errors.front();
+    const std::string id = attribute(childElements(doc.root()).at(0), "id");
+    // The server certificate is no e-CNPJ: only its key usage may be reported.
+    const SignatureCheck check = SignatureVerifier(trusted.get()).verify(doc.get(), id);
+    if (!check.ok() && check.problem.find("Uso da chave") == std::string::npos)
+        return check.problem;
+    return {};
 }
 
 Answer waitProcessed(Client& client, const RunningSim& sim, const std::string& protocol) {

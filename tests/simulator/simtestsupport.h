@@ -74,9 +74,12 @@ private:
 // Loads a PFX of the test certificates and signs documents with it.
 std::unique_ptr<receitasim::XmlSigner> signerFromPfx(const std::string& pfxName);
 
+// AAAA-MM of the current month moved by offset months (the rules refuse future periods).
+std::string monthOffset(int offset);
+
 // Minimal valid events of layout 2.01.02 for contributor 11222333 (unless told otherwise).
 struct EventSpec {
-    std::string perApur = "2026-11";
+    std::string perApur = monthOffset(-1);
     std::string nrInsc = "11222333";
     std::string indRetif = "1";
     std::string nrRecibo;
@@ -87,7 +90,7 @@ struct EventSpec {
     std::string vlrRetencao = "110,00";
     std::string vlrTotalRet;            // default: vlrRetencao
     std::string operation = "inclusao"; // R-1000
-    std::string iniValid = "2026-01";
+    std::string iniValid = monthOffset(-6);
     std::string fimValid;
     std::string newIniValid;     // R-1000 alteracao
     std::string flags2010 = "S"; // R-2099 evtServTm
@@ -136,6 +139,8 @@ struct Answer {
     std::vector<EventResult> events;
 };
 Answer parseAnswer(const std::string& xml);
+// Empty when a return document validates against its official XSD and its signature holds.
+std::string returnProblem(const std::string& document);
 
 // Posts a batch, waits until processed and returns the consultation answer.
 Answer sendAndWait(Client& client, const RunningSim& sim, const std::string& batchXml);

@@ -1,0 +1,182 @@
+#include "simtestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace simtest;
+
+namespace {
+
+// One event of a scenario: how to build it from the receipts gathered so far, and the
+// expected verdict ("" accepted, else the occurrence code).
+struct Step {
+    std::string label;
+    std::function<std::string(std::map<std::string, std::string>&)> event;
+    std::string expected;
+    std::string returnType = {};
+};
+
+struct Scenario {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+using Receipts = std::map<std::string, std::string>;
+
+std::function<std::string(Receipts&)>
+signedEvent(std::string (*build)(const EventSpec&),
+            std::function<void(EventSpec&, Receipts&)> tune = {}) {
+    return [build, tune](Receipts& receipts) {
+        EventSpec spec;
+        if (tune)
+            tune(spec, receipts);
+        return Events::sign(build(spec));
+    };
+}
+
+const std::string Other = "11222333000181"; // a second provider / beneficiary
+
+Step r1000(std::string expected = "", std::function<void(EventSpec&, Receipts&)> tune = {}) {
+    return {"r1000", signedEvent(Events::r1000, tune), expected, "R-9001"};
+}
+Step r2010(std::string label, std::string expected = "",
+           std::function<void(EventSpec&, Receipts&)> tune = {}) {
+    return {label, signedEvent(Events::r2010, tune), expected, "R-9001"};
+}
+Step r2010Other(std::string expected = "") {
+    return r2010("other", expected, [](EventSpec& s, Receipts&) { s.cnpjPrestador = Other; });
+}
+Step r4020(std::string label, std::string expected = "", bool otherBenef = false) {
+    return {label,
+            signedEvent(Events::r4020,
+                        [otherBenef](EventSpec& s, Receipts&) {
+                            if (otherBenef)
+                                s.cnpjBenef = Other;
+                        }),
+            expected, "R-9005"};
+}
+Step r2099(std::string expected = "", std::string flag = "S") {
+    return {"r2099",
+            signedEvent(Events::r2099, [flag](EventSpec& s, Receipts&) { s.flags2010 = flag; }),
+            expected, "R-9011"};
+}
+Step r2098(std::string expected = "") {
+    return {"r2098", signedEvent(Events::r2098), expected, "R-9001"};
+}
+Step r4099(std::string fechRet, std::string expected = "") {
+    return {"r4099",
+            signedEvent(Events::r4099, [fechRet](EventSpec& s, Receipts&) { s.fechRet = fechRet; }),
+            expected, "R-9015"};
+}
+Step r9000(std::string target, std::string expected = "",
+           std::function<void(EventSpec&)> tune = {}) {
+    return {"r9000",
+            signedEvent(Events::r9000,
+                        [target, tune](EventSpec& s, Receipts& r) {
+                            s.nrRecibo = r[target];
+                            if (tune)
+                                tune(s);
+                        }),
+            expected, "R-9001"};
+}
+Step retify(std::string target, std::string label, std::string expected = "") {
+    return r2010(label, expected, [target](EventSpec& s, Receipts& r) {
+        s.indRetif = "2";
+        s.nrRecibo = target.empty() ? "" : r[target];
+    });
+}
+
+const std::vector<Scenario>& scenarios() {
+    static const std::vector<Scenario> all = {
+        {"periodic event needs an R-1000", {r2010("a", "SIM110")}},
+        {"R-1000 validity must cover the period",
+         {r1000("", [](EventSpec& s, Receipts&) { s.iniValid = monthOffset(-1); }),
+          r2010("a", "SIM110", [](EventSpec& s, Receipts&) { s.perApur = monthOffset(-2); }),
+          r2010("b")}},
+        {"R-1000 inclusions may not overlap",
+         {r1000(), r1000("SIM120", [](EventSpec& s, Receipts&) { s.iniValid = monthOffset(-3); })}},
+        {"R-1000 alteration needs the record",
+         {r1000("SIM121", [](EventSpec& s, Receipts&) { s.operation = "alteracao"; }), r1000(),
+          r1000("", [](EventSpec& s, Receipts&) { s.operation = "alteracao"; })}},
+        {"R-1000 validity may not start in the future",
+         {r1000("SIM123", [](EventSpec& s, Receipts&) { s.iniValid = monthOffset(12); })}},
+        {"R-1000 exclusion refused while events refer to it",
+         {r1000(), r2010("a"),
+          r1000("SIM122", [](EventSpec& s, Receipts&) { s.operation = "exclusao"; }), r9000("a"),
+          r1000("", [](EventSpec& s, Receipts&) { s.operation = "exclusao"; }),
+          r2010("b", "SIM110")}},
+        {"one original per establishment and provider",
+         {r1000(), r2010("a"), r2010("b", "SIM130"), r2010Other()}},
+        {"retification needs a valid receipt of the same key",
+         {r1000(), r2010("a"), retify("", "x", "SIM131"), retify("a", "b"),
+          retify("a", "c", "SIM132"), retify("b", "d")}},
+        {"future period refused",
+         {r1000(),
+          r2010("a", "SIM111", [](EventSpec& s, Receipts&) { s.perApur = monthOffset(1); })}},
+        {"closing blocks the R-2000 movement until reopened",
+         {r1000(), r2010("a"), r2099(), r2010Other("SIM133"), retify("a", "b", "SIM133"),
+          r9000("a", "SIM162"), r2098(), r2010Other(), r2099()}},
+        {"closing flags must match the events of the period",
+         {r1000(), r2099("SIM151", "S"), r2010("a"), r2099("SIM151", "N"), r2099("", "S")}},
+        {"closing twice and reopening without closing",
+         {r1000(), r2098("SIM152"), r2099("", "N"), r2099("SIM150", "N"), r2098(),
+          r2098("SIM152")}},
+        {"R-4099 closes and reopens the R-4000 movement",
+         {r1000(), r4099("0", "SIM154"), r4020("a"), r4099("1", "SIM153"), r4099("0"),
+          r4020("b", "SIM133", true), r4099("0", "SIM150"), r4099("1"), r4020("b", "", true)}},
+        {"R-2000 and R-4000 movements are independent",
+         {r1000(), r2099("", "N"), r4020("a"), r4099("0"), r2098()}},
+        {"R-9000 withdraws a receipt once and frees the key",
+         {r1000(), r2010("a"), r9000("a"), r9000("a", "SIM161"), r2010("b"),
+          retify("a", "c", "SIM132")}},
+        {"R-9000 only for periodic events of the same period",
+         {r1000(), r2010("a"),
+          r9000("r1000", "SIM160", [](EventSpec& s) { s.excludedType = "R-1000"; }),
+          r9000("a", "SIM161", [](EventSpec& s) { s.perApur = monthOffset(-2); }),
+          r9000("a", "SIM161", [](EventSpec& s) { s.excludedType = "R-2020"; })}},
+        {"R-2010 amounts must add up and respect the 11 % limit",
+         {r1000(), r2010("a", "SIM140", [](EventSpec& s, Receipts&) { s.vlrTotalRet = "100,00"; }),
+          r2010("b", "SIM141", [](EventSpec& s, Receipts&) { s.vlrRetencao = "120,00"; }),
+          r2010("c", "",
+                [](EventSpec& s, Receipts&) {
+                    s.vlrBase = "999,99";
+                    s.vlrRetencao = "110,00"; // 109,9989 rounded up by one cent: tolerated
+                })}},
+    };
+    return all;
+}
+
+} // namespace
+
+TEST(BusinessRules, ScenariosFollowTheLayoutRules) {
+    for (const Scenario& scenario : scenarios()) {
+        TempDir state;
+        RunningSim sim(state.path().string());
+        Client client;
+        Receipts receipts;
+        int index = 0;
+        for (const Step& step : scenario.steps) {
+            ++index;
+            const Answer answer = sendAndWait(client, sim, Events::batch({step.event(receipts)}));
+            ASSERT_EQ(answer.events.size(), 1u) << scenario.name << " step " << index;
+            const EventResult& result = answer.events[0];
+            const std::string where = std::string(scenario.name) + ", step " +
+                                      std::to_string(index) + " (" + step.label + ")";
+            if (step.expected.empty()) {
+                EXPECT_EQ(result.cdRetorno, "0") << where << "\n" << result.document;
+                EXPECT_FALSE(result.receipt.empty()) << where;
+                receipts[step.label] = result.receipt;
+            } else {
+                EXPECT_EQ(result.cdRetorno, "1") << where;
+                EXPECT_NE(std::find(result.codes.begin(), result.codes.end(), step.expected),
+                          result.codes.end())
+                    << where << "\n"
+                    << result.document;
+            }
+            EXPECT_EQ(result.returnType, step.returnType) << where;
+            EXPECT_EQ(returnProblem(result.document), "") << where << "\n" << result.document;
+        }
+    }
+}

@@ -18,23 +18,6 @@ protected:
     TempDir state;
 };
 
-// Every return event must validate against its official XSD (the patched copies of the two
-// broken ones) and carry a signature of the simulator's certificate.
-void expectOfficialReturn(const std::string& document) {
-    static receitasim::SchemaSet schemas(schemasDir());
-    static receitasim::X509StorePtr trusted =
-        receitasim::CertificateInfo::trustStore(certsDir() + "/ca.crt");
-    XmlDocument doc = XmlDocument::parse(document);
-    ASSERT_TRUE(doc.isValid());
-    const auto errors = schemas.validate(doc.get());
-    EXPECT_TRUE(errors.empty()) << document << "\n" << (errors.empty() ? "" : errors.front());
-    const std::string id = receitasim::attribute(receitasim::childElements(doc.root())[0], "id");
-    // The server certificate is not an e-CNPJ, so check the cryptography only.
-    auto check = receitasim::SignatureVerifier(trusted.get()).verify(doc.get(), id);
-    EXPECT_TRUE(check.ok() || check.problem.find("Uso da chave") != std::string::npos)
-        << check.problem;
-}
-
 } // namespace
 
 TEST_F(Transport, ReceivesProcessesAndAnswersWithSignedReturns) {
@@ -63,7 +46,7 @@ TEST_F(Transport, ReceivesProcessesAndAnswersWithSignedReturns) {
     for (const EventResult& event : done.events) {
         EXPECT_EQ(event.cdRetorno, "0");
         EXPECT_FALSE(event.receipt.empty());
-        expectOfficialReturn(event.document);
+        EXPECT_EQ(returnProblem(event.document), "") << event.document;
     }
     receitasim::SchemaSet schemas(schemasDir());
     const auto again = client.get(sim.url("/consulta/lotes/" + received.protocol));
