@@ -12,6 +12,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 eval "$("$ROOT/scripts/pg.sh" env)"
 CERTS="${ORVIX_CERTS:-$ROOT/.run/certs}"
 
+export PGOPTIONS="-c client_min_messages=warning"
 psql_q() { psql -X -q -v ON_ERROR_STOP=1 "$@"; }
 
 ensure_roles() {
