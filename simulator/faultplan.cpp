@@ -63,10 +63,10 @@ void FaultPlan::clear() {
     m_faults.clear();
 }
 
-std::optional<Fault> FaultPlan::take(const std::string& scope) {
+std::optional<Fault> FaultPlan::take(const std::string& scope, bool stuck) {
     std::lock_guard lock(m_mutex);
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        if (it->scope != "all" && it->scope != scope)
+        if ((it->scope != "all" && it->scope != scope) || (it->kind == FaultKind::Stuck) != stuck)
             continue;
         Fault fault = *it;
         if (it->remaining > 0 && --it->remaining == 0)

@@ -26,8 +26,9 @@ class FaultPlan {
 public:
     void add(const Fault& fault);
     void clear();
-    // The first armed fault for this scope, counting one use.
-    std::optional<Fault> take(const std::string& scope);
+    // The first armed fault for this scope, counting one use. Stuck faults act on batches,
+    // not on requests, and are taken separately.
+    std::optional<Fault> take(const std::string& scope, bool stuck = false);
     std::vector<Fault> list() const;
 
 private:

@@ -330,12 +330,7 @@ void SimServer::Impl::receive(const httplib::Request& req, httplib::Response& re
                    : refuseBatch(res, 422, 7, transmitter, problems,
                                  "Lote nao recebido: possui ocorrencias.");
 
-    const bool stuck = [&] {
-        for (const Fault& f : m_faults.list())
-            if (f.kind == FaultKind::Stuck && (f.scope == "all" || f.scope == "recepcao"))
-                return m_faults.take("recepcao").has_value();
-        return false;
-    }();
+    const bool stuck = m_faults.take("recepcao", true).has_value();
     const BatchMeta meta = m_store.receive(m_config.environment, BatchProcessor::now(), tpInsc,
                                            nrInsc, transmitter, stuck, req.body);
     if (!stuck)
