@@ -4,6 +4,7 @@
 #include "xmldocument.h"
 #include "xmlsignature.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -65,7 +66,11 @@ std::string statusBlock(const ReturnData& data, bool layout1) {
 
 std::string receiptInfo(const ReturnData& data, const ReturnLayout& layout, bool layout1) {
     std::string xml = "<infoRecEv>";
-    const std::string protocol = element(layout.protocolTag, data.protocol);
+    // Layout 1.x protocols have a fixed length of 49: the batch protocol, zero-padded.
+    const std::string number =
+        layout1 ? std::string(49 - std::min<size_t>(49, data.protocol.size()), '0') + data.protocol
+                : data.protocol;
+    const std::string protocol = element(layout.protocolTag, number);
     if (layout.protocolFirst)
         xml += protocol;
     if (!layout1) {

@@ -294,6 +294,13 @@ std::string Events::r9000(const EventSpec& s) {
            tag("perApur", s.perApur) + "</infoExclusao>" + close("evtExclusao");
 }
 
+std::string Events::toLayout1(std::string eventXml) {
+    for (size_t at = eventXml.find("v2_01_02"); at != std::string::npos;
+         at = eventXml.find("v2_01_02", at))
+        eventXml.replace(at, 8, "v1_05_01");
+    return eventXml;
+}
+
 std::string Events::idOf(const std::string& eventXml) {
     const size_t at = eventXml.find(" id=\"") + 5;
     return eventXml.substr(at, eventXml.find('"', at) - at);

@@ -111,6 +111,8 @@ public:
     static std::string r4020(const EventSpec& s);
     static std::string r4099(const EventSpec& s);
     static std::string r9000(const EventSpec& s);
+    // The same event in layout 1.05.01 (the fixtures' content is valid in both).
+    static std::string toLayout1(std::string eventXml);
     // Signed copy (no XML declaration), ready for a batch.
     static std::string sign(const std::string& eventXml, const std::string& pfxName = "client.pfx");
     static std::string idOf(const std::string& eventXml);
