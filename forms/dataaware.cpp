@@ -1,0 +1,202 @@
+#include "dataaware.h"
+
+#include "displayformat.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QTimer>
+
+using orvix::data::DataSet;
+using orvix::data::DataSetChange;
+using orvix::data::Value;
+
+FieldLink::FieldLink(QWidget* editor, std::function<QString()> read,
+                     std::function<void(const Value&)> write)
+    : m_editor(editor), m_read(std::move(read)), m_write(std::move(write)) {}
+
+FieldLink::~FieldLink() {
+    detach();
+}
+
+void FieldLink::detach() {
+    if (m_dataSet && m_observer)
+        m_dataSet->removeObserver(m_observer);
+    m_observer = 0;
+}
+
+void FieldLink::setField(DataSet* dataSet, const QString& fieldName) {
+    detach();
+    m_dataSet = dataSet;
+    m_fieldName = fieldName;
+    if (m_dataSet)
+        m_observer = m_dataSet->addObserver([this](const DataSetChange& change) {
+            if (!m_writing && change.kind != DataSetChange::StateChanged)
+                refresh();
+        });
+    refresh();
+}
+
+bool FieldLink::hasField() const {
+    return m_dataSet && m_dataSet->isActive() && m_dataSet->hasField(m_fieldName.toStdString());
+}
+
+void FieldLink::refresh() {
+    const bool current = hasField() && m_dataSet->recNo() >= 0;
+    m_write(current ? m_dataSet->field(m_fieldName.toStdString()).value() : Value());
+    m_shown = m_read();
+}
+
+void FieldLink::commit() {
+    if (!hasField() || m_read() == m_shown)
+        return;
+    m_writing = true;
+    try {
+        if (!m_dataSet->isEditing())
+            m_dataSet->edit();
+        m_dataSet->field(m_fieldName.toStdString()).setAsString(m_read().toStdString());
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    refresh();
+}
+
+void FieldLink::leave() {
+    try {
+        commit();
+        if (OnExit)
+            OnExit();
+    } catch (...) {
+        QPointer<QWidget> editor = m_editor;
+        QTimer::singleShot(0, editor, [editor] {
+            if (editor)
+                editor->setFocus(Qt::OtherFocusReason);
+        });
+        throw;
+    }
+}
+
+// ---- editors ----
+
+DBEdit::DBEdit(QWidget* parent)
+    : QLineEdit(parent), m_link(
+                             this, [this] { return text(); },
+                             [this](const Value& v) { setText(DisplayFormat::editText(v)); }) {}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    m_link.leave();
+}
+
+DBMemo::DBMemo(QWidget* parent)
+    : QPlainTextEdit(parent),
+      m_link(
+          this, [this] { return toPlainText(); },
+          [this](const Value& v) { setPlainText(DisplayFormat::editText(v)); }) {}
+
+void DBMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    m_link.leave();
+}
+
+DBNumEdit::DBNumEdit(QWidget* parent)
+    : TNumEdit(parent),
+      m_link(
+          this,
+          [this] {
+              return isEmptyValue() ? QString() : QString::fromStdString(Value().toString());
+          },
+          [this](const orvix::data::Value& v) {
+              if (orvix::data::isNull(v))
+                  setText(QString());
+              else
+                  setValue(orvix::Decimal::fromString(orvix::data::toText(v)));
+          }) {
+    setAllowEmpty(true);
+}
+
+bool DBNumEdit::refuseExit() {
+    if (TNumEdit::refuseExit())
+        return true;
+    m_link.leave();
+    return false;
+}
+
+DBDateEdit::DBDateEdit(QWidget* parent)
+    : QLineEdit(parent),
+      m_link(
+          this, [this] { return text().trimmed() == "/  /" ? QString() : text().trimmed(); },
+          [this](const Value& v) {
+              const auto* t = std::get_if<orvix::DateTime>(&v);
+              setText(t ? DisplayFormat::date(*t, "dd/mm/yyyy") : QString());
+          }) {
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    auto* today = new QAction(tr("Hoje"), this);
+    today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    today->setShortcutContext(Qt::WidgetShortcut);
+    connect(today, &QAction::triggered, this, &DBDateEdit::setToday);
+    auto* clear = new QAction(tr("Limpar"), this);
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    clear->setShortcutContext(Qt::WidgetShortcut);
+    connect(clear, &QAction::triggered, this, &DBDateEdit::clearDate);
+    addAction(today);
+    addAction(clear);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void DBDateEdit::setToday() {
+    setText(DisplayFormat::date(orvix::DateTime::today(), "dd/mm/yyyy"));
+    m_link.commit();
+}
+
+void DBDateEdit::clearDate() {
+    clear();
+    m_link.commit();
+}
+
+void DBDateEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    m_link.leave();
+}
+
+DBLookupCombo::DBLookupCombo(QWidget* parent)
+    : QComboBox(parent),
+      m_link(
+          this, [this] { return currentKey(); },
+          [this](const Value& v) {
+              QString key = QString::fromStdString(orvix::data::toText(v));
+              if (std::holds_alternative<orvix::Decimal>(v) && key.contains('.')) {
+                  while (key.endsWith('0'))
+                      key.chop(1);
+                  if (key.endsWith('.'))
+                      key.chop(1);
+              }
+              setCurrentIndex(findData(key));
+          }) {
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this] { m_link.commit(); });
+}
+
+void DBLookupCombo::addChoice(const QString& key, const QString& caption) {
+    addItem(caption, key);
+    m_link.refresh();
+}
+
+void DBLookupCombo::setChoices(DataSet& source) {
+    clear();
+    source.open();
+    for (source.first(); !source.eof(); source.next())
+        addItem(QString::fromStdString(source.field(source.fieldCount() > 1 ? 1 : 0).asString()),
+                QString::fromStdString(source.field(0).asString()));
+    m_link.refresh();
+}
+
+QString DBLookupCombo::currentKey() const {
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
+
+void DBLookupCombo::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    m_link.leave();
+}

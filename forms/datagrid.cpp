@@ -1,0 +1,233 @@
+#include "datagrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using orvix::data::DataSetChange;
+
+DataGridView::DataGridView(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGridView::titleClicked);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
+}
+
+DataGridView::~DataGridView() {
+    if (m_observed && m_observer)
+        m_observed->removeObserver(m_observer);
+}
+
+void DataGridView::setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn> columns) {
+    if (m_observed && m_observer)
+        m_observed->removeObserver(m_observer);
+    m_observed = dataSet;
+    m_observer = 0;
+    m_model->setDataSet(dataSet, std::move(columns));
+    if (dataSet)
+        m_observer = dataSet->addObserver([this](const DataSetChange& c) { followDataSet(c); });
+    applyColumnLayout();
+}
+
+void DataGridView::setReadOnly(bool readOnly) {
+    m_model->setReadOnly(readOnly);
+}
+
+void DataGridView::applyColumnLayout() {
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn& column = m_model->columns()[c];
+        setColumnHidden(c, !column.visible);
+        if (column.width > 0)
+            setColumnWidth(c, column.width);
+    }
+    if (m_observed && m_observed->recNo() >= 0) {
+        m_syncing = true;
+        setCurrentIndex(m_model->index(m_observed->recNo(), std::max(0, currentIndex().column())));
+        m_syncing = false;
+    }
+}
+
+std::vector<int> DataGridView::visibleColumns() const {
+    std::vector<int> result;
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            result.push_back(logical);
+    }
+    return result;
+}
+
+void DataGridView::followDataSet(const DataSetChange& change) {
+    if (change.kind != DataSetChange::CurrentMoved || m_syncing || change.row < 0)
+        return;
+    m_syncing = true;
+    setCurrentIndex(m_model->index(change.row, std::max(0, currentIndex().column())));
+    m_syncing = false;
+}
+
+void DataGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    auto* ds = m_model->dataSet();
+    if (m_syncing || !ds || !ds->isActive() || !current.isValid() || current.row() == ds->recNo())
+        return;
+    m_syncing = true;
+    try {
+        ds->moveTo(current.row());
+    } catch (...) {
+        m_syncing = false;
+        throw;
+    }
+    m_syncing = false;
+}
+
+void DataGridView::nextColumn() {
+    const auto columns = visibleColumns();
+    if (columns.empty())
+        return;
+    const auto here = std::find(columns.begin(), columns.end(), currentIndex().column());
+    const int next =
+        (here == columns.end() || here + 1 == columns.end()) ? columns.front() : *(here + 1);
+    setCurrentIndex(m_model->index(std::max(0, currentIndex().row()), next));
+}
+
+void DataGridView::commitCellEditor() {
+    if (!isEditingCell())
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        commitData(editor);
+    else if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        commitData(focus);
+}
+
+void DataGridView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier && state() != QAbstractItemView::EditingState) {
+        nextColumn();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---- bands and footer ----
+
+class DataGrid::BandBar : public QWidget {
+public:
+    explicit BandBar(DataGridView* view, QWidget* parent) : QWidget(parent), m_view(view) {
+        setFixedHeight(20);
+    }
+    // Consecutive visible columns with the same band make one band.
+    std::vector<std::pair<QString, QRect>> bands() const {
+        std::vector<std::pair<QString, QRect>> result;
+        auto* header = m_view->horizontalHeader();
+        const int offset = m_view->frameWidth() - header->offset();
+        for (int c : m_view->visibleColumns()) {
+            const QString band = m_view->gridModel()->columns()[c].band;
+            const QRect r(header->sectionViewportPosition(c) + offset + header->x(), 0,
+                          header->sectionSize(c), height());
+            if (!result.empty() && result.back().first == band)
+                result.back().second = result.back().second.united(r);
+            else
+                result.emplace_back(band, r);
+        }
+        return result;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (const auto& [caption, rect] : bands()) {
+            p.drawRect(rect.adjusted(0, 0, -1, -1));
+            p.drawText(rect, Qt::AlignCenter, caption);
+        }
+    }
+
+private:
+    DataGridView* m_view;
+};
+
+class DataGrid::FooterBar : public QWidget {
+public:
+    explicit FooterBar(DataGridView* view, QWidget* parent) : QWidget(parent), m_view(view) {
+        setFixedHeight(20);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        auto* header = m_view->horizontalHeader();
+        const int offset = m_view->frameWidth() - header->offset();
+        auto* model = m_view->gridModel();
+        for (int c : m_view->visibleColumns()) {
+            const QRect r(header->sectionViewportPosition(c) + offset + header->x(), 0,
+                          header->sectionSize(c), height());
+            const QString text = model->footerText(c);
+            if (text.isEmpty())
+                continue;
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.drawText(r.adjusted(3, 0, -3, 0),
+                       (model->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft) |
+                           Qt::AlignVCenter,
+                       text);
+        }
+    }
+
+private:
+    DataGridView* m_view;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_view = new DataGridView(this);
+    m_bands = new BandBar(m_view, this);
+    m_footer = new FooterBar(m_view, this);
+    layout->addWidget(m_bands);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+    m_bands->hide();
+    m_footer->hide();
+    setFocusProxy(m_view);
+    auto repaint = [this] {
+        m_bands->update();
+        m_footer->update();
+    };
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    connect(gridModel(), &DataSetModel::footersChanged, this, repaint);
+}
+
+void DataGrid::setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn> columns) {
+    m_view->setDataSet(dataSet, std::move(columns));
+    bool banded = false, footers = false;
+    for (const auto& c : gridModel()->columns()) {
+        banded = banded || !c.band.isEmpty();
+        footers = footers || c.footer != GridColumn::NoFooter;
+    }
+    m_bands->setVisible(banded);
+    m_footer->setVisible(footers);
+}
+
+void DataGrid::setFooterVisible(bool visible) {
+    m_footer->setVisible(visible);
+}
+
+QStringList DataGrid::footerTexts() const {
+    QStringList texts;
+    for (int c = 0; c < gridModel()->columnCount(); ++c)
+        texts << gridModel()->footerText(c);
+    return texts;
+}
+
+QStringList DataGrid::bandCaptions() const {
+    QStringList captions;
+    for (const auto& band : m_bands->bands())
+        captions << band.first;
+    return captions;
+}

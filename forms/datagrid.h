@@ -1,0 +1,68 @@
+#pragma once
+
+#include "datasetmodel.h"
+
+#include <QTableView>
+#include <QWidget>
+
+class QLabel;
+
+// The grid control of the screens: a table view over a DataSetModel that follows the
+// dataset's current record both ways. Enter moves to the next column (the last wraps to the
+// first); a title click is reported for re-sorting.
+class DataGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGridView(QWidget* parent = nullptr);
+    ~DataGridView() override;
+
+    void setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn> columns = {});
+    DataSetModel* gridModel() const { return m_model; }
+    orvix::data::DataSet* dataSet() const { return m_model->dataSet(); }
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_model->isReadOnly(); }
+    // Visible columns in display order.
+    std::vector<int> visibleColumns() const;
+    void nextColumn();
+    bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+    // Writes the text of an open cell editor into the record.
+    void commitCellEditor();
+
+signals:
+    void titleClicked(int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void applyColumnLayout();
+    void followDataSet(const orvix::data::DataSetChange& change);
+
+    DataSetModel* m_model;
+    orvix::data::DataSet* m_observed = nullptr;
+    int m_observer = 0;
+    bool m_syncing = false;
+};
+
+// A grid with an optional band row above the titles and a footer row of summaries.
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn> columns = {});
+    DataGridView* view() const { return m_view; }
+    DataSetModel* gridModel() const { return m_view->gridModel(); }
+    void setFooterVisible(bool visible);
+    // Texts of the footer cells, one per column (for tests and printing).
+    QStringList footerTexts() const;
+    QStringList bandCaptions() const;
+
+private:
+    class BandBar;
+    class FooterBar;
+    BandBar* m_bands;
+    DataGridView* m_view;
+    FooterBar* m_footer;
+};

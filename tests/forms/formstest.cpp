@@ -1,0 +1,69 @@
+#include "formstest.h"
+
+#include "moduleapplication.h"
+#include "query.h"
+
+#include <QTimer>
+
+orvix::test::TestDatabase* FormsTest::s_db = nullptr;
+std::unique_ptr<orvix::data::Connection> FormsTest::s_conn;
+orvix::data::Database* FormsTest::s_database = nullptr;
+
+void FormsTest::SetUpTestSuite() {
+    s_db = new orvix::test::TestDatabase("orvix_tmpl");
+    s_conn = s_db->connect();
+    s_conn->executeCommand(
+        "create table public.item (id numeric(10) primary key, nome "
+        "varchar(40) not null, valor numeric(15,2), dia timestamp(0), obs text)");
+    s_database = new orvix::data::Database("Data_Base");
+    s_database->adoptHandle(s_conn->handle());
+}
+
+void FormsTest::TearDownTestSuite() {
+    delete s_database;
+    s_database = nullptr;
+    s_conn.reset();
+    delete s_db;
+    s_db = nullptr;
+}
+
+void FormsTest::SetUp() {
+    if (conn().inTransaction())
+        conn().rollback();
+    conn().executeCommand("truncate public.item");
+    conn().executeCommand("insert into public.item values (1, 'Alfa', 1234.5, "
+                          "'2026-01-31 08:30', null), (2, 'beta', 10, null, 'x'), (3, "
+                          "'O''Brien', null, '2026-02-01', null)");
+    conn().executeCommand("call pkg_orvix.set_no_insert(0)");
+    conn().executeCommand("call pkg_orvix.set_no_update(0)");
+    conn().executeCommand("call pkg_orvix.set_no_delete(0)");
+    MessageDialog::setAnswerer([this](MessageDialog::Kind, const QString& text) {
+        messages << text;
+        if (m_answers.empty())
+            return QMessageBox::Ok;
+        const auto a = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return a;
+    });
+    ModuleApplication::setExceptionHandler(
+        [this](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+}
+
+void FormsTest::TearDown() {
+    MessageDialog::setAnswerer(nullptr);
+    ModuleApplication::clearExceptionHandler();
+}
+
+void FormsTest::answer(std::initializer_list<QMessageBox::StandardButton> answers) {
+    m_answers.assign(answers);
+}
+
+std::string FormsTest::scalar(const std::string& sql) {
+    orvix::data::Query q(conn(), sql);
+    q.open();
+    return q.isEmpty() ? std::string("<none>") : q.field(0).asString();
+}
+
+void whenModal(std::function<void()> action) {
+    QTimer::singleShot(0, std::move(action));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "database.h"
+#include "messagedialog.h"
+#include "testdatabase.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A test database from orvix_tmpl bound as the module's "Data_Base", with a small table of
+// items, and the message boxes answered by the test.
+class FormsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Answers the next message boxes in order; what they said is kept in `messages`.
+    void answer(std::initializer_list<QMessageBox::StandardButton> answers);
+    std::string scalar(const std::string& sql);
+    orvix::data::Connection& conn() { return *s_conn; }
+
+    QStringList messages;
+    QStringList errors; // exceptions routed out of event handlers
+
+    static orvix::test::TestDatabase* s_db;
+    static std::unique_ptr<orvix::data::Connection> s_conn;
+    static orvix::data::Database* s_database;
+
+private:
+    std::vector<QMessageBox::StandardButton> m_answers;
+};
+
+// Runs `action` once the next modal loop is running.
+void whenModal(std::function<void()> action);
