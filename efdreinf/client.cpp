@@ -68,6 +68,8 @@ std::vector<SignedEvent> Client::generate() {
         throw ReinfError("Nenhum evento para gerar.");
     if (!m_validator && !m_config.schemaFolder.empty())
         m_validator = std::make_unique<SchemaValidator>(m_config.schemaFolder);
+    if (m_validator)
+        m_validator->setAlertFormat(m_config.alertFormat);
     const XmlSigner& eventSigner = signer();
     const auto now = orvix::DateTime::now();
     std::vector<SignedEvent> out;

@@ -25,8 +25,9 @@ struct ClientConfig {
     std::string contributorNumber;      // full digits; the root rule is applied for the batch
     std::string contributorNatJur;      // legal nature: public bodies keep the full CNPJ
     std::filesystem::path schemaFolder; // official XSD package; empty: no validation
-    std::string baseUrl;                // overrides the official endpoint of the environment
-    std::string caBundle;               // trusted CAs of the server (PEM); empty: system store
+    std::string alertFormat = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
+    std::string baseUrl;  // overrides the official endpoint of the environment
+    std::string caBundle; // trusted CAs of the server (PEM); empty: system store
     long timeoutMs = 5000;
     int attempts = 2;
     long retryIntervalMs = 2000;

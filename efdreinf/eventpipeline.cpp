@@ -1,8 +1,10 @@
 #include "eventpipeline.h"
 
+#include "error.h"
 #include "eventid.h"
 #include "schemavalidator.h"
 #include "signer.h"
+#include "xmldoc.h"
 
 namespace efdreinf {
 
@@ -21,9 +23,11 @@ SignedEvent buildSignedEvent(const Event& event, Layout layout, Environment envi
     signedEvent.type = eventTypeOf(event);
     signedEvent.id = eventIdFor(event, generatedAt);
     const std::string unsignedXml = writeEvent(event, {layout, environment, signedEvent.id});
-    signedEvent.xml = signer.sign(unsignedXml);
+    XmlDocPtr doc = parseXml<ReinfError>(unsignedXml, "XML do evento inválido");
+    signer.signDocument(doc.get());
     if (validator)
-        validator->check(signedEvent.xml);
+        validator->check(doc.get());
+    signedEvent.xml = serializeDocument(doc.get());
     return signedEvent;
 }
 

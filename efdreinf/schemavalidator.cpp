@@ -31,23 +31,25 @@ std::string replaceAll(std::string text, std::string_view key, const std::string
     return text;
 }
 
-// The id of the event an element belongs to: the nearest ancestor carrying `id`/`Id`.
+// The id of the event an element belongs to: the nearest ancestor carrying `id`/`Id`, else
+// the event element below the document root.
 std::string owningEventId(xmlNode* node) {
+    xmlNode* root = nullptr;
     for (; node && node->type == XML_ELEMENT_NODE; node = node->parent) {
         for (const char* name : {"id", "Id"}) {
             std::string value = attribute(node, name);
             if (!value.empty())
                 return value;
         }
+        root = node;
     }
-    return {};
+    xmlNode* event = firstElementChild(root);
+    return event ? attribute(event, "id") : std::string();
 }
 
 std::string elementPath(xmlNode* node) {
     std::string path;
-    for (; node && node->type == XML_ELEMENT_NODE && node->parent &&
-           node->parent->type == XML_ELEMENT_NODE;
-         node = node->parent)
+    for (; node && node->type == XML_ELEMENT_NODE; node = node->parent)
         path = std::string(localName(node)) + (path.empty() ? "" : "/") + path;
     return path;
 }
@@ -122,14 +124,18 @@ std::vector<SchemaIssue> SchemaValidator::validate(std::string_view xml) {
     XmlDocPtr doc = parseUntrusted(xml, error);
     if (!doc)
         return {SchemaIssue{{}, {}, {}, 0, "XML malformado: " + error}};
-    xmlNode* root = xmlDocGetRootElement(doc.get());
+    return validate(doc.get());
+}
+
+std::vector<SchemaIssue> SchemaValidator::validate(xmlDoc* doc) {
+    xmlNode* root = xmlDocGetRootElement(doc);
     const std::string ns =
         root->ns && root->ns->href ? reinterpret_cast<const char*>(root->ns->href) : std::string();
     auto schema = static_cast<xmlSchemaPtr>(schemaFor(ns));
     std::vector<SchemaIssue> issues;
     xmlSchemaValidCtxtPtr ctxt = xmlSchemaNewValidCtxt(schema);
     xmlSchemaSetValidStructuredErrors(ctxt, collectIssue, &issues);
-    const int result = xmlSchemaValidateDoc(ctxt, doc.get());
+    const int result = xmlSchemaValidateDoc(ctxt, doc);
     xmlSchemaFreeValidCtxt(ctxt);
     if (result != 0 && issues.empty())
         issues.push_back(SchemaIssue{{}, {}, {}, 0, "falha interna na validação do schema"});
@@ -146,13 +152,20 @@ std::string SchemaValidator::formatIssue(const SchemaIssue& issue, std::string_v
 }
 
 void SchemaValidator::check(std::string_view xml) {
-    const std::vector<SchemaIssue> issues = validate(xml);
+    throwIfAny(validate(xml));
+}
+
+void SchemaValidator::check(xmlDoc* doc) {
+    throwIfAny(validate(doc));
+}
+
+void SchemaValidator::throwIfAny(const std::vector<SchemaIssue>& issues) const {
     if (issues.empty())
         return;
     std::ostringstream message;
     message << "Erro de validação do schema da EFD-Reinf:";
     for (const auto& issue : issues)
-        message << "\n" << formatIssue(issue);
+        message << "\n" << formatIssue(issue, m_alertFormat);
     throw SchemaError(message.str());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <libxml/tree.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -31,8 +33,11 @@ public:
     SchemaValidator& operator=(const SchemaValidator&) = delete;
 
     std::vector<SchemaIssue> validate(std::string_view xml);
+    std::vector<SchemaIssue> validate(xmlDoc* doc);
     // Throws SchemaError whose message lists every issue in the alert format.
     void check(std::string_view xml);
+    void check(xmlDoc* doc);
+    void setAlertFormat(std::string format) { m_alertFormat = std::move(format); }
 
     static std::string formatIssue(const SchemaIssue& issue,
                                    std::string_view format = DefaultAlertFormat);
@@ -40,11 +45,13 @@ public:
 
 private:
     void* schemaFor(const std::string& ns);
+    void throwIfAny(const std::vector<SchemaIssue>& issues) const;
     std::filesystem::path schemaFile(const std::string& ns);
 
     std::filesystem::path m_folder;
     std::map<std::string, std::filesystem::path> m_files; // namespace -> xsd
     bool m_indexed = false;
+    std::string m_alertFormat = DefaultAlertFormat;
     std::map<std::string, void*> m_schemas; // namespace -> xmlSchemaPtr
 };
 

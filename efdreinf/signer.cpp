@@ -96,15 +96,20 @@ XmlSigner::~XmlSigner() = default;
 
 std::string XmlSigner::sign(std::string_view eventXml) const {
     XmlDocPtr doc = parseXml<ReinfError>(eventXml, "XML do evento inválido para assinatura");
-    xmlNode* root = xmlDocGetRootElement(doc.get());
+    signDocument(doc.get());
+    return serializeDocument(doc.get());
+}
+
+void XmlSigner::signDocument(xmlDoc* doc) const {
+    xmlNode* root = xmlDocGetRootElement(doc);
     xmlNode* event = firstElementChild(root);
     const std::string id = event ? attribute(event, "id") : std::string();
     if (id.empty())
         throw ReinfError("XML do evento sem o atributo id no elemento do evento.");
-    xmlAddID(nullptr, doc.get(), reinterpret_cast<const xmlChar*>(id.c_str()),
+    xmlAddID(nullptr, doc, reinterpret_cast<const xmlChar*>(id.c_str()),
              xmlHasProp(event, reinterpret_cast<const xmlChar*>("id")));
 
-    xmlNode* signature = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId,
+    xmlNode* signature = xmlSecTmplSignatureCreate(doc, xmlSecTransformInclC14NId,
                                                    xmlSecTransformRsaSha256Id, nullptr);
     xmlAddChild(root, signature);
     const std::string uri = "#" + id;
@@ -126,7 +131,6 @@ std::string XmlSigner::sign(std::string_view eventXml) const {
     if (result < 0)
         throw ReinfError("Falha ao assinar o evento " + id + ".");
     trimCertificateText(signature);
-    return serializeDocument(doc.get());
 }
 
 } // namespace efdreinf

@@ -2,6 +2,8 @@
 
 #include "certificate.h"
 
+#include <libxml/tree.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ public:
     // Returns the signed document (one XML declaration, no reformatting). The event element
     // is the root's first element child and carries the `id` attribute.
     std::string sign(std::string_view eventXml) const;
+    // Signs a parsed event document in place (the pipeline validates it without reparsing).
+    void signDocument(xmlDoc* doc) const;
 
     const Certificate& certificate() const { return *m_certificate; }
 

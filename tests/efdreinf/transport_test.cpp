@@ -284,6 +284,23 @@ TEST(Client, RefusesBeforeSigningWhenAnEventIsInvalid) {
     EXPECT_THROW(client.send(), ReinfError);
 }
 
+TEST(Client, ReportsSchemaErrorsInTheAlertFormatBeforeSending) {
+    Client client(clientConfig("https://127.0.0.1:9"));
+    auto event = std::get<R1070>(sampleEvent(EventType::R1070));
+    event.infoSusp[0].indSusp = "07"; // two digits, but not a code of the layout
+    client.addEvent(event);
+    try {
+        client.send();
+        FAIL() << "an event the schema refuses was sent";
+    } catch (const SchemaError& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "TAG:Reinf/evtTabProcesso/infoProcesso/alteracao/ideProcesso/infoSusp/"
+                      "indSusp ID:ID111222333000000"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(Client, RefusesAnExpiredCertificateBeforeSending) {
     ClientConfig config = clientConfig("https://127.0.0.1:9");
     config.pfxPath = (efdtest::certsDir() / "client-expired.pfx").string();
