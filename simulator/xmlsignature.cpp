@@ -162,12 +162,16 @@ void XmlSigner::sign(xmlDoc* doc, const std::string& id) const {
     xmlSecTmplX509DataAddCertificate(xmlSecTmplKeyInfoAddX509Data(keyInfo));
     registerIds(doc);
 
+    // The key is lent to the context rather than duplicated: duplicating it costs about as
+    // much as the RSA signature itself. Signing is serialised for that reason.
     xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
+    int result = -1;
     {
         std::lock_guard lock(m_mutex);
-        ctx->signKey = xmlSecKeyDuplicate(static_cast<xmlSecKeyPtr>(m_key));
+        ctx->signKey = static_cast<xmlSecKeyPtr>(m_key);
+        result = xmlSecDSigCtxSign(ctx, signature);
+        ctx->signKey = nullptr;
     }
-    const int result = xmlSecDSigCtxSign(ctx, signature);
     xmlSecDSigCtxDestroy(ctx);
     if (result < 0)
         throw std::runtime_error("falha ao assinar o documento " + id);
