@@ -273,6 +273,41 @@ TEST(AnswerParsing, RefusesDtdsEntitiesAndGarbage) {
         EXPECT_THROW(parseAnswer(text), AnswerError) << text;
 }
 
+// Damaged answers (cut, flipped bytes, repeated pieces) must end in an AnswerError or a
+// parsed answer, never in a crash or another exception.
+TEST(AnswerParsing, SurvivesDamagedText) {
+    const std::string valid = asyncAnswer(
+        "<cdResposta>3</cdResposta><descResposta>x</descResposta><ocorrencias><ocorrencia>"
+        "<codigo>1</codigo><descricao>d</descricao><tipo>1</tipo></ocorrencia></ocorrencias>",
+        "<retornoEventos><evento Id=\"" + EventId + "\"><retornoEvento><Reinf xmlns=\"" + Ns2 +
+            "evtTotal/v2_01_02\"><evtTotal id=\"a\">" + Contri + Status0 +
+            "<infoRecEv><nrRecArqBase>1</nrRecArqBase></infoRecEv></evtTotal></Reinf>"
+            "</retornoEvento></evento></retornoEventos>");
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = valid;
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < edits && !text.empty(); ++k) {
+            const std::size_t pos = next() % text.size();
+            switch (next() % 3) {
+            case 0:
+                text.resize(pos);
+                break;
+            case 1:
+                text[pos] = static_cast<char>(next() & 0xFF);
+                break;
+            default:
+                text.insert(pos, text.substr(next() % text.size(), 1 + next() % 40));
+            }
+        }
+        try {
+            parseAnswer(text);
+        } catch (const AnswerError&) {
+        }
+    }
+}
+
 TEST(AnswerParsing, ReadsASoapFault) {
     const Answer a = parseAnswer(
         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"

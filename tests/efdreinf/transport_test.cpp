@@ -260,6 +260,42 @@ TEST(Transport, ConsultsAProtocolWithGet) {
     EXPECT_EQ(exchange.answer->statusCode, "1");
 }
 
+TEST(Transport, ConsultsALayout1ClosingResult) {
+    MutualTlsServer server;
+    std::string body, action;
+    server.http().Post("/WsREINFConsultas/ConsultasReinf.svc", [&](const httplib::Request& req,
+                                                                   httplib::Response& res) {
+        body = req.body;
+        action = req.get_header_value("SOAPAction");
+        res.set_content(
+            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+            "<ConsultaResultadoFechamento2099Response xmlns=\"http://sped.fazenda.gov.br/\">"
+            "<ConsultaResultadoFechamento2099Result><Reinf xmlns=\"http://www.reinf.esocial."
+            "gov.br/schemas/evtTotalContrib/v1_05_01\"><evtTotalContrib id=\"ID1\">"
+            "<ideEvento><perApur>2018-05</perApur></ideEvento><ideContri><tpInsc>1</tpInsc>"
+            "<nrInsc>11222333</nrInsc></ideContri><ideRecRetorno><ideStatus><cdRetorno>2"
+            "</cdRetorno><descRetorno>EM PROCESSAMENTO</descRetorno></ideStatus>"
+            "</ideRecRetorno><infoRecEv><nrProtEntr>1.8.99</nrProtEntr><dhProcess>"
+            "2018-06-01T10:00:00</dhProcess><tpEv>2099</tpEv><idEv>ID2</idEv><hash>h</hash>"
+            "</infoRecEv></evtTotalContrib></Reinf></ConsultaResultadoFechamento2099Result>"
+            "</ConsultaResultadoFechamento2099Response></s:Body></s:Envelope>",
+            "text/xml");
+    });
+    Client client(clientConfig(server.baseUrl(), Layout::V1_05_01));
+    const Exchange exchange = client.consult("1.8.99");
+    EXPECT_EQ(action,
+              "\"http://sped.fazenda.gov.br/ConsultasReinf/ConsultaResultadoFechamento2099\"");
+    EXPECT_NE(body.find("<tpInsc>1</tpInsc><nrInsc>11222333</nrInsc><numeroProtocoloFechamento>"
+                        "1.8.99</numeroProtocoloFechamento>"),
+              std::string::npos)
+        << body;
+    ASSERT_TRUE(exchange.answer.has_value()) << exchange.answerError;
+    ASSERT_EQ(exchange.answer->returns.size(), 1u);
+    EXPECT_EQ(exchange.answer->returns[0].kind, "evtTotalContrib");
+    EXPECT_EQ(exchange.answer->returns[0].cdRetorno, "2");
+    EXPECT_EQ(exchange.answer->returns[0].nrProtEntr, "1.8.99");
+}
+
 TEST(Client, UsesTheOfficialEndpointsUnlessOverridden) {
     ClientConfig config;
     config.environment = Environment::Production;
