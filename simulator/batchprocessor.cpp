@@ -218,6 +218,14 @@ std::vector<BatchAnswer::Item> BatchProcessor::processLayout1(const BatchMeta& m
     return items;
 }
 
+std::vector<Receipt> BatchProcessor::receipts() {
+    std::lock_guard lock(m_mutex);
+    std::vector<Receipt> out;
+    for (const Receipt* r : m_registry.receipts())
+        out.push_back(*r);
+    return out;
+}
+
 std::string BatchProcessor::pendingAnswer(const BatchMeta& meta) const {
     BatchAnswer answer;
     answer.tpInsc = meta.tpInsc;

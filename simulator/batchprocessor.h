@@ -34,8 +34,8 @@ public:
     // The answer to a consultation while the batch is still in processing.
     std::string pendingAnswer(const BatchMeta& meta) const;
 
-    const Registry& registry() const { return m_registry; }
-    std::mutex& mutex() { return m_mutex; }
+    // Copy of every receipt, taken under the processing lock.
+    std::vector<Receipt> receipts();
     void reset();
 
     static std::string now(); // xs:dateTime, local time without zone

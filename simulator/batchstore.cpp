@@ -70,6 +70,10 @@ void BatchStore::load() {
         if (!isProtocol(protocol) || !fs::exists(entry.path() / "meta"))
             continue;
         auto fields = readFields(entry.path() / "meta");
+        // A folder without a complete meta file never got its 201: it was not received.
+        if (fields["sequence"].empty() ||
+            fields["sequence"].find_first_not_of("0123456789") != std::string::npos)
+            continue;
         BatchMeta meta{protocol,
                        std::stoll(fields["sequence"]),
                        fields["receivedAt"],

@@ -14,7 +14,9 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <iostream>
 #include <map>
@@ -90,7 +92,7 @@ private:
                      const std::string& description, const std::string& tpInsc = "1",
                      const std::string& nrInsc = "");
     std::string transmitterOf(const httplib::Request& req) const;
-    std::string stateJson() const;
+    std::string stateJson();
 };
 
 SimServer::Impl::Impl(SimConfig config)
@@ -299,7 +301,9 @@ void SimServer::Impl::refuseBatch(httplib::Response& res, int http, int cdRespos
 
 void SimServer::Impl::receive(const httplib::Request& req, httplib::Response& res) {
     const std::string transmitter = transmitterOf(req);
-    const std::string type = req.get_header_value("Content-Type");
+    std::string type = req.get_header_value("Content-Type");
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (type.rfind("application/xml", 0) != 0) {
         res.status = 415;
         res.set_content("Media type deve ser application/xml.\n", "text/plain");
@@ -366,7 +370,7 @@ void SimServer::Impl::consult(const httplib::Request& req, httplib::Response& re
         res.set_content(m_processor.pendingAnswer(*meta), XmlType);
 }
 
-std::string SimServer::Impl::stateJson() const {
+std::string SimServer::Impl::stateJson() {
     std::ostringstream out;
     out << "{\"processingDelayMs\":" << m_delayMs.load() << ",\"faults\":[";
     const auto faults = m_faults.list();
@@ -379,10 +383,9 @@ std::string SimServer::Impl::stateJson() const {
             << batches[i].receivedAt << "\",\"nrInsc\":\"" << jsonEscape(batches[i].nrInsc)
             << "\",\"processed\":" << (batches[i].processed ? "true" : "false") << "}";
     out << "],\"receipts\":[";
-    std::lock_guard lock(const_cast<BatchProcessor&>(m_processor).mutex());
-    const auto receipts = m_processor.registry().receipts();
+    const auto receipts = m_processor.receipts();
     for (size_t i = 0; i < receipts.size(); ++i) {
-        const Receipt& r = *receipts[i];
+        const Receipt& r = receipts[i];
         out << (i ? "," : "") << "{\"receipt\":\"" << r.number << "\",\"type\":\"" << r.type
             << "\",\"contributor\":\"" << r.contributor << "\",\"perApur\":\"" << r.perApur
             << "\",\"eventId\":\"" << jsonEscape(r.eventId)

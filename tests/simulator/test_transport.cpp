@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 
 using namespace simtest;
 using receitasim::XmlDocument;
@@ -192,4 +193,53 @@ TEST(Binary, HelpDescribesTheCommandLine) {
                                "--delay", "--fault", "/recepcao/lotes", "/consulta/lotes"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
     EXPECT_NE(system(RECEITA_SIM_BINARY " --bogus >/dev/null 2>&1"), 0);
+}
+
+// Mutated and cut batches, events and SOAP messages: whatever arrives, the server answers and
+// keeps serving, and nothing broken is accepted.
+TEST_F(Transport, SurvivesMutatedInput) {
+    RunningSim sim(state.path().string());
+    Client client;
+    ASSERT_EQ(sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000({}))})).cdResposta,
+              2);
+    const std::string valid = Events::batch({Events::sign(Events::r2010({}))});
+    const std::string soap =
+        Events::soapBatch({Events::sign(Events::toLayout1(Events::r1000({})))});
+    std::mt19937 random(20261215);
+    const char noise[] = "<>&\"'/=:; xA\x00\xff";
+    std::vector<std::string> protocols;
+    for (int round = 0; round < 150; ++round) {
+        std::string body = round % 3 == 2 ? soap : valid;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % body.size();
+            switch (random() % 3) {
+            case 0:
+                body[at] = noise[random() % (sizeof noise - 1)];
+                break;
+            case 1:
+                body.erase(at, 1 + random() % 40);
+                break;
+            default:
+                body.insert(at, body.substr(random() % body.size(), random() % 60));
+            }
+        }
+        const HttpResult result =
+            round % 3 == 2 ? client.post(sim.url("/RecepcaoLoteReinf.svc"), body, "text/xml")
+                           : client.post(sim.url("/recepcao/lotes"), body);
+        ASSERT_EQ(result.curlCode, CURLE_OK) << "round " << round;
+        EXPECT_GT(result.status, 0);
+        if (result.status == 201)
+            protocols.push_back(parseAnswer(result.body).protocol);
+    }
+    // Only the untouched event can ever be accepted, and only once.
+    int accepted = 0;
+    for (const std::string& protocol : protocols) {
+        const Answer answer = waitProcessed(client, sim, protocol);
+        ASSERT_GE(answer.cdResposta, 2) << protocol;
+        for (const EventResult& event : answer.events)
+            accepted += event.cdRetorno == "0" && !event.duplicate;
+    }
+    EXPECT_LE(accepted, 1);
+    EXPECT_EQ(client.get(sim.url("/_control/state")).status, 200);
 }
