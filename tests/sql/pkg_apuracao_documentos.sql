@@ -1,6 +1,7 @@
 -- The assessment package turns a small month of invoices into the rows written by hand below:
 -- R-2010 lines, R-4010/R-4020 payments, R-2055 acquisitions and their pending events.
 \ir fixtures/pkg_apuracao.sql
+\o /dev/null
 
 select id as apuracao from apuracao_teste \gset
 set role orvix_user;
