@@ -8,6 +8,12 @@
 
 namespace efdreinf {
 
+std::filesystem::path defaultSchemaFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::current_path() : exe.parent_path()) / "Lib" / "Schemas" / "Reinf";
+}
+
 std::string officialBaseUrl(Environment environment, Layout layout) {
     const bool production = environment == Environment::Production;
     if (layout == Layout::V2_01_02)

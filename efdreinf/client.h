@@ -90,6 +90,9 @@ private:
     std::string m_lastRawAnswer;
 };
 
+// Lib/Schemas/Reinf beside the running executable, where the official package is installed.
+std::filesystem::path defaultSchemaFolder();
+
 // Official base address of the web service for the environment and layout.
 std::string officialBaseUrl(Environment environment, Layout layout);
 

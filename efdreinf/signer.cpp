@@ -54,6 +54,18 @@ void trimCertificateText(xmlNode* signature) {
     }
 }
 
+void removeOldSignatures(xmlNode* root) {
+    for (xmlNode* child = firstElementChild(root); child;) {
+        xmlNode* next = nextElement(child);
+        if (localName(child) == "Signature" && child->ns &&
+            xmlStrEqual(child->ns->href, xmlSecDSigNs)) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        }
+        child = next;
+    }
+}
+
 } // namespace
 
 void initializeXmlSecurity() {
@@ -104,6 +116,7 @@ void XmlSigner::signDocument(xmlDoc* doc) const {
     xmlNode* root = xmlDocGetRootElement(doc);
     xmlNode* event = firstElementChild(root);
     const std::string id = event ? attribute(event, "id") : std::string();
+    removeOldSignatures(root); // re-signing replaces the signature instead of adding one
     if (id.empty())
         throw ReinfError("XML do evento sem o atributo id no elemento do evento.");
     xmlAddID(nullptr, doc, reinterpret_cast<const xmlChar*>(id.c_str()),

@@ -83,8 +83,10 @@ HttpResponse Transport::perform(const std::string& url, const std::string* body,
                              ? static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
                                    static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2)
                              : static_cast<long>(CURL_SSLVERSION_DEFAULT));
+        // Only the configured proxy is used: none from the environment, no exception list.
+        curl_easy_setopt(curl, CURLOPT_PROXY, s.proxy.host.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
         if (!s.proxy.host.empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXY, s.proxy.host.c_str());
             if (s.proxy.port > 0)
                 curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(s.proxy.port));
             if (!s.proxy.user.empty()) {

@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -57,6 +63,81 @@ public:
 private:
     httplib::SSLServer m_server;
     int m_port = 0;
+    std::thread m_thread;
+};
+
+// HTTP proxy that tunnels CONNECT requests to a loopback port, one tunnel at a time.
+class ConnectProxy {
+public:
+    ConnectProxy() {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(m_listen, 4);
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &length);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ConnectProxy() {
+        m_stop = true;
+        shutdown(m_listen, SHUT_RDWR);
+        close(m_listen);
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    int tunnels() const { return m_tunnels; }
+
+private:
+    void serve() {
+        for (int client; !m_stop && (client = accept(m_listen, nullptr, nullptr)) >= 0;) {
+            tunnel(client);
+            close(client);
+        }
+    }
+    void tunnel(int client) {
+        std::string request;
+        char c;
+        while (request.find("\r\n\r\n") == std::string::npos && read(client, &c, 1) == 1)
+            request += c;
+        if (request.rfind("CONNECT ", 0) != 0)
+            return;
+        const std::string target = request.substr(8, request.find(' ', 8) - 8);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port =
+            htons(static_cast<uint16_t>(std::stoi(target.substr(target.rfind(':') + 1))));
+        const int upstream = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(upstream, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            ++m_tunnels;
+            const std::string ok = "HTTP/1.1 200 Connection established\r\n\r\n";
+            if (write(client, ok.data(), ok.size()) > 0)
+                pump(client, upstream);
+        }
+        close(upstream);
+    }
+    void pump(int a, int b) {
+        pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+        char buffer[16384];
+        while (!m_stop) {
+            if (poll(fds, 2, 100) <= 0)
+                continue;
+            for (int i = 0; i < 2; ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n <= 0 || write(fds[1 - i].fd, buffer, static_cast<std::size_t>(n)) != n)
+                    return;
+            }
+        }
+    }
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_tunnels{0};
     std::thread m_thread;
 };
 
@@ -172,6 +253,25 @@ TEST(Transport, SendsTheLayout1SoapBatchWithItsAction) {
     for (const auto& issue : validator.validate(serializeNode(doc.get(), reinf)))
         ADD_FAILURE() << SchemaValidator::formatIssue(issue);
     verifyInPlace(body, EventType::R2060, Layout::V1_05_01);
+}
+
+TEST(Transport, GoesThroughTheConfiguredProxy) {
+    MutualTlsServer server;
+    server.http().Post("/recepcao/lotes", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Reception, "application/xml");
+    });
+    ConnectProxy proxy;
+    {
+        ClientConfig config = clientConfig(server.baseUrl());
+        config.proxy.host = "127.0.0.1";
+        config.proxy.port = proxy.port();
+        Client client(config);
+        client.addEvent(sampleEvent(EventType::R2098));
+        const Exchange exchange = client.send();
+        ASSERT_TRUE(exchange.answer.has_value());
+        EXPECT_EQ(exchange.answer->protocoloEnvio, "2.202406.77");
+    }
+    EXPECT_EQ(proxy.tunnels(), 1);
 }
 
 TEST(Transport, RefusedWithoutClientCertificate) {
