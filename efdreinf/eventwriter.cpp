@@ -37,7 +37,7 @@ private:
         m_xml.text("verProc", ide.verProc, 20);
     }
     void ideEventoTable(const EventBase& e);
-    void ideEventoPeriodic(const EventBase& e);
+    void ideEventoPeriodic(const EventBase& e, std::string_view retifS1250 = {});
     void ideEventoClosing(const EventBase& e);
     void ideContri(const EventBase& e, bool withNatJur = false);
     void validade(const char* tag, const Validade& v);
@@ -66,7 +66,7 @@ void Writer::ideEventoTable(const EventBase& e) {
     m_xml.close();
 }
 
-void Writer::ideEventoPeriodic(const EventBase& e) {
+void Writer::ideEventoPeriodic(const EventBase& e, std::string_view retifS1250) {
     const IdeEvento& ide = e.ideEvento;
     m_xml.open("ideEvento");
     m_xml.number("indRetif", ide.indRetif);
@@ -75,6 +75,8 @@ void Writer::ideEventoPeriodic(const EventBase& e) {
     m_xml.optText("nrRecibo", ide.nrRecibo, 52);
     m_xml.period("perApur", ide.perApur);
     emission(ide);
+    if (!layout2())
+        m_xml.optText("retifS1250", retifS1250, 1); // R-2055 of layout 1.x only
     m_xml.close();
 }
 
@@ -316,16 +318,7 @@ void Writer::write(const R2050& e) {
 }
 
 void Writer::write(const R2055& e) {
-    m_xml.open("ideEvento");
-    m_xml.number("indRetif", e.ideEvento.indRetif);
-    if (e.ideEvento.indRetif == 2 && e.ideEvento.nrRecibo.empty())
-        m_xml.fail("nrRecibo", "obrigatório na retificação (indRetif = 2)");
-    m_xml.optText("nrRecibo", e.ideEvento.nrRecibo, 52);
-    m_xml.period("perApur", e.ideEvento.perApur);
-    emission(e.ideEvento);
-    if (!layout2())
-        m_xml.optText("retifS1250", e.retifS1250, 1);
-    m_xml.close();
+    ideEventoPeriodic(e, e.retifS1250);
     ideContri(e);
     m_xml.open("infoAquisProd");
     m_xml.open("ideEstabAdquir");
