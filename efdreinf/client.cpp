@@ -110,6 +110,7 @@ std::string Client::consultationUrl(const std::string& protocol) const {
 
 Exchange Client::exchange(Exchange request, const std::string& contentType,
                           const std::string& soapAction) {
+    m_lastRawAnswer.clear(); // a failed exchange must not leave the previous answer behind
     request.response =
         request.requestXml.empty()
             ? transport().get(request.url)
