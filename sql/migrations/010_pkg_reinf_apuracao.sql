@@ -215,14 +215,15 @@ begin
     return 0;
 end $$;
 
--- 1 while the validity may be edited: the contributor data may be, and no later period of
--- the contributor has an assessment (a validity changed from an old period would rewrite what
--- later periods declared).
+-- 1 while the validity may be edited: always before the first R-1000 was sent; afterwards
+-- when the contributor data may be edited and no later period of the contributor has an
+-- assessment (a validity changed from an old period would rewrite what later periods declared).
 create function pkg_reinf_apuracao.habilitarvalidadecontribuinte(p_codigo_empresa numeric,
                                                                  p_id_reinf_apuracao numeric)
 returns integer
 language sql stable return (
     select case
+        when pkg_reinf_apuracao.primeiratransmissaor1000(p_codigo_empresa, p_id_reinf_apuracao) = 1 then 1
         when pkg_reinf_apuracao.habilitardadoscontribuinte(p_codigo_empresa, p_id_reinf_apuracao) = 0 then 0
         when exists (select 1 from orvix_fis.reinf_apuracao a, orvix_fis.reinf_apuracao l
                       where a.id_reinf_apuracao = p_id_reinf_apuracao
