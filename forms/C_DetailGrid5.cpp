@@ -130,6 +130,7 @@ void TF_DetailGrid5::ExcluiRegistro(DataSet& MTable, bool Pergunta, bool Retorno
     if (!Retorno)
         return;
     MainTable = &MTable;
+    const auto deleted = MainTable->bookmark();
     auto& connection = MainTable->connection();
     if (!connection.inTransaction())
         connection.startTransaction();
@@ -143,6 +144,7 @@ void TF_DetailGrid5::ExcluiRegistro(DataSet& MTable, bool Pergunta, bool Retorno
         if (connection.inTransaction())
             connection.rollback();
         Cancela();
+        MainTable->gotoBookmark(deleted); // back on the record the user tried to delete
         throw;
     }
     MainTable->commitUpdates();

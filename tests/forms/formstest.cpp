@@ -3,6 +3,7 @@
 #include "moduleapplication.h"
 #include "query.h"
 
+#include <QApplication>
 #include <QTimer>
 
 orvix::test::TestDatabase* FormsTest::s_db = nullptr;
@@ -65,5 +66,18 @@ std::string FormsTest::scalar(const std::string& sql) {
 }
 
 void whenModal(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
+    // Polls until a modal window is up, makes it the active window, then acts.
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QApplication::setActiveWindow(modal);
+        QApplication::processEvents();
+        action();
+    });
+    timer->start();
 }

@@ -1,0 +1,233 @@
+#include "C_Global_Form5.h"
+#include "demoscreens.h"
+#include "formstest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orvix::data;
+
+class BaseFormsTest : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        lista = std::make_unique<TF_DemoItens>();
+        lista->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        lista.reset();
+        FormsTest::TearDown();
+    }
+    std::string itens() {
+        return scalar("select string_agg(id || ':' || nome || ':' || coalesce(valor::text, '-'), "
+                      "' ' order by id) from public.item");
+    }
+    std::unique_ptr<TF_DemoItens> lista;
+};
+
+TEST_F(BaseFormsTest, ListEditorSaveThroughTheDatabase) {
+    ASSERT_EQ(lista->MainTable.recordCount(), 3);
+    whenModal([this] {
+        TF_DemoEditor& e = *lista->editor;
+        EXPECT_EQ(lista->MainTable.state(), DataSetState::Insert);
+        EXPECT_TRUE(e.nome->hasFocus());
+        e.nome->setText("Gama");
+        e.valor->setFocus();
+        e.valor->setText("99,9");
+        e.obs->setFocus();
+        e.obs->setPlainText("linha 1\nlinha 2");
+        e.B_Grava->click();
+    });
+    lista->B_Novo->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:- 4:Gama:99.90");
+    EXPECT_EQ(scalar("select obs from public.item where id = 4"), "linha 1\nlinha 2");
+    EXPECT_EQ(lista->MainTable.recordCount(), 4);
+    EXPECT_FALSE(lista->MainTable.updatesPending());
+    EXPECT_EQ(lista->cxGrid1->footerTexts().at(2), "1.344,40");
+}
+
+TEST_F(BaseFormsTest, ClosePromptCancelKeepsNoDropsYesSaves) {
+    whenModal([this] {
+        TF_DemoEditor& e = *lista->editor;
+        e.nome->setFocus();
+        e.nome->setText("ALFA");
+        answer({QMessageBox::Cancel});
+        e.B_Sair->click();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.nome->text(), "ALFA");
+        answer({QMessageBox::No});
+        e.B_Sair->click();
+    });
+    lista->B_Altera->click();
+    EXPECT_EQ(messages, QStringList({TF_DetailGrid5::IDS_1(), TF_DetailGrid5::IDS_1()}));
+    EXPECT_EQ(lista->MainTable.field("nome").asString(), "Alfa");
+    EXPECT_FALSE(lista->MainTable.updatesPending());
+
+    messages.clear();
+    whenModal([this] {
+        lista->editor->nome->setFocus();
+        lista->editor->nome->setText("ALFA");
+        answer({QMessageBox::Yes});
+        lista->editor->close();
+    });
+    lista->B_Altera->click();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(itens(), "1:ALFA:1234.50 2:beta:10.00 3:O'Brien:-");
+
+    // Nothing changed (NULL to empty text is no change): no prompt.
+    messages.clear();
+    lista->MainTable.last();
+    whenModal([this] {
+        lista->editor->obs->setFocus();
+        lista->editor->nome->setFocus();
+        lista->editor->close();
+    });
+    lista->B_Altera->click();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(BaseFormsTest, FailingOnCommitRollsBackTheMainRowAndKeepsTheRecordInEdit) {
+    lista->configure = [](TF_DemoEditor& e) {
+        e.OnCommit = [](bool) { throw std::runtime_error("Falha ao gravar os detalhes"); };
+    };
+    auto afterFailure = [this] {
+        TF_DemoEditor& e = *lista->editor;
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(lista->MainTable.state(), DataSetState::Edit);
+        EXPECT_EQ(e.nome->text(), "Delta");
+        EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:-");
+        EXPECT_FALSE(conn().inTransaction());
+        answer({QMessageBox::No});
+        e.B_Sair->click();
+    };
+    whenModal([this, afterFailure] {
+        TF_DemoEditor& e = *lista->editor;
+        e.nome->setFocus();
+        e.nome->setText("Delta");
+        whenModal(afterFailure);
+        e.B_Grava->click(); // the error goes to the error routing
+    });
+    lista->B_Novo->click();
+    EXPECT_EQ(errors, QStringList{"Falha ao gravar os detalhes"});
+    EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:-");
+    EXPECT_EQ(lista->MainTable.recordCount(), 3);
+    EXPECT_FALSE(lista->MainTable.updatesPending());
+}
+
+TEST_F(BaseFormsTest, ReadOnlyActivationAndItsUndo) {
+    conn().executeCommand("call pkg_orvix.set_no_update(1)");
+    TF_DemoEditor editor(lista.get());
+    whenModal([&] {
+        for (QToolButton* b : {editor.B_Novo, editor.B_Grava})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(editor.B_Sair->isEnabled());
+        EXPECT_FALSE(editor.Grava1->isEnabled());
+        EXPECT_FALSE(editor.Adiciona1->isEnabled());
+        EXPECT_TRUE(editor.Sair1->isEnabled());
+        EXPECT_TRUE(editor.grade->isReadOnly());
+        editor.nome->setFocus();
+        editor.nome->setText("mudou");
+        editor.B_Sair->click(); // no save prompt without the update right
+    });
+    editor.AlteraRegistro(lista->MainTable);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(lista->MainTable.state(), DataSetState::Browse);
+    EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:-");
+
+    conn().executeCommand("call pkg_orvix.set_no_update(0)");
+    whenModal([&] {
+        EXPECT_TRUE(editor.B_Grava->isEnabled());
+        EXPECT_TRUE(editor.Grava1->isEnabled());
+        EXPECT_FALSE(editor.grade->isReadOnly());
+        EXPECT_TRUE(editor.nome->hasFocus()) << "the show handler is back";
+        answer({QMessageBox::No}); // the new record's key counts as a change
+        editor.close();
+    });
+    editor.NovoRegistro(lista->MainTable);
+    EXPECT_EQ(lista->MainTable.recordCount(), 3);
+}
+
+TEST_F(BaseFormsTest, DeleteAskedFirstAndDroppedFromTheCacheOnFailure) {
+    answer({QMessageBox::No});
+    lista->B_Exclui->click();
+    EXPECT_EQ(messages, QStringList{TF_DetailGrid5::IDS_0()});
+    EXPECT_EQ(lista->MainTable.recordCount(), 3);
+
+    lista->configure = [](TF_DemoEditor& e) {
+        e.OnCommit = [](bool deleting) {
+            if (deleting)
+                throw std::runtime_error("Registro em uso");
+        };
+    };
+    answer({QMessageBox::Yes});
+    EXPECT_THROW(lista->B_Exclui->click(), std::runtime_error);
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(lista->MainTable.recordCount(), 3);
+    EXPECT_FALSE(lista->MainTable.updatesPending());
+    EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:-");
+
+    lista->configure = nullptr;
+    answer({QMessageBox::Yes});
+    lista->B_Exclui->click();
+    EXPECT_EQ(itens(), "2:beta:10.00 3:O'Brien:-");
+}
+
+TEST_F(BaseFormsTest, ButtonsFollowPermissionsAndTheCurrentRow) {
+    EXPECT_TRUE(lista->B_Novo->isEnabled());
+    EXPECT_TRUE(lista->Exclui1->isEnabled());
+    conn().executeCommand("call pkg_orvix.set_no_insert(1)");
+    conn().executeCommand("call pkg_orvix.set_no_delete(1)");
+    lista->hide();
+    lista->show(); // permissions are read at each showing
+    EXPECT_FALSE(lista->B_Novo->isEnabled());
+    EXPECT_FALSE(lista->Novo1->isEnabled());
+    EXPECT_FALSE(lista->B_Exclui->isEnabled());
+    EXPECT_FALSE(lista->Exclui1->isEnabled());
+    EXPECT_TRUE(lista->B_Altera->isEnabled());
+    EXPECT_TRUE(lista->Imprime1->isEnabled());
+
+    conn().executeCommand("delete from public.item");
+    lista->MainTable.refresh();
+    for (QToolButton* b : {lista->B_Altera, lista->B_Exclui, lista->B_Print})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QAction* a : {lista->Altera1, lista->Exclui1, lista->Imprime1})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(BaseFormsTest, TitleClickResortsBetweenTheMarkers) {
+    lista->CliqueTituloCxGrid(lista->cxGrid1, 1);
+    const std::string once = lista->MainTable.sql();
+    EXPECT_TRUE(once.ends_with("/* Clausula ORDER BY */\nORDER BY \"nome\" ASC")) << once;
+    EXPECT_EQ(lista->MainTable.field("nome").asString(), "Alfa");
+    lista->CliqueTituloCxGrid(lista->cxGrid1, 1);
+    const std::string twice = lista->MainTable.sql();
+    EXPECT_TRUE(twice.ends_with("ORDER BY \"nome\" DESC")) << twice;
+    EXPECT_EQ(twice.find("ORDER BY \"nome\" ASC"), std::string::npos);
+    EXPECT_EQ(lista->MainTable.field("nome").asString(), "beta"); // C collation
+
+    lista->CliqueTitulo(lista->cxGrid1->view(), 2);
+    EXPECT_TRUE(lista->MainTable.sql().ends_with("ORDER BY \"valor\"")) << lista->MainTable.sql();
+    EXPECT_EQ(lista->MainTable.field("id").asInteger(), 2);
+}
+
+TEST_F(BaseFormsTest, EnterMovesToTheNextControlExceptInAMemoOfASingleForm) {
+    TF_Single_Form5 single;
+    auto* first = new QLineEdit(single.clientArea());
+    auto* memo = new QPlainTextEdit(single.clientArea());
+    memo->move(0, 30);
+    single.show();
+    QApplication::setActiveWindow(&single);
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(memo->hasFocus());
+    EXPECT_TRUE(single.isVisible()) << "Enter is no default button";
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_TRUE(memo->hasFocus());
+    EXPECT_EQ(memo->toPlainText(), "\n");
+}
