@@ -1,0 +1,114 @@
+#include "U_EventoBase.h"
+
+#include <stdexcept>
+
+using orvix::data::Query;
+
+TEventoReinf::TEventoReinf(IdReinf idApuracaoReinf, EnumTipoEvento tipo)
+    : m_idReinfApuracao(idApuracaoReinf), m_tipo(tipo) {}
+
+void TEventoReinf::executarProcedimento(const std::string& nome, IdReinf idEvento,
+                                        bool comEvento) const {
+    orvix::data::StoredProc proc(nome);
+    proc.bind("p_id_reinf_apuracao", m_idReinfApuracao);
+    if (comEvento)
+        proc.bind("p_id_reinf_evento", idEvento);
+    proc.execProc();
+}
+
+void TEventoReinf::apurarEvento() {
+    executarProcedimento(procedimentoApuracao());
+}
+
+void TEventoReinf::gerarEventoExclusao(IdReinf idReinfEvento) {
+    const std::string procedimento = procedimentoExclusao();
+    if (procedimento.empty())
+        return;
+    // R-2010 excludes by assessment; the others by event.
+    executarProcedimento(procedimento, idReinfEvento, m_tipo != teR2010);
+}
+
+bool TEventoReinf::enviar() {
+    auto pendentes = TGenericReinf::getInstance().getDataSet(sqlPendentes());
+    pendentes->bind("id_reinf_apuracao", m_idReinfApuracao);
+    pendentes->open();
+    bool enviou = false;
+    for (; !pendentes->eof(); pendentes->next()) {
+        enviarLinha(*pendentes);
+        enviou = true;
+        if (somentePrimeiro())
+            break;
+    }
+    return enviou;
+}
+
+void TEventoReinf::enviarLinha(const Query& pendente) {
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    transmissor.limparTransmissor();
+    m_idEvento = pendente.field("id_reinf_evento").asInteger();
+    transmissor.adicionarEvento(carregarDados(pendente));
+    aposEnvio(pendente, transmissor.enviarEvento(m_idEvento));
+}
+
+namespace campos {
+
+std::string texto(const Query& q, std::string_view coluna) {
+    return q.field(coluna).asString();
+}
+
+std::string digitos(const Query& q, std::string_view coluna) {
+    const std::string texto = q.field(coluna).asString();
+    std::string d;
+    for (char c : texto)
+        if (c >= '0' && c <= '9')
+            d += c;
+    return d.empty() ? "0" : d;
+}
+
+orvix::Decimal valor(const Query& q, std::string_view coluna) {
+    return q.field(coluna).asDecimal();
+}
+
+efdreinf::OptAmount seInformado(const Query& q, std::string_view coluna) {
+    const orvix::Decimal v = valor(q, coluna);
+    if (v == orvix::Decimal())
+        return std::nullopt;
+    return v;
+}
+
+int inteiro(const Query& q, std::string_view coluna) {
+    return static_cast<int>(q.field(coluna).asInteger());
+}
+
+orvix::DateTime data(const Query& q, std::string_view coluna) {
+    return q.field(coluna).asDateTime();
+}
+
+std::string mes(const Query& q, std::string_view coluna) {
+    const auto d = q.field(coluna);
+    return d.isNull() ? std::string() : d.asDateTime().format("yyyy-mm");
+}
+
+std::unique_ptr<Query> abrirEvento(const std::string& sql, IdReinf idEvento, Parametros extras) {
+    auto q = TGenericReinf::getInstance().getDataSet(sql);
+    q->bind("id_reinf_evento", idEvento);
+    for (const auto& [nome, valor] : extras)
+        q->bind(nome, valor);
+    q->open();
+    if (q->eof())
+        throw std::runtime_error("O evento " + std::to_string(idEvento) +
+                                 " não foi encontrado entre os eventos a enviar.");
+    return q;
+}
+
+void identificacao(efdreinf::EventBase& evento, const Query& q) {
+    evento.sequencial = q.field("id_reinf_evento").asInteger();
+    evento.ideEvento.indRetif = 1;
+    evento.ideEvento.perApur = texto(q, "per_apur");
+    evento.ideEvento.procEmi = 1;
+    evento.ideEvento.verProc = texto(q, "ver_proc");
+    evento.ideContri.tpInsc = 1;
+    evento.ideContri.nrInsc = texto(q, "nr_insc");
+}
+
+} // namespace campos
