@@ -46,6 +46,21 @@ void fillEstablishment(const EventInfo& info, ReturnData& data) {
         info.nrInsc.size() == 14 ? info.nrInsc : headOfficeCnpj(info.nrInsc.substr(0, 8));
 }
 
+// The signer must be the contributor itself: its e-CNPJ (same root) or, for a person, its
+// e-CPF. Proxies registered at the Receita cannot be known here and are refused.
+std::string signerProblem(const EventInfo& info, X509* signer) {
+    if (info.tpInsc == "1") {
+        const std::string cnpj = CertificateInfo::cnpj(signer);
+        if (!cnpj.empty() && cnpj.substr(0, 8) == info.nrInsc.substr(0, 8))
+            return {};
+        return "O certificado do assinante (CNPJ " + (cnpj.empty() ? "ausente" : cnpj) +
+               ") nao pertence ao contribuinte do evento.";
+    }
+    if (CertificateInfo::cpf(signer) == info.nrInsc)
+        return {};
+    return "O certificado do assinante nao e o e-CPF do contribuinte do evento.";
+}
+
 std::string layout1ReturnFor(const std::string& type) {
     return type == "R-2099" ? "R-5011" : "R-5001";
 }
@@ -154,12 +169,8 @@ BatchProcessor::Outcome BatchProcessor::processEvent(xmlNode* wrapper, const std
     SignatureCheck signature = SignatureVerifier(m_trusted).verify(event.get(), info.id);
     if (!signature.ok())
         return finish({{"SIM010", signature.problem, "Signature", 1}});
-    const std::string signerCnpj = CertificateInfo::cnpj(signature.signer.get());
-    if (info.tpInsc == "1" && signerCnpj.substr(0, 8) != info.nrInsc.substr(0, 8))
-        return finish({{"SIM011",
-                        "O certificado do assinante (CNPJ " + signerCnpj +
-                            ") nao pertence ao contribuinte do evento.",
-                        "Signature", 1}});
+    if (const std::string problem = signerProblem(info, signature.signer.get()); !problem.empty())
+        return finish({{"SIM011", problem, "Signature", 1}});
     if (!layout1 && contributorKey(meta.tpInsc, meta.nrInsc) != info.contributor())
         return finish({{"SIM012", "O contribuinte do evento difere do contribuinte do lote.",
                         "ideContri", 1}});

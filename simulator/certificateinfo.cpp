@@ -15,6 +15,7 @@ namespace receitasim {
 namespace {
 
 constexpr const char* CnpjOid = "2.16.76.1.3.3";
+constexpr const char* CpfOid = "2.16.76.1.3.1";
 
 std::string digitsOf(const std::string& text) {
     std::string out;
@@ -43,9 +44,9 @@ std::string otherNameValue(const OTHERNAME* other) {
 
 } // namespace
 
-std::string CertificateInfo::cnpj(X509* cert) {
-    if (!cert)
-        return {};
+namespace {
+
+std::string otherNameOf(X509* cert, const std::string& oidWanted) {
     auto* names =
         static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr));
     std::string found;
@@ -55,15 +56,39 @@ std::string CertificateInfo::cnpj(X509* cert) {
             continue;
         char oid[64] = {};
         OBJ_obj2txt(oid, sizeof oid, name->d.otherName->type_id, 1);
-        if (std::string(oid) == CnpjOid)
-            found = digitsOf(otherNameValue(name->d.otherName));
+        if (oidWanted == oid)
+            found = otherNameValue(name->d.otherName);
     }
     GENERAL_NAMES_free(names);
+    return found;
+}
+
+} // namespace
+
+std::string CertificateInfo::cnpj(X509* cert) {
+    if (!cert)
+        return {};
+    const std::string found = digitsOf(otherNameOf(cert, CnpjOid));
     if (found.size() == 14)
         return found;
     const std::string cn = commonName(cert);
     const size_t colon = cn.rfind(':');
-    return colon == std::string::npos ? std::string() : digitsOf(cn.substr(colon + 1));
+    const std::string suffix =
+        colon == std::string::npos ? std::string() : digitsOf(cn.substr(colon + 1));
+    return suffix.size() == 14 ? suffix : std::string();
+}
+
+std::string CertificateInfo::cpf(X509* cert) {
+    if (!cert)
+        return {};
+    const std::string data = otherNameOf(cert, CpfOid);
+    if (data.size() >= 19)
+        return data.substr(8, 11);
+    const std::string cn = commonName(cert);
+    const size_t colon = cn.rfind(':');
+    const std::string suffix =
+        colon == std::string::npos ? std::string() : digitsOf(cn.substr(colon + 1));
+    return suffix.size() == 11 ? suffix : std::string();
 }
 
 std::string CertificateInfo::commonName(X509* cert) {

@@ -21,6 +21,8 @@ class CertificateInfo {
 public:
     // The CNPJ of an e-CNPJ: SAN otherName 2.16.76.1.3.3, else the digits after ':' in the CN.
     static std::string cnpj(X509* cert);
+    // The CPF of an e-CPF: SAN otherName 2.16.76.1.3.1 (birth date, then the 11-digit CPF).
+    static std::string cpf(X509* cert);
     static std::string commonName(X509* cert);
 
     // Empty when the certificate is acceptable as an event signer, else the reason:

@@ -178,11 +178,12 @@ std::string tag(const std::string& name, const std::string& value) {
 }
 
 std::string idOr(const EventSpec& s) {
-    return s.id.empty() ? Events::newId(s.nrInsc) : s.id;
+    return s.id.empty() ? Events::newId(s.nrInsc, s.tpInsc) : s.id;
 }
 
 std::string contributor(const EventSpec& s) {
-    return "<ideContri><tpInsc>1</tpInsc><nrInsc>" + s.nrInsc + "</nrInsc></ideContri>";
+    return "<ideContri><tpInsc>" + s.tpInsc + "</tpInsc><nrInsc>" + s.nrInsc +
+           "</nrInsc></ideContri>";
 }
 
 std::string tableHeader(const EventSpec& s) {
@@ -207,7 +208,7 @@ std::string responsible() {
 
 } // namespace
 
-std::string Events::newId(const std::string& nrInsc) {
+std::string Events::newId(const std::string& nrInsc, const std::string& tpInsc) {
     static std::atomic<unsigned> sequence{1};
     std::string number = nrInsc;
     number.resize(14, '0');
@@ -221,7 +222,7 @@ std::string Events::newId(const std::string& nrInsc) {
                       random() % 60);
         return std::string(text);
     }();
-    return "ID1" + number + stamp + seq;
+    return "ID" + tpInsc + number + stamp + seq;
 }
 
 std::string Events::r1000(const EventSpec& s) {

@@ -80,6 +80,7 @@ std::string monthOffset(int offset);
 // Minimal valid events of layout 2.01.02 for contributor 11222333 (unless told otherwise).
 struct EventSpec {
     std::string perApur = monthOffset(-1);
+    std::string tpInsc = "1";
     std::string nrInsc = "11222333";
     std::string indRetif = "1";
     std::string nrRecibo;
@@ -102,7 +103,8 @@ struct EventSpec {
 
 class Events {
 public:
-    static std::string newId(const std::string& nrInsc = "11222333");
+    static std::string newId(const std::string& nrInsc = "11222333",
+                             const std::string& tpInsc = "1");
     // Unsigned event documents.
     static std::string r1000(const EventSpec& s);
     static std::string r2010(const EventSpec& s);

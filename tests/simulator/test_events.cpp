@@ -78,6 +78,14 @@ TEST_F(EventChecks, RefusesEventsWithStructureSignatureOrIdentityFaults) {
              return Events::sign(Events::r2010(s), "other-client.pfx");
          }(),
          "SIM012"},
+        {"person contributor signed with an e-CNPJ",
+         [] {
+             EventSpec s;
+             s.tpInsc = "2";
+             s.nrInsc = "12345678909";
+             return Events::sign(Events::r2010(s));
+         }(),
+         "SIM011"},
         {"Id of another contributor", wrongIdOwner, "SIM101"},
         {"production tpAmb", production, "SIM103"},
         {"invalid provider CNPJ", badPrestador, "SIM104"},
