@@ -102,32 +102,35 @@ returns table (sequencial_nota_entrada bigint, codigo_empresa bigint, codigo_for
                data date, valor_bruto numeric, codigo_tipo_imposto integer,
                codigo_natureza_rendimento integer, classe text, base_calculo numeric,
                imposto_creditado numeric)
-language sql stable as $$
+language plpgsql stable as $$
+declare
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_estabelecimentos bigint[] := array(select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa));
+begin
+    return query
     select n.sequencial_nota_entrada, n.codigo_empresa, n.codigo_fornecedor, n.data_pagamento,
            n.valor_total, t.codigo_tipo_imposto, t.codigo_natureza_rendimento,
            pkg_reinf_apuracao.classe_imposto(ti.descricao), t.base_calculo, t.imposto_creditado
-      from orvix_fis.reinf_apuracao a
-      join orvix_mat.nota_entrada n
-        on n.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(a.codigo_empresa))
-       and n.data_pagamento >= a.data_inicial
-       and n.data_pagamento < (a.data_inicial + interval '1 month')::date
-       and n.situacao = 'N'
+      from orvix_mat.nota_entrada n
       join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor
       join orvix_ven.entidade en on en.id_entidade = f.id_entidade and en.tipo_entidade = p_tipo_entidade
       join orvix_mat.tributacao_entrada t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
       join orvix_fis.tipo_imposto ti on ti.codigo_tipo_imposto = t.codigo_tipo_imposto and ti.retencao_fonte = 1
-     where a.id_reinf_apuracao = p_id_reinf_apuracao
+     where n.codigo_empresa = any (v_estabelecimentos)
+       and n.data_pagamento >= v_apuracao.data_inicial
+       and n.data_pagamento < (v_apuracao.data_inicial + interval '1 month')::date
+       and n.situacao = 'N'
        and pkg_reinf_apuracao.classe_imposto(ti.descricao) is not null
        and (p_tipo_entidade = 'J' or pkg_reinf_apuracao.classe_imposto(ti.descricao) = 'IR')
        and not exists (select 1 from orvix_fis.reinf_4010 r
-                        where r.id_reinf_apuracao = a.id_reinf_apuracao
+                        where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
                           and r.sequencial_nota_entrada = n.sequencial_nota_entrada
                           and r.codigo_tipo_imposto = t.codigo_tipo_imposto)
        and not exists (select 1 from orvix_fis.reinf_4020 r
-                        where r.id_reinf_apuracao = a.id_reinf_apuracao
+                        where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
                           and r.sequencial_nota_entrada = n.sequencial_nota_entrada
-                          and r.codigo_tipo_imposto = t.codigo_tipo_imposto)
-$$;
+                          and r.codigo_tipo_imposto = t.codigo_tipo_imposto);
+end $$;
 
 -- Latest accepted R-1000 of the contributor (any company of the CNPJ root), with the
 -- assessment that carried it.
@@ -266,6 +269,7 @@ create procedure pkg_reinf_apuracao.apurarservicostomados(p_id_reinf_apuracao nu
 language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_estabelecimentos bigint[] := array(select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa));
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2010');
 
@@ -273,7 +277,7 @@ begin
         select i.sequencial_item_entrada, n.codigo_empresa, n.codigo_fornecedor
           from orvix_mat.nota_entrada n
           join orvix_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
-         where n.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa))
+         where n.codigo_empresa = any (v_estabelecimentos)
            and n.data_emissao >= v_apuracao.data_inicial
            and n.data_emissao < (v_apuracao.data_inicial + interval '1 month')::date
            and n.situacao = 'N'
@@ -379,6 +383,7 @@ create procedure pkg_reinf_apuracao.apurarproducaorural(p_id_reinf_apuracao nume
 language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_estabelecimentos bigint[] := array(select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa));
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2055');
     delete from orvix_fis.reinf_2055
@@ -395,7 +400,7 @@ begin
           join orvix_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
           join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor
           join orvix_ven.entidade en on en.id_entidade = f.id_entidade
-         where n.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa))
+         where n.codigo_empresa = any (v_estabelecimentos)
            and n.data_emissao >= v_apuracao.data_inicial
            and n.data_emissao < (v_apuracao.data_inicial + interval '1 month')::date
            and n.situacao = 'N'
