@@ -30,6 +30,19 @@ begin
     return v_apuracao;
 end $$;
 
+-- The same, locked for the rest of the transaction: two sessions assessing one assessment
+-- at the same time wait for each other instead of mixing their rows.
+create function pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao numeric)
+returns orvix_fis.reinf_apuracao
+language plpgsql as $$
+declare
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+begin
+    perform 1 from orvix_fis.reinf_apuracao where id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+        for no key update;
+    return v_apuracao;
+end $$;
+
 -- CNPJ root (first 8 digits): the contributor. Every company of a root is one of its
 -- establishments, so an own branch reports inside its head company's assessment.
 create function pkg_reinf_apuracao.raiz_cnpj(p_codigo_empresa numeric)
@@ -268,7 +281,7 @@ language sql stable return (
 create procedure pkg_reinf_apuracao.apurarservicostomados(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
     v_estabelecimentos bigint[] := array(select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa));
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2010');
@@ -307,7 +320,7 @@ end $$;
 create procedure pkg_reinf_apuracao.apurarcreditopessoafisica(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4010');
     delete from orvix_fis.reinf_4010
@@ -339,7 +352,7 @@ end $$;
 create procedure pkg_reinf_apuracao.apurarcreditopessoajuridica(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4020');
     delete from orvix_fis.reinf_4020
@@ -382,7 +395,7 @@ end $$;
 create procedure pkg_reinf_apuracao.apurarproducaorural(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
     v_estabelecimentos bigint[] := array(select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa));
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2055');
@@ -465,7 +478,7 @@ end $$;
 create procedure pkg_reinf_apuracao.apurarprocessosjudiciais(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R1070');
 
@@ -513,7 +526,7 @@ end $$;
 create procedure pkg_reinf_apuracao.gerareventor1000(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
     v_autorizado record;
     v_aceita orvix_fis.reinf_apuracao;
     v_validade record;
@@ -563,7 +576,7 @@ end $$;
 create procedure pkg_reinf_apuracao.gerareventor2050(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2050');
     with novos as materialized (
@@ -582,7 +595,7 @@ end $$;
 create procedure pkg_reinf_apuracao.gerareventor2060(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2060');
     with novos as materialized (
@@ -601,7 +614,7 @@ end $$;
 create procedure pkg_reinf_apuracao.gerareventor4040(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4040');
     with novos as materialized (
@@ -622,7 +635,7 @@ end $$;
 create procedure pkg_reinf_apuracao.gerareventor4080(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4080');
     with novos as materialized (
@@ -645,7 +658,7 @@ create function pkg_reinf_apuracao.gerar_evento_unico(p_id_reinf_apuracao numeri
 returns bigint
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, p_tipo_evento);
     return pkg_reinf_apuracao.novo_evento(v_apuracao.id_reinf_apuracao, p_tipo_evento);
@@ -665,7 +678,7 @@ language plpgsql as $$ begin perform pkg_reinf_apuracao.gerar_evento_unico(p_id_
 create procedure pkg_reinf_apuracao.reabrirapuracao(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2099');
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4099');
@@ -686,7 +699,7 @@ create function pkg_reinf_apuracao.gerar_exclusao(p_id_reinf_apuracao numeric, p
 returns bigint
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
     v_evento orvix_fis.reinf_evento;
 begin
     if p_id_reinf_evento is null then
@@ -713,7 +726,7 @@ end $$;
 create procedure pkg_reinf_apuracao.gerareventoexclusao(p_id_reinf_apuracao numeric, p_tipo_evento text)
 language plpgsql as $$
 declare
-    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.apuracao(p_id_reinf_apuracao);
+    v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
     v_tipo text := pkg_reinf_apuracao.tipo_evento_normalizado(p_tipo_evento);
 begin
     if v_tipo is null or not v_tipo = any (pkg_reinf_apuracao.tipos_excluiveis()) then
