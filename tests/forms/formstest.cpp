@@ -6,12 +6,13 @@
 #include <QApplication>
 #include <QTimer>
 
+const char* FormsTest::s_template = "orvix_tmpl";
 orvix::test::TestDatabase* FormsTest::s_db = nullptr;
 std::unique_ptr<orvix::data::Connection> FormsTest::s_conn;
 orvix::data::Database* FormsTest::s_database = nullptr;
 
 void FormsTest::SetUpTestSuite() {
-    s_db = new orvix::test::TestDatabase("orvix_tmpl");
+    s_db = new orvix::test::TestDatabase(s_template);
     s_conn = s_db->connect();
     s_conn->executeCommand(
         "create table public.item (id numeric(10) primary key, nome "

@@ -27,6 +27,7 @@ protected:
     QStringList messages;
     QStringList errors; // exceptions routed out of event handlers
 
+    static const char* s_template; // set by a suite before SetUpTestSuite
     static orvix::test::TestDatabase* s_db;
     static std::unique_ptr<orvix::data::Connection> s_conn;
     static orvix::data::Database* s_database;

@@ -1,0 +1,125 @@
+#include "U_Erro.h"
+#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "abort.h"
+#include "databaseerror.h"
+#include "formstest.h"
+#include "moduleapplication.h"
+#include "query.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace orvix::data;
+
+class ErroTest : public FormsTest {
+protected:
+    static void SetUpTestSuite() {
+        s_template = "orvix_tmpl_demo";
+        FormsTest::SetUpTestSuite();
+        s_template = "orvix_tmpl";
+    }
+    void SetUp() override {
+        FormsTest::SetUp();
+        F_Erro = new TF_Erro;
+        conn().executeCommand("call pkg_orvix.set_empresa(null::numeric)");
+    }
+    void TearDown() override {
+        delete F_Erro;
+        F_Erro = nullptr;
+        FormsTest::TearDown();
+    }
+    std::string duplicateKeyError() {
+        try {
+            conn().executeCommand("insert into public.item values (1, 'dup', null, null, null)");
+        } catch (const DatabaseError& e) {
+            return e.what();
+        }
+        return {};
+    }
+    int inconsistencias() {
+        return std::stoi(scalar("select count(*) from orvix_fis.inconsistencia_contabilizacao"));
+    }
+};
+
+TEST_F(ErroTest, ShowsTheHostTranslationAndCopiesBothTexts) {
+    const std::string raw = duplicateKeyError();
+    ASSERT_FALSE(raw.empty());
+    QString shown, copied;
+    whenModal([&] {
+        EXPECT_EQ(QApplication::activeModalWidget(), F_Erro);
+        shown = F_Erro->Memo1->toPlainText();
+        F_Erro->Copiarinformaestcnicas1->trigger();
+        copied = QApplication::clipboard()->text();
+        F_Erro->SpeedButton1->click();
+    });
+    F_Erro->Translate(nullptr, DatabaseError("23505",
+                                             "duplicate key value violates unique "
+                                             "constraint \"item_pkey\"",
+                                             "Key (id)=(1) already exists."));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown.toStdString(), raw);
+    EXPECT_EQ(shown.toStdString(),
+              scalar("select pkg_erro.mensagem_erro('" +
+                     std::string(F_Erro->sMensagemTecnica.toStdString()) + "')"));
+    EXPECT_EQ(copied, "****** Mensagem Exibida ******\n" + shown +
+                          "\n\n****** Mensagem Técnica ******\n" + F_Erro->sMensagemTecnica);
+    EXPECT_TRUE(F_Erro->sMensagemTecnica.startsWith("ERRO 23505: duplicate key"));
+}
+
+TEST_F(ErroTest, CtbOnlineOpensTheInconsistencyListAndClearsIt) {
+    int rows = -1;
+    QString footer;
+    whenModal([&] {
+        auto* lista = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(
+            QApplication::activeModalWidget());
+        ASSERT_NE(lista, nullptr);
+        rows = lista->Q_Inconsistencia.recordCount();
+        footer = lista->cxGrid1->footerTexts().at(0);
+        lista->B_Sair->click();
+    });
+    F_Erro->Translate(nullptr, std::runtime_error("ERRO P0001: CTB_ONLINE: a nota de entrada 7 "
+                                                  "tem 1 inconsistência(s) contábil(eis)."));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(footer, "Total:1");
+    EXPECT_EQ(inconsistencias(), 0);
+    EXPECT_FALSE(F_Erro->isVisible());
+
+    // A company with nothing to record: nothing is shown at all.
+    conn().executeCommand("call pkg_orvix.set_empresa(999::numeric)");
+    F_Erro->Translate(nullptr, std::runtime_error("CTB_ONLINE"));
+    EXPECT_EQ(inconsistencias(), 0);
+}
+
+TEST_F(ErroTest, RoutingTranslatesHandlerErrorsAndIgnoresTheSilentAbort) {
+    ModuleApplication::setExceptionHandler(
+        [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); });
+    QObject target;
+    int shownCount = 0;
+    QString shown;
+    auto closeWhenShown = [&] {
+        whenModal([&] {
+            ++shownCount;
+            shown = F_Erro->Memo1->toPlainText();
+            F_Erro->SpeedButton1->click();
+        });
+    };
+    QTimer::singleShot(0, &target, [] { throw Abort(); });
+    QApplication::processEvents();
+    EXPECT_EQ(shownCount, 0);
+    EXPECT_FALSE(F_Erro->isVisible());
+
+    // The marker in lower case is an ordinary error.
+    closeWhenShown();
+    QTimer::singleShot(0, &target, [] { throw std::runtime_error("falha ctb_online no lote"); });
+    QTimer timeout;
+    timeout.start(3000);
+    while (shownCount == 0 && timeout.isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(shownCount, 1);
+    EXPECT_EQ(F_Erro->sMensagemTecnica, "falha ctb_online no lote");
+    EXPECT_EQ(shown.toStdString(),
+              scalar("select pkg_erro.mensagem_erro('falha ctb_online no lote')"));
+}
