@@ -78,8 +78,20 @@ SchemaValidator::SchemaValidator(std::filesystem::path folder) : m_folder(std::m
 }
 
 SchemaValidator::~SchemaValidator() {
+    for (auto& [ns, context] : m_contexts)
+        xmlSchemaFreeValidCtxt(static_cast<xmlSchemaValidCtxtPtr>(context));
     for (auto& [ns, schema] : m_schemas)
         xmlSchemaFree(static_cast<xmlSchemaPtr>(schema));
+}
+
+void* SchemaValidator::contextFor(const std::string& ns) {
+    if (auto it = m_contexts.find(ns); it != m_contexts.end())
+        return it->second;
+    xmlSchemaValidCtxtPtr ctxt = xmlSchemaNewValidCtxt(static_cast<xmlSchemaPtr>(schemaFor(ns)));
+    if (!ctxt)
+        throw SchemaError("Não foi possível preparar a validação do schema " + ns + ".");
+    m_contexts.emplace(ns, ctxt);
+    return ctxt;
 }
 
 std::filesystem::path SchemaValidator::schemaFile(const std::string& ns) {
@@ -131,12 +143,11 @@ std::vector<SchemaIssue> SchemaValidator::validate(xmlDoc* doc) {
     xmlNode* root = xmlDocGetRootElement(doc);
     const std::string ns =
         root->ns && root->ns->href ? reinterpret_cast<const char*>(root->ns->href) : std::string();
-    auto schema = static_cast<xmlSchemaPtr>(schemaFor(ns));
+    auto ctxt = static_cast<xmlSchemaValidCtxtPtr>(contextFor(ns));
     std::vector<SchemaIssue> issues;
-    xmlSchemaValidCtxtPtr ctxt = xmlSchemaNewValidCtxt(schema);
     xmlSchemaSetValidStructuredErrors(ctxt, collectIssue, &issues);
     const int result = xmlSchemaValidateDoc(ctxt, doc);
-    xmlSchemaFreeValidCtxt(ctxt);
+    xmlSchemaSetValidStructuredErrors(ctxt, nullptr, nullptr);
     if (result != 0 && issues.empty())
         issues.push_back(SchemaIssue{{}, {}, {}, 0, "falha interna na validação do schema"});
     return issues;

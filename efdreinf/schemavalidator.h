@@ -45,6 +45,7 @@ public:
 
 private:
     void* schemaFor(const std::string& ns);
+    void* contextFor(const std::string& ns); // validation contexts are reused per schema
     void throwIfAny(const std::vector<SchemaIssue>& issues) const;
     std::filesystem::path schemaFile(const std::string& ns);
 
@@ -52,7 +53,8 @@ private:
     std::map<std::string, std::filesystem::path> m_files; // namespace -> xsd
     bool m_indexed = false;
     std::string m_alertFormat = DefaultAlertFormat;
-    std::map<std::string, void*> m_schemas; // namespace -> xmlSchemaPtr
+    std::map<std::string, void*> m_schemas;  // namespace -> xmlSchemaPtr
+    std::map<std::string, void*> m_contexts; // namespace -> xmlSchemaValidCtxtPtr
 };
 
 } // namespace efdreinf

@@ -32,7 +32,7 @@ double secondsSince(Clock::time_point start) {
 }
 
 // Like `openssl speed rsa2048`: PKCS#1 signatures of a SHA-256 digest with the certificate's key.
-double rawRsaRate(EVP_PKEY* key, double seconds) {
+long rawRsaSignatures(EVP_PKEY* key, double seconds) {
     unsigned char digest[32] = {1, 2, 3};
     unsigned char signature[512];
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
@@ -42,16 +42,15 @@ double rawRsaRate(EVP_PKEY* key, double seconds) {
     long count = 0;
     const auto start = Clock::now();
     while (secondsSince(start) < seconds) {
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 10; ++i) {
             std::size_t length = sizeof signature;
             EVP_PKEY_sign(ctx, signature, &length, digest, sizeof digest);
             digest[0] = signature[0];
         }
-        count += 50;
+        count += 10;
     }
-    const double elapsed = secondsSince(start);
     EVP_PKEY_CTX_free(ctx);
-    return count / elapsed;
+    return count;
 }
 
 struct Fixture {
@@ -106,11 +105,21 @@ int main(int argc, char** argv) {
     Fixture f = load(argv[2], argv[3], argv[4]);
     pipeline(f, static_cast<long>(f.events.size()), 0); // compiles every schema once
     if (mode == "rate") {
+        // Short alternating slices, so that a change of machine load hits both figures alike.
         const double seconds = argc > 5 ? std::stod(argv[5]) : 3.0;
-        const double raw = rawRsaRate(f.certificate->privateKey(), seconds);
-        const auto start = Clock::now();
-        const long done = pipeline(f, 0, seconds);
-        const double rate = done / secondsSince(start);
+        const double slice = 0.25;
+        double rawCount = 0, rawTime = 0, eventCount = 0, eventTime = 0;
+        for (double spent = 0; spent < seconds; spent += slice) {
+            auto start = Clock::now();
+            rawCount +=
+                static_cast<double>(rawRsaSignatures(f.certificate->privateKey(), slice / 2));
+            rawTime += secondsSince(start);
+            start = Clock::now();
+            eventCount += static_cast<double>(pipeline(f, 0, slice / 2));
+            eventTime += secondsSince(start);
+        }
+        const double raw = rawCount / rawTime;
+        const double rate = eventCount / eventTime;
         std::printf("raw RSA-2048 signatures/s (OpenSSL, same key): %.0f\n", raw);
         std::printf("events built+signed+validated/s:              %.0f\n", rate);
         std::printf("ratio (target >= 0.50):                        %.2f\n", rate / raw);
