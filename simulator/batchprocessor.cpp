@@ -186,11 +186,43 @@ BatchProcessor::Outcome BatchProcessor::processEvent(xmlNode* wrapper, const std
         return finish(problems);
 
     data.receipt = nextReceipt(info.type(), data.processedAt);
-    Receipt receipt{data.receipt, info.type(), info.contributor(), info.perApur,   info.id,
-                    data.hash,    info.key,    meta.protocol,      meta.receivedAt};
+    Receipt receipt;
+    receipt.number = data.receipt;
+    receipt.type = info.type();
+    receipt.contributor = info.contributor();
+    receipt.perApur = info.perApur;
+    receipt.eventId = info.id;
+    receipt.hash = data.hash;
+    receipt.key = info.key;
+    receipt.protocol = meta.protocol;
+    receipt.receivedAt = meta.receivedAt;
+    if (!layout1)
+        data.totals = totalsFor(info, receipt);
     const auto added = m_registry.accept(info, receipt);
     records.insert(records.end(), added.begin(), added.end());
     return finish({});
+}
+
+std::string BatchProcessor::totalsFor(const EventInfo& info, Receipt& receipt) const {
+    if (info.type() == "R-2010") {
+        xmlNode* provider = path(info.element, "infoServTom/ideEstabObra/idePrestServ");
+        const ServiceTotal total{textAt(provider, "cnpjPrestador"),
+                                 textAt(provider, "vlrTotalBaseRet"),
+                                 textAt(provider, "vlrTotalRetPrinc")};
+        receipt.totals = total.encode();
+        return ReturnBuilder::serviceTotals(
+            textAt(info.element, "infoServTom/ideEstabObra/nrInscEstab"), total);
+    }
+    if (info.type() == "R-2099") {
+        std::vector<ServiceTotal> totals;
+        for (const Receipt* r :
+             m_registry.activeReceipts(info.contributor(), "R-2010", info.perApur))
+            totals.push_back(ServiceTotal::decode(r->totals));
+        std::string dctf = receipt.number.substr(0, receipt.number.find('-'));
+        dctf.insert(0, dctf.size() < 8 ? 8 - dctf.size() : 0, '0');
+        return ReturnBuilder::closingTotals(totals, dctf);
+    }
+    return {};
 }
 
 std::string BatchProcessor::processAsync(const BatchMeta& meta) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batchstore.h"
+#include "eventinfo.h"
 #include "registry.h"
 #include "returnbuilder.h"
 
@@ -48,6 +49,9 @@ private:
     Outcome processEvent(xmlNode* wrapper, const std::string& wrapperId, const BatchMeta& meta,
                          bool layout1, std::vector<std::string>& records);
     std::string nextReceipt(const std::string& type, const std::string& processedAt);
+    // Totals group of the return (R-2010 in R-9001, the period's sums in R-9011); remembers
+    // the R-2010 amounts in the receipt.
+    std::string totalsFor(const EventInfo& info, Receipt& receipt) const;
 
     const SchemaSet& m_schemas;
     X509_STORE* m_trusted;

@@ -398,7 +398,7 @@ void Registry::checkExclusion(const EventInfo& event, std::vector<Occurrence>& o
 std::vector<std::string> Registry::accept(const EventInfo& event, const Receipt& r) {
     std::vector<std::string> records;
     records.push_back(join({"RECEIPT", r.number, r.type, r.contributor, r.perApur, r.eventId,
-                            r.hash, r.key, r.protocol, r.receivedAt}));
+                            r.hash, r.key, r.protocol, r.receivedAt, r.totals}));
     const std::string contributor = event.contributor();
     switch (event.kind->family) {
     case EventFamily::Table:
@@ -432,7 +432,17 @@ void Registry::apply(const std::string& record) {
     if (f.empty())
         return;
     if (f[0] == "RECEIPT" && f.size() >= 10) {
-        Receipt r{f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], ReceiptStatus::Active};
+        Receipt r{f[1],
+                  f[2],
+                  f[3],
+                  f[4],
+                  f[5],
+                  f[6],
+                  f[7],
+                  f[8],
+                  f[9],
+                  ReceiptStatus::Active,
+                  f.size() > 10 ? f[10] : std::string()};
         m_receiptByEventId[r.eventId] = r.number;
         m_receiptsByPeriod[r.contributor + "|" + r.type + "|" + r.perApur].insert(r.number);
         m_receipts[r.number] = r;

@@ -30,6 +30,7 @@ struct Receipt {
     std::string protocol;
     std::string receivedAt;
     ReceiptStatus status = ReceiptStatus::Active;
+    std::string totals; // R-2010: "cnpjPrestador;base;retention" for the closing totals
 };
 
 // What the Receita knows about every contributor: receipts, R-1000/R-1070 validities and

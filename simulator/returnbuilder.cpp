@@ -1,12 +1,14 @@
 #include "returnbuilder.h"
 
 #include "datetime.h"
+#include "decimal.h"
 #include "xmldocument.h"
 #include "xmlsignature.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace receitasim {
@@ -99,6 +101,57 @@ std::string layout1Totals(const ReturnData& data) {
 
 } // namespace
 
+std::string ServiceTotal::encode() const {
+    return cnpjPrestador + ";" + base + ";" + retention;
+}
+
+ServiceTotal ServiceTotal::decode(const std::string& text) {
+    ServiceTotal total;
+    const size_t first = text.find(';');
+    const size_t second = text.find(';', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return total;
+    total.cnpjPrestador = text.substr(0, first);
+    total.base = text.substr(first + 1, second - first - 1);
+    total.retention = text.substr(second + 1);
+    return total;
+}
+
+namespace {
+
+std::string serviceGroup(const ServiceTotal& total) {
+    std::string xml = "<RTom>" + element("cnpjPrestador", total.cnpjPrestador) +
+                      element("vlrTotalBaseRet", total.base);
+    if (total.retention != "0,00")
+        xml += "<infoCRTom><CRTom>114106</CRTom>" + element("vlrCRTom", total.retention) +
+               "</infoCRTom>";
+    return xml + "</RTom>";
+}
+
+} // namespace
+
+std::string ReturnBuilder::serviceTotals(const std::string& establishment,
+                                         const ServiceTotal& total) {
+    return "<infoTotal><ideEstab><tpInsc>1</tpInsc>" + element("nrInsc", establishment) +
+           serviceGroup(total) + "</ideEstab></infoTotal>";
+}
+
+std::string ReturnBuilder::closingTotals(const std::vector<ServiceTotal>& totals,
+                                         const std::string& dctfId) {
+    std::map<std::string, std::pair<orvix::Decimal, orvix::Decimal>> byProvider;
+    for (const ServiceTotal& total : totals) {
+        auto& [base, retention] = byProvider[total.cnpjPrestador];
+        base += orvix::Decimal::tryParse(total.base).value_or(orvix::Decimal());
+        retention += orvix::Decimal::tryParse(total.retention).value_or(orvix::Decimal());
+    }
+    std::string xml = "<infoTotalContrib>" +
+                      element("indExistInfo", byProvider.empty() ? "3" : "1") +
+                      element("identEscritDCTF", dctfId);
+    for (const auto& [cnpj, sums] : byProvider)
+        xml += serviceGroup({cnpj, sums.first.toString(2, ','), sums.second.toString(2, ',')});
+    return xml + "</infoTotalContrib>";
+}
+
 std::string ReturnBuilder::returnTypeFor(const std::string& eventType) {
     if (eventType == "R-2099")
         return "R-9011";
@@ -134,7 +187,7 @@ std::string ReturnBuilder::buildReturn(const ReturnData& data, const XmlSigner& 
            "</ideContri>";
     xml += statusBlock(data, layout1);
     xml += receiptInfo(data, layout, layout1);
-    xml += layout1Totals(data);
+    xml += layout1 ? layout1Totals(data) : data.totals;
     xml += std::string("</") + layout.schemaName + "></Reinf>";
 
     XmlDocument doc = XmlDocument::parse(xml);

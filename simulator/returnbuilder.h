@@ -20,6 +20,16 @@ struct ReturnData {
     std::string eventType, eventId, hash;
     std::string fechRet;
     std::string establishmentType = "1", establishment; // layout 1.x R-5001 only
+    std::string totals; // infoTotal / infoTotalContrib group, already formatted
+};
+
+// Amounts of one R-2010 provider, kept with its receipt for the R-9001 and R-9011 totals.
+struct ServiceTotal {
+    std::string cnpjPrestador;
+    std::string base;      // layout format "1234,56"
+    std::string retention; // CR 114106
+    std::string encode() const;
+    static ServiceTotal decode(const std::string& text);
 };
 
 struct BatchStatus {
@@ -52,6 +62,11 @@ public:
     static std::string buildReturn(const ReturnData& data, const XmlSigner& signer);
     static std::string buildBatchAnswer(const BatchAnswer& answer);
     static std::string returnId(const std::string& tpInsc, const std::string& nrInsc);
+    // R-9001 infoTotal of an R-2010.
+    static std::string serviceTotals(const std::string& establishment, const ServiceTotal& total);
+    // R-9011 infoTotalContrib: the period's R-2010 amounts summed per provider.
+    static std::string closingTotals(const std::vector<ServiceTotal>& totals,
+                                     const std::string& dctfId);
 };
 
 } // namespace receitasim

@@ -180,3 +180,52 @@ TEST(BusinessRules, ScenariosFollowTheLayoutRules) {
         }
     }
 }
+
+// R-9001 carries each R-2010's amounts; R-9011 sums the period's active R-2010 per provider,
+// after retifications and exclusions.
+TEST(BusinessRules, ClosingTotalsSumTheActiveServicesOfThePeriod) {
+    TempDir state;
+    RunningSim sim(state.path().string());
+    Client client;
+    auto send = [&](const std::string& event) {
+        const Answer answer = sendAndWait(client, sim, Events::batch({Events::sign(event)}));
+        EXPECT_EQ(answer.cdResposta, 2) << (answer.events.empty() ? "" : answer.events[0].document);
+        return answer.events.at(0);
+    };
+    send(Events::r1000({}));
+    const EventResult first = send(Events::r2010({}));
+    EXPECT_NE(first.document.find("<RTom><cnpjPrestador>11444777000161</cnpjPrestador>"
+                                  "<vlrTotalBaseRet>1000,00</vlrTotalBaseRet><infoCRTom>"
+                                  "<CRTom>114106</CRTom><vlrCRTom>110,00</vlrCRTom>"),
+              std::string::npos)
+        << first.document;
+    EventSpec retified;
+    retified.indRetif = "2";
+    retified.nrRecibo = first.receipt;
+    retified.vlrBruto = retified.vlrBase = "2000,00";
+    retified.vlrRetencao = "220,00";
+    send(Events::r2010(retified));
+    EventSpec other;
+    other.cnpjPrestador = "11222333000181";
+    other.vlrBruto = other.vlrBase = "500,00";
+    other.vlrRetencao = "55,00";
+    const EventResult excluded = send(Events::r2010(other));
+    EventSpec exclusion;
+    exclusion.nrRecibo = excluded.receipt;
+    send(Events::r9000(exclusion));
+    other.vlrBruto = other.vlrBase = "300,00";
+    other.vlrRetencao = "33,00";
+    send(Events::r2010(other));
+
+    const EventResult closing = send(Events::r2099({}));
+    EXPECT_EQ(closing.returnType, "R-9011");
+    EXPECT_EQ(returnProblem(closing.document), "");
+    for (const char* expected :
+         {"<indExistInfo>1</indExistInfo>",
+          "<cnpjPrestador>11444777000161</cnpjPrestador><vlrTotalBaseRet>2000,00</vlrTotalBaseRet>"
+          "<infoCRTom><CRTom>114106</CRTom><vlrCRTom>220,00</vlrCRTom>",
+          "<cnpjPrestador>11222333000181</cnpjPrestador><vlrTotalBaseRet>300,00</vlrTotalBaseRet>"
+          "<infoCRTom><CRTom>114106</CRTom><vlrCRTom>33,00</vlrCRTom>"})
+        EXPECT_NE(closing.document.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(closing.document.find("500,00"), std::string::npos) << "the excluded R-2010 counts";
+}
