@@ -124,15 +124,30 @@ Exchange Client::exchange(Exchange request, const std::string& contentType,
     return request;
 }
 
+void Client::checkContributor() const {
+    const std::string contributor = batchContributorNumber();
+    for (const Event& event : m_events) {
+        const IdeContri& c = eventBase(event).ideContri;
+        if (c.tpInsc != m_config.contributorType ||
+            contributorNumber(c.tpInsc, c.nrInsc, c.natJur) != contributor)
+            throw ValidationError("O evento " +
+                                  std::string(eventTypeInfo(eventTypeOf(event)).code) +
+                                  " pertence a outro contribuinte (" + c.nrInsc +
+                                  ") que o do lote (" + m_config.contributorNumber + ").");
+    }
+}
+
 Exchange Client::send() {
     Exchange request;
-    request.events = generate();
     request.url = receptionUrl();
     if (m_config.layout == Layout::V2_01_02) {
+        checkContributor(); // the batch names one contributor for all its events
+        request.events = generate();
         request.requestXml =
             asyncBatchXml(m_config.contributorType, batchContributorNumber(), request.events);
         return exchange(std::move(request), "application/xml", {});
     }
+    request.events = generate();
     request.requestXml = layout1BatchSoap(request.events);
     return exchange(std::move(request), "text/xml; charset=utf-8", Layout1BatchAction);
 }

@@ -78,6 +78,7 @@ public:
 
 private:
     const XmlSigner& signer();
+    void checkContributor() const;
     Transport& transport();
     Exchange exchange(Exchange request, const std::string& contentType,
                       const std::string& soapAction);

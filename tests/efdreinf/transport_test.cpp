@@ -418,6 +418,11 @@ TEST(Client, RefusesBeforeSigningWhenAnEventIsInvalid) {
     EXPECT_THROW(client.send(), ValidationError);
     client.clearEvents();
     EXPECT_THROW(client.send(), ReinfError);
+    // Every event of an asynchronous batch belongs to the batch's contributor.
+    auto other = std::get<R2098>(sampleEvent(EventType::R2098));
+    other.ideContri.nrInsc = "44555666000181";
+    client.addEvent(other);
+    EXPECT_THROW(client.send(), ValidationError);
 }
 
 TEST(Client, ReportsSchemaErrorsInTheAlertFormatBeforeSending) {
