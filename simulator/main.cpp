@@ -1,10 +1,13 @@
 #include "faultplan.h"
 #include "simserver.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -37,13 +40,6 @@ Options:
                        (default: until cleared through the control interface)
   --help               this text
 )";
-
-receitasim::SimServer* g_server = nullptr;
-
-void onSignal(int) {
-    if (g_server)
-        g_server->stop();
-}
 
 bool parseListen(const std::string& text, receitasim::SimConfig& config) {
     const size_t colon = text.rfind(':');
@@ -104,15 +100,27 @@ int main(int argc, char** argv) {
         std::cerr << "receita-sim: " << e.what() << "\n\n" << Usage;
         return 2;
     }
+    // SIGINT/SIGTERM are taken by a waiting thread, so the server is stopped outside a
+    // signal handler. The mask is set before any thread starts and is inherited by all.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         receitasim::SimServer server(config);
         const int port = server.bind();
         std::cout << "receita-sim listening on https://" << config.host << ":" << port << std::endl;
-        g_server = &server;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
+        std::thread waiter([&] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        });
         server.serve();
-        g_server = nullptr;
+        if (waiter.joinable()) {
+            pthread_kill(waiter.native_handle(), SIGTERM); // serve() may have ended first
+            waiter.join();
+        }
     } catch (const std::exception& e) {
         std::cerr << "receita-sim: " << e.what() << "\n";
         return 1;

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <random>
 
+#include <csignal>
+#include <cstdlib>
+
 using namespace simtest;
 using receitasim::XmlDocument;
 
@@ -242,4 +245,54 @@ TEST_F(Transport, SurvivesMutatedInput) {
     }
     EXPECT_LE(accepted, 1);
     EXPECT_EQ(client.get(sim.url("/_control/state")).status, 200);
+}
+
+namespace {
+
+// Running and not a zombie (the test does not reap the shell's background child).
+bool running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+} // namespace
+
+// The program as the demo and the engine's tests start it: any free port, printed on stdout;
+// state kept in --state; SIGTERM ends it cleanly.
+TEST(Binary, ServesOnThePrintedPortAndStopsOnSigterm) {
+    TempDir state;
+    const std::string command = std::string(RECEITA_SIM_BINARY) + " --listen 127.0.0.1:0" +
+                                " --ca " + certsDir() + "/ca.crt --cert " + certsDir() +
+                                "/server.crt --key " + certsDir() + "/server.key --state " +
+                                state.path().string() + " --schemas " + schemasDir() +
+                                " --delay 0 & echo $!";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char line[256] = {};
+    ASSERT_TRUE(fgets(line, sizeof line, pipe));
+    const int pid = std::atoi(line);
+    ASSERT_TRUE(fgets(line, sizeof line, pipe));
+    const std::string banner = line;
+    const size_t colon = banner.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << banner;
+    const std::string base =
+        "https://127.0.0.1:" + std::to_string(std::atoi(banner.c_str() + colon + 1));
+
+    {
+        // Closed before the signal: an open kept-alive connection delays the stop until its
+        // idle timeout.
+        Client client;
+        const HttpResult sent =
+            client.post(base + "/recepcao/lotes", Events::batch({Events::sign(Events::r1000({}))}));
+        EXPECT_EQ(sent.status, 201) << sent.body;
+    }
+    EXPECT_EQ(kill(pid, SIGTERM), 0);
+    pclose(pipe);
+    for (int i = 0; i < 100 && running(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(running(pid)) << "receita-sim still running";
+    EXPECT_TRUE(std::filesystem::exists(state.path() / "batches"));
 }
