@@ -242,7 +242,8 @@ TF_FiltroGlobal2::Filtrado TF_FiltroGlobal2::Reescreve(DataSet& MTable) {
                 typedValue(def, pattern); // refused: a pattern is no date
             value = parameter(pattern.toStdString());
         } else if (op == "ENTRE") {
-            value = parameter(typedValue(def, v1)) + " AND " + parameter(typedValue(def, v2));
+            const QString low = parameter(typedValue(def, v1));
+            value = low + " AND " + parameter(typedValue(def, v2));
         } else if (op == "DENTRO") {
             QStringList items;
             for (const QString& item : v1.split(','))
