@@ -261,6 +261,21 @@ std::vector<BatchAnswer::Item> BatchProcessor::processLayout1(const BatchMeta& m
     return items;
 }
 
+void BatchProcessor::failBatch(const std::string& protocol) {
+    std::lock_guard lock(m_mutex);
+    const auto meta = m_store.meta(protocol);
+    if (!meta)
+        return;
+    BatchAnswer answer;
+    answer.tpInsc = meta->tpInsc;
+    answer.nrInsc = meta->nrInsc;
+    answer.protocol = meta->protocol;
+    answer.receivedAt = meta->receivedAt;
+    answer.status = {99, "Erro interno na EFD-REINF ao processar o lote.", {}};
+    m_store.saveProcessed(protocol, ReturnBuilder::buildBatchAnswer(answer), ++m_processingSequence,
+                          {});
+}
+
 std::vector<Receipt> BatchProcessor::receipts() {
     std::lock_guard lock(m_mutex);
     std::vector<Receipt> out;

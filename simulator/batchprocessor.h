@@ -32,6 +32,9 @@ public:
     // returns (wrapper id, signed R-5001/R-5011) pairs.
     std::vector<BatchAnswer::Item> processLayout1(const BatchMeta& meta, xmlNode* eventos);
 
+    // Closes a batch whose processing failed with cdResposta 99, so that clients stop waiting.
+    void failBatch(const std::string& protocol);
+
     // The answer to a consultation while the batch is still in processing.
     std::string pendingAnswer(const BatchMeta& meta) const;
 

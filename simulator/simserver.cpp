@@ -185,6 +185,7 @@ void SimServer::Impl::workerLoop() {
                 m_processor.processAsync(*meta);
         } catch (const std::exception& e) {
             std::cerr << "receita-sim: falha ao processar " << protocol << ": " << e.what() << "\n";
+            m_processor.failBatch(protocol);
         }
         lock.lock();
     }
