@@ -262,7 +262,15 @@ std::vector<BatchAnswer::Item> BatchProcessor::processLayout1(const BatchMeta& m
 }
 
 void BatchProcessor::failBatch(const std::string& protocol) {
-    std::lock_guard lock(m_mutex);
+    {
+        std::lock_guard lock(m_mutex);
+        closeFailedBatch(protocol);
+    }
+    // Changes of the events processed before the failure were never stored: forget them.
+    replay();
+}
+
+void BatchProcessor::closeFailedBatch(const std::string& protocol) {
     const auto meta = m_store.meta(protocol);
     if (!meta)
         return;

@@ -51,6 +51,7 @@ private:
     };
     Outcome processEvent(xmlNode* wrapper, const std::string& wrapperId, const BatchMeta& meta,
                          bool layout1, std::vector<std::string>& records);
+    void closeFailedBatch(const std::string& protocol);
     std::string nextReceipt(const std::string& type, const std::string& processedAt);
     // Totals group of the return (R-2010 in R-9001, the period's sums in R-9011); remembers
     // the R-2010 amounts in the receipt.
