@@ -1,6 +1,13 @@
 #include "U_OrvixForms.h"
 
+#include "datagrid.h"
 #include "dataset.h"
+#include "messagedialog.h"
+#include "spreadsheet.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 
 using orvix::data::DataSet;
 using orvix::data::DataSetState;
@@ -42,4 +49,58 @@ bool RegistroModificado(const DataSet* query) {
         if (fieldChanged(ds, i))
             return true;
     return false;
+}
+
+QString EscolheArquivoExportacao(QWidget* parent) {
+    QFileDialog dialog(parent, QApplication::translate("U_Orvix", "Exportar dados do grid"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({"Excel XLSX (*.xlsx *.XLSX)", "Excel XLS (*.xls *.XLS)"});
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked below, in the module's words
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString name = dialog.selectedFiles().constFirst();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += dialog.selectedNameFilter().startsWith("Excel XLSX") ? ".xlsx" : ".xls";
+    if (QFileInfo::exists(name) &&
+        !MessageDialog::confirm(
+            parent, QApplication::translate("U_Orvix", "Arquivo já existe. Deseja substituí-lo?")))
+        return {};
+    return name;
+}
+
+void ExportaGridExcelPara(DataGridView* grid, const QString& fileName) {
+    const QString extension = "." + QFileInfo(fileName).suffix().toUpper();
+    if (extension != ".XLS" && extension != ".XLSX")
+        throw std::runtime_error(
+            QApplication::translate("U_Orvix", "Extensão de arquivo não suportada!").toStdString());
+    SpreadsheetTable table;
+    DataSetModel* model = grid->gridModel();
+    const std::vector<int> columns = grid->visibleColumns();
+    for (int c : columns)
+        table.headers.push_back(
+            model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        std::vector<orvix::data::Value> cells;
+        for (int c : columns)
+            cells.push_back(model->cellValue(row, c));
+        table.rows.push_back(std::move(cells));
+    }
+    if (extension == ".XLS")
+        writeXls(table, fileName.toStdString());
+    else
+        writeXlsx(table, fileName.toStdString());
+}
+
+void ExportaGridExcel(DataGridView* grid) {
+    QWidget* parent = grid ? grid->window() : nullptr;
+    const QString fileName = EscolheArquivoExportacao(parent);
+    if (fileName.isEmpty())
+        return;
+    ExportaGridExcelPara(grid, fileName);
+    MessageDialog::information(parent,
+                               QApplication::translate("U_Orvix", "Exportação do grid concluída."));
+}
+
+void ExportaGridExcel(DataGrid* grid) {
+    ExportaGridExcel(grid->view());
 }
