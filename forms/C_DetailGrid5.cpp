@@ -65,11 +65,12 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : OrvixForm(parent) {
 }
 
 QString TF_DetailGrid5::IDS_0() {
-    return QCoreApplication::translate(Ctx, "Deseja excluir registro?");
+    return QCoreApplication::translate("TF_DetailGrid5", "Deseja excluir registro?");
 }
 
 QString TF_DetailGrid5::IDS_1() {
-    return QCoreApplication::translate(Ctx, "Dados alterados. Deseja gravar o registro?");
+    return QCoreApplication::translate("TF_DetailGrid5",
+                                       "Dados alterados. Deseja gravar o registro?");
 }
 
 void TF_DetailGrid5::lePermissoes() {

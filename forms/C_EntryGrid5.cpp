@@ -95,7 +95,7 @@ TF_EntryGrid5::~TF_EntryGrid5() {
 }
 
 QString TF_EntryGrid5::IDS_0() {
-    return QCoreApplication::translate(Ctx, "Listagem ");
+    return QCoreApplication::translate("TF_EntryGrid5", "Listagem ");
 }
 
 void TF_EntryGrid5::showEvent(QShowEvent* event) {

@@ -91,8 +91,8 @@ Value typedValue(const orvix::data::FieldDef& def, const QString& text) {
         auto date = orvix::DateTime::parseBrazilian(text.toStdString());
         if (!date) {
             MessageDialog::error(
-                nullptr,
-                QApplication::translate(Ctx, "Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
+                nullptr, QApplication::translate("TF_FiltroGlobal2",
+                                                 "Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
             throw orvix::data::Abort();
         }
         return *date;

@@ -36,10 +36,10 @@ QMessageBox::StandardButton MessageDialog::show(QWidget* parent, Kind kind, cons
                                               QMessageBox::Information, QMessageBox::Warning};
     QMessageBox box(icons[kind], caption(kind), text, buttons, parent);
     const std::pair<QMessageBox::StandardButton, const char*> labels[] = {
-        {QMessageBox::Yes, "&Sim"},
-        {QMessageBox::No, "&Não"},
-        {QMessageBox::Cancel, "Cancela"},
-        {QMessageBox::Ok, "OK"}};
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("MessageDialog", "&Sim")},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("MessageDialog", "&Não")},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("MessageDialog", "Cancela")},
+        {QMessageBox::Ok, QT_TRANSLATE_NOOP("MessageDialog", "OK")}};
     for (const auto& [button, label] : labels)
         if (auto* b = box.button(button))
             b->setText(QApplication::translate("MessageDialog", label));

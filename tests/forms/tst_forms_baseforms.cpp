@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 using namespace orvix::data;
 
@@ -230,4 +231,27 @@ TEST_F(BaseFormsTest, EnterMovesToTheNextControlExceptInAMemoOfASingleForm) {
     QTest::keyClick(memo, Qt::Key_Return);
     EXPECT_TRUE(memo->hasFocus());
     EXPECT_EQ(memo->toPlainText(), "\n");
+}
+
+TEST_F(BaseFormsTest, TextsFollowTheLanguageSwitch) {
+    QTranslator spanish;
+    ASSERT_TRUE(spanish.load(":/i18n/orvix_es.qm"));
+    QApplication::installTranslator(&spanish);
+    QApplication::processEvents();
+    EXPECT_EQ(lista->B_Novo->text(), "&Nuevo");
+    EXPECT_EQ(lista->Sair1->text(), "&Salir");
+    EXPECT_EQ(lista->B_Altera->toolTip(), "Edita el registro actual");
+    EXPECT_EQ(TF_EntryGrid5::IDS_0(), "Listado");
+    EXPECT_EQ(TF_DetailGrid5::IDS_1(), "Desea gravar el registro?");
+    QApplication::removeTranslator(&spanish);
+
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/i18n/orvix_en.qm"));
+    QApplication::installTranslator(&english);
+    QApplication::processEvents();
+    EXPECT_EQ(lista->B_Sair->text(), "E&xit");
+    EXPECT_EQ(TF_DetailGrid5::IDS_0(), "Do you delete record?");
+    QApplication::removeTranslator(&english);
+    QApplication::processEvents();
+    EXPECT_EQ(lista->B_Novo->text(), "&Novo");
 }
