@@ -392,16 +392,23 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
     }
     if (troca.response.status != 200 || !troca.answer)
         return CodigoRetorno::SemResposta;
-    const efdreinf::Answer& resposta = *troca.answer;
+    const LeituraConsulta leitura = lerConsulta(*troca.answer, numeroProtocolo, layout2());
+    if (leitura.registrar)
+        registrar(idEvento, leitura.registro);
+    return leitura.codigo;
+}
 
-    int codigo = CodigoRetorno::SemResposta;
-    RegistroRetorno registro;
+TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& resposta,
+                                                        const std::string& numeroProtocolo,
+                                                        bool layout2) {
+    LeituraConsulta l;
+    RegistroRetorno& registro = l.registro;
     registro.protocolo = numeroProtocolo;
 
-    // Reads one return event; false when it carries MS0008 (leave the row as it is).
+    // Reads one return event; false when it carries MS0008 (the row is left as it is).
     auto lerRetorno = [&](const efdreinf::ReturnEvent& r, const std::string& protocolo,
                           bool comLocal) {
-        codigo = codigoRetorno(r.cdRetorno);
+        l.codigo = codigoRetorno(r.cdRetorno);
         registro.dhProcesso = dataDoRetorno(r.dhProcess);
         registro.protocolo = protocolo.empty() ? numeroProtocolo : protocolo;
         registro.situacao = situacaoDoRetorno(r.cdRetorno);
@@ -416,36 +423,34 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
         return true;
     };
 
-    if (!layout2()) {
+    if (!layout2) {
         for (const efdreinf::ReturnEvent* r : resposta.allReturns())
             if (r->kind == "evtTotalContrib" && !lerRetorno(*r, r->nrProtEntr, false))
-                return codigo;
-        if (registro.situacao.empty())
-            return CodigoRetorno::SemResposta;
-        registrar(idEvento, registro);
-        return codigo;
+                return l;
+        l.registrar = !registro.situacao.empty();
+        return l;
     }
 
     const int status = codigoRetorno(resposta.statusCode);
     switch (status) {
     case 0:
         registro.situacao = SituacaoRfb::Autorizado;
-        codigo = status;
+        l.codigo = status;
         break;
-    case 1: // still processing: whatever the description says
+    case 1: // still processing, whatever the description says
         registro.situacao = SituacaoRfb::EmProcessamento;
-        codigo = CodigoRetorno::EmProcessamento;
+        l.codigo = CodigoRetorno::EmProcessamento;
         break;
     case 2:
         registro.situacao = SituacaoRfb::EmProcessamento;
-        codigo = status;
+        l.codigo = status;
         break;
     case 3:
         registro.situacao = SituacaoRfb::NaoEnviado;
-        codigo = status;
+        l.codigo = status;
         break;
     default: // 8, 9, 99: the consultation itself failed
-        return CodigoRetorno::SemResposta;
+        return l;
     }
     registro.dhProcesso = dataDoRetorno(resposta.dhRecepcao);
     if (!resposta.protocoloEnvio.empty())
@@ -454,17 +459,17 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
         acrescentar(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
 
     for (const auto& evento : resposta.events) {
-        for (const char* tipo : {"evtTotal", "evtRet", "evtTotalContrib", "evtRetCons"}) {
+        for (const std::string tipo : {"evtTotal", "evtRet", "evtTotalContrib", "evtRetCons"}) {
             const efdreinf::ReturnEvent* r = evento.find(tipo);
             if (!r)
                 continue;
-            const bool porLote = std::string(tipo) == "evtRet" || std::string(tipo) == "evtRetCons";
+            const bool porLote = tipo == "evtRet" || tipo == "evtRetCons";
             if (!lerRetorno(*r, porLote ? r->nrProtLote : r->nrProtEntr, true))
-                return codigo;
+                return l;
         }
     }
-    registrar(idEvento, registro);
-    return codigo;
+    l.registrar = true;
+    return l;
 }
 
 std::string TTransmissor::tipoClassificacaoTributaria(const std::string& tipo) {

@@ -83,6 +83,16 @@ public:
     int enviarEvento(IdReinf idEvento);
     int consultar(IdReinf idEvento, const std::string& numeroProtocolo);
 
+    // What a consultation answer records: code, whether to record at all, and the row's new
+    // values. Layout 2.x reads the batch status and its return events; 1.x the R-5011 total.
+    struct LeituraConsulta {
+        int codigo = CodigoRetorno::SemResposta;
+        bool registrar = false;
+        RegistroRetorno registro;
+    };
+    static LeituraConsulta lerConsulta(const efdreinf::Answer& resposta,
+                                       const std::string& numeroProtocolo, bool layout2);
+
     static std::string tipoClassificacaoTributaria(const std::string& tipo);
     static std::string indicativoDeSuspencao(int tipo);
 

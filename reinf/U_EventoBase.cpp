@@ -28,10 +28,26 @@ void TEventoReinf::gerarEventoExclusao(IdReinf idReinfEvento) {
     executarProcedimento(procedimento, idReinfEvento, m_tipo != teR2010);
 }
 
-bool TEventoReinf::enviar() {
+std::unique_ptr<Query> TEventoReinf::abrirPendentes() const {
     auto pendentes = TGenericReinf::getInstance().getDataSet(sqlPendentes());
     pendentes->bind("id_reinf_apuracao", m_idReinfApuracao);
     pendentes->open();
+    return pendentes;
+}
+
+std::vector<efdreinf::Event> TEventoReinf::eventosPendentes() {
+    std::vector<efdreinf::Event> eventos;
+    auto pendentes = abrirPendentes();
+    for (; !pendentes->eof(); pendentes->next()) {
+        eventos.push_back(carregarDados(*pendentes));
+        if (somentePrimeiro())
+            break;
+    }
+    return eventos;
+}
+
+bool TEventoReinf::enviar() {
+    auto pendentes = abrirPendentes();
     bool enviou = false;
     for (; !pendentes->eof(); pendentes->next()) {
         enviarLinha(*pendentes);

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TEventoReinf {
 public:
@@ -26,6 +27,8 @@ public:
     virtual void apurarEvento();
     // Sends every pending row of the type, one event per batch; true when a row was sent.
     virtual bool enviar();
+    // The events enviar would send now, loaded but not sent (previews and checks).
+    std::vector<efdreinf::Event> eventosPendentes();
     // Runs the package's exclusion procedure, which leaves "R9000" rows for TEvento9000.
     void gerarEventoExclusao(IdReinf idReinfEvento = 0);
 
@@ -45,6 +48,7 @@ protected:
     // Closing builders send only the first eligible row.
     virtual bool somentePrimeiro() const { return false; }
 
+    std::unique_ptr<orvix::data::Query> abrirPendentes() const;
     void executarProcedimento(const std::string& nome, IdReinf idEvento = 0,
                               bool comEvento = false) const;
 

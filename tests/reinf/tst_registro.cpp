@@ -1,0 +1,83 @@
+// The registry's reads and writes of reinf_evento rows.
+
+#include "enginetest.h"
+
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+
+namespace {
+
+TGenericReinf& registro() {
+    return TGenericReinf::getInstance();
+}
+
+} // namespace
+
+TEST(Registro, NewEventRowIsPendingAndKeepsItsReferences) {
+    EngineDatabase db;
+    const IdReinf alvo = novoEvento(ApuracaoEmpresa1, teR2010);
+    const IdReinf exclusao =
+        registro().novoEvento(ApuracaoEmpresa1, teR9000, "ref", std::to_string(alvo));
+    auto r = db.row("select * from orvix_fis.reinf_evento where id_reinf_evento = " +
+                    std::to_string(exclusao));
+    EXPECT_EQ(r["tipo_evento"], "R9000");
+    EXPECT_EQ(r["situacao_evento"], "N");
+    EXPECT_EQ(r["situacao_rfb"], "NE");
+    EXPECT_EQ(r["referencia"], "ref");
+    EXPECT_EQ(r["id_reinf_evento_referencia"], std::to_string(alvo));
+    EXPECT_EQ(db.value("select id_reinf_evento_referencia is null from orvix_fis.reinf_evento "
+                       "where id_reinf_evento = " +
+                       std::to_string(alvo)),
+              "t");
+}
+
+TEST(Registro, UpdateKeepsProtocolAndXmlWhenNotGivenAndDatesEmptyAsToday) {
+    EngineDatabase db;
+    const IdReinf id = novoEvento(ApuracaoEmpresa1, teR1000);
+    const std::string where =
+        " from orvix_fis.reinf_evento where id_reinf_evento = " + std::to_string(id);
+    registro().atualizarEvento(id, {"1.202610.7", "recebido",
+                                    orvix::DateTime::fromYmd(2026, 11, 2, 10, 30), "<envio/>",
+                                    "<retorno/>", "P", ""});
+    registro().atualizarEvento(
+        id, {"", "0 - aceito", orvix::DateTime(), "", "", "A", "1-00-2026-1102-1"});
+    auto r = db.row("select numero_protocolo, numero_recibo, mensagem, situacao_rfb, xml_envio, "
+                    "xml_retorno, data_transmissao::date = current_date hoje" +
+                    where);
+    EXPECT_EQ(r["numero_protocolo"], "1.202610.7");
+    EXPECT_EQ(r["numero_recibo"], "1-00-2026-1102-1");
+    EXPECT_EQ(r["mensagem"], "0 - aceito");
+    EXPECT_EQ(r["situacao_rfb"], "A");
+    EXPECT_EQ(r["xml_envio"], "<envio/>");
+    EXPECT_EQ(r["xml_retorno"], "<retorno/>");
+    EXPECT_EQ(r["hoje"], "t");
+}
+
+TEST(Registro, AcceptedEventCountsOnlyWhileNothingReferencesIt) {
+    EngineDatabase db;
+    EXPECT_EQ(registro().eventoAutorizadoNaReceita(ApuracaoEmpresa1, teR2099), 0);
+    const IdReinf fechamento = novoEvento(ApuracaoEmpresa1, teR2099);
+    db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'A' where id_reinf_evento = " +
+            std::to_string(fechamento));
+    EXPECT_EQ(registro().eventoAutorizadoNaReceita(ApuracaoEmpresa1, teR2099), fechamento);
+    TReinfApuracao apuracao(ApuracaoEmpresa1);
+    EXPECT_TRUE(apuracao.PossuiFechamentoAutrorizado());
+    novoEvento(ApuracaoEmpresa1, teR9000, fechamento);
+    EXPECT_EQ(registro().eventoAutorizadoNaReceita(ApuracaoEmpresa1, teR2099), 0);
+    EXPECT_FALSE(apuracao.PossuiFechamentoAutrorizado());
+}
+
+TEST(Registro, DeletingUnsentRowsLeavesSentOnes) {
+    EngineDatabase db;
+    const IdReinf naoEnviado = novoEvento(ApuracaoEmpresa1, teR2010);
+    const IdReinf emProcessamento = novoEvento(ApuracaoEmpresa1, teR2010);
+    const IdReinf outroTipo = novoEvento(ApuracaoEmpresa1, teR2050);
+    db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'P' where id_reinf_evento = " +
+            std::to_string(emProcessamento));
+    registro().excluirEventoNaoEnviado(ApuracaoEmpresa1, teR2010);
+    EXPECT_EQ(db.value("select string_agg(id_reinf_evento::text, ',' order by id_reinf_evento) "
+                       "from orvix_fis.reinf_evento where id_reinf_apuracao = 1"),
+              std::to_string(emProcessamento) + "," + std::to_string(outroTipo));
+    (void)naoEnviado;
+}
