@@ -40,7 +40,7 @@ void TF_Listagem5::CriaRelatorio(DataGridView* grid, GridKind kind) {
                         grid->columnWidth(column),
                         right,
                         true};
-        Printable text{{}, c.fieldName, label.left, label.width, right, false};
+        Printable text{{}, c.fieldName, label.left, label.width, right, false, c.displayFormat};
         if (text.left + text.width > bandWidth() && orientation() == QPageLayout::Portrait) {
             setOrientation(QPageLayout::Landscape);
             for (Printable& f : Footer)

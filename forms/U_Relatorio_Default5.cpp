@@ -70,7 +70,7 @@ void TF_Relatorio_Default5::paintBand(QPainter& painter, const std::vector<Print
         if (!p.fieldName.isEmpty() && DataSet && row >= 0) {
             const int field = DataSet->fieldIndex(p.fieldName.toStdString());
             if (field >= 0)
-                text = DisplayFormat::value(DataSet->valueAt(row, field), QString());
+                text = DisplayFormat::value(DataSet->valueAt(row, field), p.format);
         }
         painter.drawText(QRect(p.left, top, p.width, height),
                          (p.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,

@@ -37,6 +37,7 @@ public:
         int width = 0;
         bool rightAligned = false;
         bool bold = false;
+        QString format = {}; // display format of data texts
     };
 
     TF_Relatorio_Default5();
