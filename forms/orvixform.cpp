@@ -131,6 +131,14 @@ void OrvixForm::contextMenuEvent(QContextMenuEvent* event) {
         m_contextMenu->exec(event->globalPos());
 }
 
+void OrvixForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool OrvixForm::handleEnter(QWidget* focus) {
     if (auto* grid = qobject_cast<DataGridView*>(focus)) {
         if (grid->isEditingCell())

@@ -48,6 +48,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Esc does only what a screen's own shortcut says (QDialog would close any screen).
+    void keyPressEvent(QKeyEvent* event) override;
     virtual void retranslateUi();
     // The menu shown by a right click on the screen.
     void setContextMenu(QMenu* menu) { m_contextMenu = menu; }

@@ -255,3 +255,15 @@ TEST_F(BaseFormsTest, TextsFollowTheLanguageSwitch) {
     QApplication::processEvents();
     EXPECT_EQ(lista->B_Novo->text(), "&Novo");
 }
+
+TEST_F(BaseFormsTest, EscapeClosesOnlyWhereAShortcutSaysSo) {
+    QApplication::setActiveWindow(lista.get());
+    QTest::keyClick(lista.get(), Qt::Key_Escape);
+    EXPECT_TRUE(lista->isVisible()) << "the list closes with Alt+F4, not Esc";
+
+    TF_Single_Form5 single;
+    single.show();
+    QApplication::setActiveWindow(&single);
+    QTest::keyClick(&single, Qt::Key_Escape);
+    EXPECT_FALSE(single.isVisible());
+}
