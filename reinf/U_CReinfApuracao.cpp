@@ -487,7 +487,8 @@ std::string TTransmissor::tipoClassificacaoTributaria(const std::string& tipo) {
 }
 
 std::string TTransmissor::indicativoDeSuspencao(int tipo) {
-    static const std::set<int> validos{1, 4, 5, 8, 9, 10, 11, 12, 13, 90, 92};
+    // Every code of the official table, deposits (2 and 3) included.
+    static const std::set<int> validos{1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 90, 92};
     if (!validos.count(tipo))
         throw std::runtime_error("Indicativo de suspensão " + std::to_string(tipo) +
                                  " não existe no leiaute do EFD-Reinf.");

@@ -43,5 +43,6 @@ TEST(Transmissor, LayoutCodesOfClassificationAndSuspension) {
     EXPECT_THROW(TTransmissor::tipoClassificacaoTributaria(""), std::runtime_error);
     EXPECT_EQ(TTransmissor::indicativoDeSuspencao(1), "01");
     EXPECT_EQ(TTransmissor::indicativoDeSuspencao(92), "92");
-    EXPECT_THROW(TTransmissor::indicativoDeSuspencao(2), std::runtime_error);
+    EXPECT_EQ(TTransmissor::indicativoDeSuspencao(3), "03"); // administrative deposit
+    EXPECT_THROW(TTransmissor::indicativoDeSuspencao(6), std::runtime_error);
 }

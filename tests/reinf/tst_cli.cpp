@@ -1,0 +1,99 @@
+// One complete assessment of the demo database through reinf-cli, against the simulator:
+// assess, close, send (all accepted), reopen at the Receita, correct R-2010 through R-9000,
+// close and send again.
+
+#include "enginetest.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+using namespace enginetest;
+
+namespace {
+
+struct Resultado {
+    int saida = -1;
+    std::string texto;
+};
+
+Resultado cli(const EngineDatabase& db, const std::string& argumentos) {
+    const std::string comando =
+        std::string(REINF_CLI) + " --conninfo '" + db.conninfo() + "' " + argumentos + " 2>&1";
+    Resultado r;
+    FILE* p = popen(comando.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    size_t lidos = 0;
+    while ((lidos = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+        r.texto.append(buffer.data(), lidos);
+    const int status = pclose(p);
+    r.saida = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+} // namespace
+
+TEST(ReinfCli, DemoAssessmentSentReopenedAndCorrectedThroughR9000) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    // The demo's administrative process starts in 2025-11; the contributor's declared
+    // validity must cover it or the Receita refuses the R-1070.
+    db.exec("update orvix_fis.reinf_apuracao set validade_inicial_contribuinte = '2025-01-01' "
+            "where id_reinf_apuracao = 1");
+    auto contar = [&](const std::string& condicao) {
+        return db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1 "
+                        "and " +
+                        condicao);
+    };
+    auto situacao = [&] {
+        return db.value(
+            "select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1");
+    };
+
+    EXPECT_EQ(cli(db, "send 1").saida, 3) << "an open assessment is not sent";
+    auto r = cli(db, "assess 1");
+    ASSERT_EQ(r.saida, 0) << r.texto;
+    r = cli(db, "close 1");
+    ASSERT_EQ(r.saida, 0) << r.texto;
+    EXPECT_EQ(situacao(), "FE");
+    EXPECT_EQ(contar("tipo_evento in ('R1000', 'R2099', 'R4099')"), "3");
+
+    r = cli(db, "send 1");
+    ASSERT_EQ(r.saida, 0) << r.texto;
+    EXPECT_EQ(contar("situacao_rfb <> 'A'"), "0") << r.texto;
+    EXPECT_EQ(situacao(), "EV");
+    EXPECT_NE(r.texto.find("R2099"), std::string::npos);
+
+    r = cli(db, "reopen 1");
+    ASSERT_EQ(r.saida, 0) << r.texto;
+    EXPECT_EQ(situacao(), "AB");
+    EXPECT_EQ(contar("tipo_evento = 'R2098' and situacao_rfb = 'A'"), "1");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where tipo_evento = 'R4099' "
+                       "and xml_envio like '%<fechRet>1</fechRet>%'"),
+              "1");
+
+    r = cli(db, "exclude 1 R2010");
+    ASSERT_EQ(r.saida, 0) << r.texto;
+    EXPECT_EQ(contar("tipo_evento = 'R9000' and situacao_rfb = 'A'"), "1");
+    r = cli(db, "assess 1 R2010");
+    ASSERT_EQ(r.saida, 0) << r.texto;
+    EXPECT_EQ(contar("tipo_evento = 'R2010' and situacao_rfb = 'NE'"), "1"); // released again
+    ASSERT_EQ(cli(db, "close 1").saida, 0);
+    r = cli(db, "send 1");
+    ASSERT_EQ(r.saida, 0) << r.texto;
+    EXPECT_EQ(situacao(), "EV");
+    EXPECT_EQ(contar("situacao_rfb <> 'A'"), "0");
+    EXPECT_EQ(contar("tipo_evento = 'R2010' and situacao_rfb = 'A'"), "2");
+}
+
+TEST(ReinfCli, UsageAndMissingAssessmentHaveTheirOwnExitCodes) {
+    EngineDatabase db;
+    EXPECT_EQ(cli(db, "").saida, 2);
+    EXPECT_EQ(cli(db, "send abc").saida, 2);
+    EXPECT_EQ(cli(db, "status 999").saida, 3);
+    const auto lista = cli(db, "list 1");
+    EXPECT_EQ(lista.saida, 0);
+    EXPECT_NE(lista.texto.find("10/2026"), std::string::npos) << lista.texto;
+}

@@ -1,0 +1,135 @@
+// reinf-cli: the EFD-Reinf engine without screens, for scheduled and scripted work.
+
+#include "comandos.h"
+
+#include "database.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* Ajuda =
+    R"(uso: reinf-cli [--conninfo TEXTO] COMANDO [ARGUMENTOS]
+
+Executa as operações de uma apuração EFD-Reinf sem telas, no banco indicado por --conninfo
+(texto de conexão do libpq, p.ex. "host=db dbname=erp user=orvix") ou pela variável
+ORVIX_CONNINFO.
+
+Comandos:
+  list EMPRESA               apurações da empresa, com a contagem dos eventos por situação
+  status ID                  situação da apuração e de cada evento
+  assess ID [TIPO...]        apura R2010, R2055, R4010 e R4020 (ou só os tipos dados)
+  close ID                   fecha: gera R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099
+                             e R-4099 numa transação; situação FE
+  send ID                    envia os eventos pendentes na ordem fixa e acompanha os
+                             fechamentos; situação EV (aceito) ou PR (em processamento)
+  consult ID                 consulta os eventos em processamento; PR passa a EV quando os
+                             dois fechamentos foram aceitos
+  reopen ID                  FE: reabre no banco; EV: envia R-2098 e R-4099 de reabertura
+  exclude ID TIPO [EVENTO]   exclui na Receita por R-9000 (R2010 inteiro, ou o EVENTO de
+                             R2050, R2055, R2060, R4010, R4020)
+
+Códigos de saída:
+  0  concluído; nenhum evento recusado nem em processamento
+  1  a operação falhou (banco, certificado, schema, transmissão); nada foi perdido: os
+     eventos já respondidos guardam a resposta, os demais continuam pendentes
+  2  linha de comando inválida
+  3  apuração inexistente ou em situação que não permite o comando
+  4  concluído, mas a Receita recusou eventos (situação NE com mensagem): corrija e reenvie
+  5  concluído, mas há eventos em processamento: execute consult mais tarde
+)";
+
+struct Linha {
+    std::string conninfo;
+    std::vector<std::string> argumentos;
+};
+
+Linha lerLinha(int argc, char** argv) {
+    Linha l;
+    if (const char* env = std::getenv("ORVIX_CONNINFO"))
+        l.conninfo = env;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            throw reinfcli::ErroDeUso{reinfcli::Ok, Ajuda};
+        if (a == "--conninfo") {
+            if (++i >= argc)
+                throw reinfcli::ErroDeUso{reinfcli::Uso, "--conninfo espera um texto."};
+            l.conninfo = argv[i];
+        } else if (a.rfind("--conninfo=", 0) == 0) {
+            l.conninfo = a.substr(11);
+        } else {
+            l.argumentos.push_back(a);
+        }
+    }
+    if (l.argumentos.empty())
+        throw reinfcli::ErroDeUso{reinfcli::Uso, "Informe um comando."};
+    return l;
+}
+
+long long numero(const std::vector<std::string>& args, size_t i, const char* nome) {
+    if (i >= args.size())
+        throw reinfcli::ErroDeUso{reinfcli::Uso, std::string("Informe ") + nome + "."};
+    try {
+        size_t usados = 0;
+        const long long v = std::stoll(args[i], &usados);
+        if (usados == args[i].size() && v > 0)
+            return v;
+    } catch (const std::exception&) {
+    }
+    throw reinfcli::ErroDeUso{reinfcli::Uso, std::string(nome) + " inválido: " + args[i]};
+}
+
+reinfcli::Saida executar(reinfcli::Comandos& c, const std::vector<std::string>& a) {
+    const std::string& comando = a[0];
+    if (comando == "list")
+        return c.listar(numero(a, 1, "a empresa"));
+    const IdReinf id = numero(a, 1, "a apuração");
+    if (comando == "status")
+        return c.situacao(id);
+    if (comando == "assess")
+        return c.apurar(id, {a.begin() + 2, a.end()});
+    if (comando == "close")
+        return c.fechar(id);
+    if (comando == "send")
+        return c.enviar(id);
+    if (comando == "consult")
+        return c.consultar(id);
+    if (comando == "reopen")
+        return c.reabrir(id);
+    if (comando == "exclude") {
+        if (a.size() < 3)
+            throw reinfcli::ErroDeUso{reinfcli::Uso, "Informe o tipo do evento a excluir."};
+        return c.excluir(id, a[2], a.size() > 3 ? numero(a, 3, "o evento") : 0);
+    }
+    throw reinfcli::ErroDeUso{reinfcli::Uso, "Comando desconhecido: " + comando};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Linha linha = lerLinha(argc, argv);
+        orvix::data::Database database("data_base");
+        database.setParams({"SERVER NAME=" + linha.conninfo});
+        database.connection();
+        TTransmissor::getInstance().setObservador(
+            [](IdReinf idEvento, const std::string& situacao, const std::string& protocolo) {
+                std::cout << "  evento " << idEvento << " -> " << situacao
+                          << (protocolo.empty() ? "" : " (" + protocolo + ")") << std::endl;
+            });
+        reinfcli::Comandos comandos(std::cout);
+        return executar(comandos, linha.argumentos);
+    } catch (const reinfcli::ErroDeUso& e) {
+        (e.saida == reinfcli::Ok ? std::cout : std::cerr) << e.mensagem << "\n";
+        if (e.saida == reinfcli::Uso)
+            std::cerr << "Use reinf-cli --help.\n";
+        return e.saida;
+    } catch (const std::exception& e) {
+        std::cerr << "reinf-cli: " << e.what() << "\n";
+        return reinfcli::Falha;
+    }
+}
