@@ -20,6 +20,10 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), m_model(new Da
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGridView::titleClicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_model->isGroupRow(index.row()))
+            setGroupExpanded(index.row(), !isGroupExpanded(index.row()));
+    });
 }
 
 DataGridView::~DataGridView() {
@@ -42,7 +46,26 @@ void DataGridView::setReadOnly(bool readOnly) {
     m_model->setReadOnly(readOnly);
 }
 
+void DataGridView::setGroupExpanded(int headerRow, bool expanded) {
+    for (int row : m_model->groupMembers(headerRow))
+        setRowHidden(row, !expanded);
+}
+
+bool DataGridView::isGroupExpanded(int headerRow) const {
+    const auto rows = m_model->groupMembers(headerRow);
+    return rows.empty() || !isRowHidden(rows.front());
+}
+
+void DataGridView::expandAll() {
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        setRowHidden(row, false);
+}
+
 void DataGridView::applyColumnLayout() {
+    clearSpans();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->isGroupRow(row))
+            setSpan(row, 0, 1, m_model->columnCount());
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn& column = m_model->columns()[c];
         setColumnHidden(c, !column.visible);
@@ -51,7 +74,8 @@ void DataGridView::applyColumnLayout() {
     }
     if (m_observed && m_observed->recNo() >= 0) {
         m_syncing = true;
-        setCurrentIndex(m_model->index(m_observed->recNo(), std::max(0, currentIndex().column())));
+        setCurrentIndex(m_model->index(m_model->viewRowOf(m_observed->recNo()),
+                                       std::max(0, currentIndex().column())));
         m_syncing = false;
     }
 }
@@ -70,18 +94,20 @@ void DataGridView::followDataSet(const DataSetChange& change) {
     if (change.kind != DataSetChange::CurrentMoved || m_syncing || change.row < 0)
         return;
     m_syncing = true;
-    setCurrentIndex(m_model->index(change.row, std::max(0, currentIndex().column())));
+    setCurrentIndex(
+        m_model->index(m_model->viewRowOf(change.row), std::max(0, currentIndex().column())));
     m_syncing = false;
 }
 
 void DataGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     auto* ds = m_model->dataSet();
-    if (m_syncing || !ds || !ds->isActive() || !current.isValid() || current.row() == ds->recNo())
+    const int row = current.isValid() ? m_model->dataRowOf(current.row()) : -1;
+    if (m_syncing || !ds || !ds->isActive() || row < 0 || row == ds->recNo())
         return;
     m_syncing = true;
     try {
-        ds->moveTo(current.row());
+        ds->moveTo(row);
     } catch (...) {
         m_syncing = false;
         throw;

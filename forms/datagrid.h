@@ -24,6 +24,10 @@ public:
     // Visible columns in display order.
     std::vector<int> visibleColumns() const;
     void nextColumn();
+    // Grouped grids: show or hide the records under a group header row.
+    void setGroupExpanded(int headerRow, bool expanded);
+    bool isGroupExpanded(int headerRow) const;
+    void expandAll();
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
     // Writes the text of an open cell editor into the record.
     void commitCellEditor();

@@ -2,6 +2,9 @@
 
 #include "displayformat.h"
 
+#include <QFont>
+#include <map>
+
 using orvix::Decimal;
 using orvix::data::DataSet;
 using orvix::data::DataSetChange;
@@ -43,9 +46,81 @@ void DataSetModel::resolveColumns() {
                                    ? m_dataSet->fieldIndex(column.fieldName.toStdString())
                                    : -1);
     m_rows = m_dataSet && m_dataSet->isActive() ? m_dataSet->recordCount() : 0;
+    buildGroups();
+}
+
+void DataSetModel::setGroupField(const QString& fieldName, const QString& caption) {
+    beginResetModel();
+    m_groupField = fieldName;
+    m_groupCaption = caption.isEmpty() ? fieldName : caption;
+    buildGroups();
+    endResetModel();
+}
+
+void DataSetModel::buildGroups() {
+    m_entries.clear();
+    m_groupIndex = m_groupField.isEmpty() || !m_dataSet || !m_dataSet->isActive()
+                       ? -1
+                       : m_dataSet->fieldIndex(m_groupField.toStdString());
+    if (m_groupIndex < 0)
+        return;
+    std::vector<QString> order;
+    std::map<QString, std::vector<int>> members;
+    for (int row = 0; row < m_rows; ++row) {
+        const QString key = DisplayFormat::value(m_dataSet->valueAt(row, m_groupIndex), {});
+        auto& list = members[key];
+        if (list.empty())
+            order.push_back(key);
+        list.push_back(row);
+    }
+    for (const QString& key : order) {
+        const auto& list = members[key];
+        m_entries.push_back({-1, int(list.size()),
+                             m_groupCaption + ": " + (key.isEmpty() ? "(vazio)" : key) + " (" +
+                                 QString::number(list.size()) + ")"});
+        for (int row : list)
+            m_entries.push_back({row, 0, {}});
+    }
+}
+
+bool DataSetModel::isGroupRow(int viewRow) const {
+    return isGrouped() && viewRow >= 0 && viewRow < int(m_entries.size()) &&
+           m_entries[viewRow].dataRow < 0;
+}
+
+int DataSetModel::dataRowOf(int viewRow) const {
+    if (!isGrouped())
+        return viewRow;
+    return viewRow >= 0 && viewRow < int(m_entries.size()) ? m_entries[viewRow].dataRow : -1;
+}
+
+int DataSetModel::viewRowOf(int dataRow) const {
+    if (!isGrouped())
+        return dataRow;
+    for (int i = 0; i < int(m_entries.size()); ++i)
+        if (m_entries[i].dataRow == dataRow)
+            return i;
+    return -1;
+}
+
+std::vector<int> DataSetModel::groupMembers(int headerRow) const {
+    std::vector<int> rows;
+    if (!isGroupRow(headerRow))
+        return rows;
+    for (int i = headerRow + 1; i < int(m_entries.size()) && m_entries[i].dataRow >= 0; ++i)
+        rows.push_back(i);
+    return rows;
 }
 
 void DataSetModel::onChange(const DataSetChange& change) {
+    if (isGrouped() && change.kind != DataSetChange::CurrentMoved &&
+        change.kind != DataSetChange::StateChanged && change.kind != DataSetChange::FieldChanged) {
+        beginResetModel(); // a record may change group: gather again
+        resolveColumns();
+        endResetModel();
+        emit footersChanged();
+        return;
+    }
     switch (change.kind) {
     case DataSetChange::Reset:
         beginResetModel();
@@ -64,8 +139,8 @@ void DataSetModel::onChange(const DataSetChange& change) {
         break;
     case DataSetChange::RowChanged:
     case DataSetChange::FieldChanged:
-        if (change.row >= 0 && change.row < m_rows)
-            emit dataChanged(index(change.row, 0), index(change.row, columnCount() - 1));
+        if (const int row = viewRowOf(change.row); row >= 0 && change.row < m_rows)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         break;
     case DataSetChange::CurrentMoved:
     case DataSetChange::StateChanged:
@@ -127,7 +202,9 @@ QString DataSetModel::footerText(int column) const {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
+    if (parent.isValid())
+        return 0;
+    return isGrouped() ? int(m_entries.size()) : m_rows;
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
@@ -137,11 +214,22 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
+    if (isGroupRow(index.row())) {
+        if (role == Qt::DisplayRole && index.column() == 0)
+            return m_entries[index.row()].text;
+        if (role == Qt::FontRole) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    }
+    const int row = dataRowOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(index.row(), index.column());
+        return cellText(row, index.column());
     case Qt::EditRole:
-        return DisplayFormat::editText(cellValue(index.row(), index.column()));
+        return DisplayFormat::editText(cellValue(row, index.column()));
     case Qt::TextAlignmentRole:
         return int((isNumericColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                    Qt::AlignVCenter);
@@ -162,6 +250,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (isGroupRow(index.row()))
+        return Qt::ItemIsEnabled;
     if (index.isValid() && !m_readOnly && !m_columns[index.column()].readOnly &&
         fieldIndexOf(index.column()) >= 0)
         f |= Qt::ItemIsEditable;
@@ -171,8 +261,9 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    if (m_dataSet->recNo() != index.row())
-        m_dataSet->moveTo(index.row());
+    const int row = dataRowOf(index.row());
+    if (m_dataSet->recNo() != row)
+        m_dataSet->moveTo(row);
     m_dataSet->edit();
     m_dataSet->field(fieldIndexOf(index.column())).setAsString(value.toString().toStdString());
     return true;

@@ -39,9 +39,21 @@ public:
     const std::vector<GridColumn>& columns() const { return m_columns; }
     GridColumn& column(int index) { return m_columns.at(index); }
     int fieldIndexOf(int column) const;
-    // The column's value in its native type (exports), and its formatted text.
-    orvix::data::Value cellValue(int row, int column) const;
-    QString cellText(int row, int column) const;
+    // The value of a dataset row (not a view row) in its native type, and its formatted text.
+    orvix::data::Value cellValue(int dataRow, int column) const;
+    QString cellText(int dataRow, int column) const;
+    int dataRowCount() const { return m_rows; }
+
+    // Grouping: rows gathered under one header row per distinct value of a field (in order of
+    // first appearance); empty field = no grouping.
+    void setGroupField(const QString& fieldName, const QString& caption = {});
+    const QString& groupField() const { return m_groupField; }
+    bool isGrouped() const { return m_groupIndex >= 0; }
+    bool isGroupRow(int viewRow) const;
+    int dataRowOf(int viewRow) const; // -1 for a group row
+    int viewRowOf(int dataRow) const;
+    // View rows of the records of the group whose header is at `headerRow`.
+    std::vector<int> groupMembers(int headerRow) const;
     bool isNumericColumn(int column) const;
     bool isDateColumn(int column) const;
     QString footerText(int column) const;
@@ -61,6 +73,12 @@ private:
     void detach();
     void onChange(const orvix::data::DataSetChange& change);
     void resolveColumns();
+    void buildGroups();
+    struct Entry {
+        int dataRow; // -1: group header
+        int size;    // records of the group (headers only)
+        QString text;
+    };
 
     orvix::data::DataSet* m_dataSet = nullptr;
     int m_observer = 0;
@@ -68,5 +86,9 @@ private:
     std::vector<GridColumn> m_requested;
     std::vector<int> m_fieldIndex;
     bool m_readOnly = true;
+    QString m_groupField;
+    QString m_groupCaption;
+    int m_groupIndex = -1;
+    std::vector<Entry> m_entries;
     int m_rows = 0;
 };

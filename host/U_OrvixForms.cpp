@@ -79,7 +79,7 @@ void ExportaGridExcelPara(DataGridView* grid, const QString& fileName) {
     for (int c : columns)
         table.headers.push_back(
             model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
-    for (int row = 0; row < model->rowCount(); ++row) {
+    for (int row = 0; row < model->dataRowCount(); ++row) { // every record, groups expanded
         std::vector<orvix::data::Value> cells;
         for (int c : columns)
             cells.push_back(model->cellValue(row, c));

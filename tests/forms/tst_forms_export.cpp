@@ -82,6 +82,12 @@ TEST_F(ExportTest, XlsAndXlsxReadBackWithNativeTypes) {
         QString text = readBack(path);
         EXPECT_EQ(text, expected) << name;
     }
+    // Grouped grids export every record, groups expanded, without header rows.
+    grid.gridModel()->setGroupField("valor");
+    grid.setGroupExpanded(0, false);
+    const QString grouped = dir.filePath("agrupado.xls");
+    ExportaGridExcelPara(&grid, grouped);
+    EXPECT_EQ(readBack(grouped), expected);
 }
 
 TEST_F(ExportTest, UnsupportedExtensionIsRefusedBeforeWriting) {

@@ -266,3 +266,41 @@ TEST_F(WidgetsTest, LookupComboWritesTheKey) {
     combo.link().commit();
     EXPECT_EQ(items.field("id").asInteger(), 1);
 }
+
+TEST_F(WidgetsTest, GroupedGridGathersRecordsUnderHeadersAndExpandsAll) {
+    DataGrid grid;
+    grid.setDataSet(&items, {{.fieldName = "nome"},
+                             {.fieldName = "valor", .footer = GridColumn::Sum},
+                             {.fieldName = "obs"}});
+    DataSetModel* model = grid.gridModel();
+    model->setGroupField("obs", "Obs.");
+    DataGridView* view = grid.view();
+    ASSERT_EQ(model->rowCount(), 5);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Obs.: (vazio) (2)");
+    EXPECT_EQ(model->index(1, 0).data().toString(), "Alfa");
+    EXPECT_EQ(model->index(2, 0).data().toString(), "O'Brien");
+    EXPECT_EQ(model->index(3, 0).data().toString(), "Obs.: x (1)");
+    EXPECT_EQ(model->index(4, 0).data().toString(), "beta");
+    EXPECT_EQ(view->columnSpan(0, 0), 3);
+    EXPECT_EQ(grid.footerTexts().at(1), "1244,50");
+
+    view->setCurrentIndex(model->index(4, 0));
+    EXPECT_EQ(items.field("nome").asString(), "beta");
+    items.first();
+    EXPECT_EQ(view->currentIndex().row(), 1);
+
+    view->setGroupExpanded(0, false);
+    EXPECT_TRUE(view->isRowHidden(1));
+    EXPECT_TRUE(view->isRowHidden(2));
+    EXPECT_FALSE(view->isRowHidden(4));
+    view->expandAll();
+    EXPECT_FALSE(view->isRowHidden(1));
+
+    // A record that changes group moves under its new header.
+    items.edit();
+    items.field("obs").setAsString("x");
+    items.post();
+    EXPECT_EQ(model->index(0, 0).data().toString(), "Obs.: x (2)");
+    model->setGroupField({});
+    EXPECT_EQ(model->rowCount(), 3);
+}
