@@ -171,3 +171,23 @@ TEST(Transmissor, EventRefusedByTheReceitaComesBackToPendingWithItsOccurrences) 
     EXPECT_FALSE(r["numero_protocolo"].empty());
     EXPECT_EQ(fechamento.NumeroProtocolo(), r["numero_protocolo"]);
 }
+
+TEST(Transmissor, Layout1SendRecordsTheEventsOwnReturn) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    // Layout 1.05.01 in force today, as for a period before the 2.x layouts.
+    db.exec("update orvix_fis.reinf_versao_leiaute set data_inicio = '2099-01-01', data_fim = "
+            "null where codigo in (5, 6)");
+    db.exec("update orvix_fis.reinf_versao_leiaute set data_fim = null where codigo = 4");
+    const IdReinf evento = novoEvento(ApuracaoEmpresa1, teR1000);
+    TTransmissor::getInstance().configurarTransmissor(ApuracaoEmpresa1);
+    ASSERT_FALSE(TTransmissor::getInstance().layout2());
+    TEvento1000 builder(ApuracaoEmpresa1);
+    EXPECT_TRUE(builder.enviar());
+    auto r = linha(db, evento);
+    EXPECT_EQ(r["situacao_rfb"], "A") << r["mensagem"];
+    EXPECT_FALSE(r["numero_recibo"].empty());
+    EXPECT_EQ(r["numero_protocolo"], r["numero_recibo"]);
+    EXPECT_NE(r["xml_envio"].find("v1_05_01"), std::string::npos);
+}
