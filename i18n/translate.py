@@ -131,6 +131,6 @@ def fill(path: Path, column: int) -> int:
 
 
 if __name__ == "__main__":
-    here = Path(__file__).resolve().parent
+    here = Path(__file__).resolve().parent / "ts"
     fill(here / "orvix_es.ts", 0)
     fill(here / "orvix_en.ts", 1)
