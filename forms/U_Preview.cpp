@@ -118,7 +118,7 @@ void TF_Preview::attach(ReportDocument& report) {
 
 void TF_Preview::Execute(ReportDocument& report) {
     attach(report);
-    showMaximized();
+    setWindowState(windowState() | Qt::WindowMaximized); // shown by exec(), so it is modal
     exec();
 }
 

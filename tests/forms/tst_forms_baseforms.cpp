@@ -1,4 +1,5 @@
 #include "C_Global_Form5.h"
+#include "U_Preview.h"
 #include "demoscreens.h"
 #include "formstest.h"
 
@@ -266,4 +267,42 @@ TEST_F(BaseFormsTest, EscapeClosesOnlyWhereAShortcutSaysSo) {
     QApplication::setActiveWindow(&single);
     QTest::keyClick(&single, Qt::Key_Escape);
     EXPECT_FALSE(single.isVisible());
+}
+
+TEST_F(BaseFormsTest, PrintShowsTheListingOfTheRegisteredGrid) {
+    QString title;
+    int pages = 0;
+    whenModal([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* preview = qobject_cast<TF_Preview*>(modal);
+        if (!preview) {
+            ADD_FAILURE() << modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        pages = preview->pageCount();
+        title = preview->windowTitle();
+        preview->B_Sair->click();
+    });
+    lista->B_Print->click();
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(title, "Visualização");
+
+    lista->cxGridTV = nullptr; // nothing registered: nothing happens
+    lista->B_Print->click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BaseFormsTest, ConsultaDisablesSavingAndRestoresItAfterwards) {
+    TF_DemoEditor editor(lista.get());
+    whenModal([&] {
+        EXPECT_FALSE(editor.B_Grava->isEnabled());
+        EXPECT_FALSE(editor.Novo1->isEnabled());
+        EXPECT_EQ(editor.nome->text(), "Alfa");
+        editor.B_Sair->click();
+    });
+    editor.ConsultaRegistro(lista->MainTable);
+    EXPECT_TRUE(editor.B_Grava->isEnabled());
+    EXPECT_TRUE(editor.Novo1->isEnabled());
+    EXPECT_TRUE(messages.isEmpty());
 }
