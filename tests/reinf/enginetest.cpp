@@ -45,7 +45,7 @@ Simulator::Simulator(int delayMs, const std::vector<std::string>& faults) {
                                   "--state",
                                   m_stateDir,
                                   "--schemas",
-                                  schemasDir(),
+                                  std::filesystem::absolute(schemasDir()).string(),
                                   "--delay",
                                   std::to_string(delayMs)};
     for (const auto& f : faults) {
