@@ -74,8 +74,11 @@ Simulator::Simulator(int delayMs, const std::vector<std::string>& faults) {
     fclose(out);
     const std::string text = read ? line : "";
     const auto colon = text.rfind(':');
-    if (colon == std::string::npos)
+    if (colon == std::string::npos) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
         throw std::runtime_error("receita-sim did not start: " + text);
+    }
     m_port = std::stoi(text.substr(colon + 1));
 }
 
