@@ -4,6 +4,7 @@
 #include "U_Relatorio_Default5.h"
 
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,7 +133,14 @@ int TF_Preview::pageCount() const {
 }
 
 void TF_Preview::gotoPage(int page) {
-    ppViewer1->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
+    page = std::clamp(page, 1, std::max(1, pageCount()));
+    if (page == currentPage()) { // the viewer does not scroll to the page it is on
+        if (pageCount() > 1)
+            ppViewer1->setCurrentPage(page == 1 ? 2 : page - 1);
+        else if (QScrollBar* bar = pageScrollBar())
+            bar->setValue(bar->minimum());
+    }
+    ppViewer1->setCurrentPage(page);
     pageChanged();
 }
 
@@ -152,29 +161,69 @@ void TF_Preview::applyZoom(const QString& choice) {
         ppViewer1->setZoomFactor(QStringView(choice).chopped(1).toDouble() / 100.0);
 }
 
+QScrollBar* TF_Preview::pageScrollBar() const {
+    auto* view = ppViewer1->findChild<QGraphicsView*>();
+    return view ? view->verticalScrollBar() : nullptr;
+}
+
+void TF_Preview::pageKey(int key, bool control) {
+    QScrollBar* bar = pageScrollBar();
+    if (!bar)
+        return;
+    const int step = bar->singleStep();
+    const int pageStep = 10 * step;
+    switch (key) {
+    case Qt::Key_PageUp:
+        if (bar->value() <= bar->minimum())
+            return;
+        bar->setValue(bar->value() - pageStep);
+        break;
+    case Qt::Key_PageDown:
+        if (bar->value() >= bar->maximum())
+            gotoPage(currentPage()); // the bottom of the last page: back to its top
+        else
+            bar->setValue(bar->value() + pageStep);
+        break;
+    case Qt::Key_Home:
+        gotoPage(control ? 1 : currentPage());
+        break;
+    case Qt::Key_End:
+        if (control || currentPage() >= pageCount()) {
+            gotoPage(pageCount());
+            bar->setValue(bar->maximum());
+        } else {
+            gotoPage(currentPage() + 1);
+            bar->setValue(bar->value() - bar->pageStep());
+        }
+        break;
+    case Qt::Key_Up:
+        bar->setValue(bar->value() - step);
+        break;
+    case Qt::Key_Down:
+        bar->setValue(bar->value() + step);
+        break;
+    default:
+        return;
+    }
+    pageChanged();
+}
+
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             gotoPage(int(NumEdit1->Value().toDouble()));
             return true;
         case Qt::Key_PageUp:
-            gotoPage(currentPage() - 1);
-            return true;
         case Qt::Key_PageDown:
-            gotoPage(currentPage() + 1); // at the last page it stays there
-            return true;
         case Qt::Key_Home:
-            if (ctrl)
-                gotoPage(1);
-            return ctrl;
         case Qt::Key_End:
-            if (ctrl)
-                gotoPage(pageCount());
-            return ctrl;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            pageKey(key->key(), key->modifiers() & Qt::ControlModifier);
+            return true;
         default:
             break;
         }

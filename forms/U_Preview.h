@@ -5,6 +5,7 @@
 class QComboBox;
 class QLabel;
 class QPrintPreviewWidget;
+class QScrollBar;
 class QToolButton;
 class ReportDocument;
 class TNumEdit;
@@ -30,11 +31,14 @@ public:
     int currentPage() const;
     int pageCount() const;
     void applyZoom(const QString& choice);
+    // The page box's keys: scrolling by steps, and page changes at the page edges.
+    void pageKey(int key, bool control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pageChanged();
+    QScrollBar* pageScrollBar() const;
     ReportDocument* m_report = nullptr;
 };

@@ -9,8 +9,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace orvix::data;
@@ -260,4 +263,20 @@ TEST_F(DialogsTest, ListingTurnsLandscapeAndDropsWhatDoesNotFit) {
     preview.gotoPage(5); // past the last page it stays on the last
     EXPECT_EQ(preview.currentPage(), 1);
     EXPECT_EQ(preview.NumEdit1->text(), "1");
+
+    // Page Down at the bottom of the last page shows the top of that same page.
+    preview.resize(900, 700);
+    preview.show();
+    preview.applyZoom("150%");
+    QApplication::processEvents();
+    auto* bar = preview.ppViewer1->findChild<QGraphicsView*>()->verticalScrollBar();
+    preview.gotoPage(1);
+    const int top = bar->value();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->maximum(), top);
+    preview.pageKey(Qt::Key_PageDown, false);
+    EXPECT_EQ(bar->value(), top);
+    EXPECT_EQ(preview.currentPage(), 1);
+    preview.pageKey(Qt::Key_PageDown, false);
+    EXPECT_GT(bar->value(), top);
 }
