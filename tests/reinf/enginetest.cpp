@@ -77,6 +77,7 @@ Simulator::Simulator(int delayMs, const std::vector<std::string>& faults) {
     if (colon == std::string::npos) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
+        std::filesystem::remove_all(m_stateDir);
         throw std::runtime_error("receita-sim did not start: " + text);
     }
     m_port = std::stoi(text.substr(colon + 1));
