@@ -49,9 +49,20 @@ void FormsTest::SetUp() {
     });
     ModuleApplication::setExceptionHandler(
         [this](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    m_watchdog = new QTimer;
+    m_watchdog->setInterval(20000);
+    QObject::connect(m_watchdog, &QTimer::timeout, [] {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "modal window left open: " << modal->metaObject()->className();
+            modal->hide();
+        }
+    });
+    m_watchdog->start();
 }
 
 void FormsTest::TearDown() {
+    delete m_watchdog;
+    m_watchdog = nullptr;
     MessageDialog::setAnswerer(nullptr);
     ModuleApplication::clearExceptionHandler();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,6 +35,7 @@ protected:
 
 private:
     std::vector<QMessageBox::StandardButton> m_answers;
+    QTimer* m_watchdog = nullptr; // ends a modal loop a broken test left open
 };
 
 // Runs `action` once the next modal loop is running.
