@@ -306,3 +306,19 @@ TEST_F(BaseFormsTest, ConsultaDisablesSavingAndRestoresItAfterwards) {
     EXPECT_TRUE(editor.Novo1->isEnabled());
     EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST_F(BaseFormsTest, NovoInTheEditorSavesAndStartsTheNextRecord) {
+    whenModal([this] {
+        TF_DemoEditor& e = *lista->editor;
+        e.nome->setText("Primeiro");
+        e.B_Novo->click();
+        EXPECT_EQ(lista->MainTable.state(), DataSetState::Insert);
+        EXPECT_EQ(e.nome->text(), "");
+        EXPECT_TRUE(e.nome->hasFocus()) << "the show handler ran again";
+        e.nome->setText("Segundo");
+        e.B_Grava->click();
+    });
+    lista->B_Novo->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:- 4:Primeiro:- 5:Segundo:-");
+}

@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace orvix::data;
@@ -279,4 +282,31 @@ TEST_F(DialogsTest, ListingTurnsLandscapeAndDropsWhatDoesNotFit) {
     EXPECT_EQ(preview.currentPage(), 1);
     preview.pageKey(Qt::Key_PageDown, false);
     EXPECT_GT(bar->value(), top);
+}
+
+TEST_F(DialogsTest, ReportsPrintEveryPageToPdf) {
+    conn().executeCommand("insert into public.item select g, 'item ' || g, g, null, null "
+                          "from generate_series(10, 150) g");
+    DataSet items("data_base");
+    items.setSql("select id, nome, valor from public.item order by id");
+    items.open();
+    DataGridView grid;
+    grid.setDataSet(&items, {{.fieldName = "id", .width = 60},
+                             {.fieldName = "nome", .width = 200},
+                             {.fieldName = "valor", .width = 100, .displayFormat = "#,0.00"}});
+    TF_Listagem5 listagem;
+    listagem.CriaRelatorio(&grid);
+    ASSERT_GT(listagem.pageCount(), 2);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("listagem.pdf"));
+    listagem.print(printer);
+    QFile pdf(dir.filePath("listagem.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                  bytes.count("/Type /Page>") + bytes.count("/Type /Page "),
+              listagem.pageCount());
 }
