@@ -167,6 +167,7 @@ DataSet::DataSet(std::string databaseName) : m_databaseName(std::move(databaseNa
 DataSet::DataSet(Connection& connection) : m_connection(&connection) {}
 
 DataSet::~DataSet() {
+    notify(DataSetChange::Destroyed);
     setMaster(nullptr);
     if (!m_connection) {
         if (auto* db = Database::find(m_databaseName))
@@ -690,7 +691,11 @@ void DataSet::setMaster(DataSet* master) {
     if (!m_master)
         return;
     m_masterObserver = m_master->addObserver([this](const DataSetChange& change) {
-        if (change.kind == DataSetChange::Reset || change.kind == DataSetChange::CurrentMoved)
+        if (change.kind == DataSetChange::Destroyed) {
+            m_master = nullptr;
+            m_masterObserver = 0;
+        } else if (change.kind == DataSetChange::Reset ||
+                   change.kind == DataSetChange::CurrentMoved)
             followMaster();
     });
 }

@@ -27,6 +27,7 @@ struct DataSetChange {
         CurrentMoved, // the current row is now `row`
         StateChanged, // browse / edit / insert
         FieldChanged, // field `field` of the current record changed
+        Destroyed,    // the dataset goes away: observers forget it
     };
     Kind kind;
     int row = -1;

@@ -74,7 +74,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : OrvixForm(parent) {
     MainTable.setCachedUpdates(true);
     MainTable.setUpdateObject(&UPD_MainTable);
     m_mainObserver = MainTable.addObserver([this](const DataSetChange& change) {
-        if (change.kind != DataSetChange::FieldChanged)
+        if (change.kind != DataSetChange::FieldChanged && change.kind != DataSetChange::Destroyed)
             Ativa_Desativa_Botoes();
     });
     Q_Criterio_Filtro2.setSql(CriterioFiltroSql);

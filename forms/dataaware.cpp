@@ -30,7 +30,10 @@ void FieldLink::setField(DataSet* dataSet, const QString& fieldName) {
     m_fieldName = fieldName;
     if (m_dataSet)
         m_observer = m_dataSet->addObserver([this](const DataSetChange& change) {
-            if (!m_writing && change.kind != DataSetChange::StateChanged)
+            if (change.kind == DataSetChange::Destroyed) {
+                m_dataSet = nullptr;
+                m_observer = 0;
+            } else if (!m_writing && change.kind != DataSetChange::StateChanged)
                 refresh();
         });
     refresh();

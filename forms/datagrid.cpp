@@ -91,6 +91,11 @@ std::vector<int> DataGridView::visibleColumns() const {
 }
 
 void DataGridView::followDataSet(const DataSetChange& change) {
+    if (change.kind == DataSetChange::Destroyed) {
+        m_observed = nullptr;
+        m_observer = 0;
+        return;
+    }
     if (change.kind != DataSetChange::CurrentMoved || m_syncing || change.row < 0)
         return;
     m_syncing = true;

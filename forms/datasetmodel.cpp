@@ -113,6 +113,14 @@ std::vector<int> DataSetModel::groupMembers(int headerRow) const {
 }
 
 void DataSetModel::onChange(const DataSetChange& change) {
+    if (change.kind == DataSetChange::Destroyed) {
+        beginResetModel();
+        m_dataSet = nullptr;
+        m_observer = 0;
+        resolveColumns();
+        endResetModel();
+        return;
+    }
     if (isGrouped() && change.kind != DataSetChange::CurrentMoved &&
         change.kind != DataSetChange::StateChanged && change.kind != DataSetChange::FieldChanged) {
         beginResetModel(); // a record may change group: gather again
@@ -144,6 +152,7 @@ void DataSetModel::onChange(const DataSetChange& change) {
         break;
     case DataSetChange::CurrentMoved:
     case DataSetChange::StateChanged:
+    case DataSetChange::Destroyed:
         return;
     }
     emit footersChanged();

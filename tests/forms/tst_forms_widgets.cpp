@@ -304,3 +304,29 @@ TEST_F(WidgetsTest, GroupedGridGathersRecordsUnderHeadersAndExpandsAll) {
     model->setGroupField({});
     EXPECT_EQ(model->rowCount(), 3);
 }
+
+TEST_F(WidgetsTest, WidgetsForgetADataSetThatGoesAwayFirst) {
+    DataGrid grid;
+    DBEdit edit;
+    {
+        DataSet shortLived("data_base");
+        shortLived.setSql("select id, nome from public.item");
+        shortLived.open();
+        DataSet detail("data_base");
+        detail.setSql("select :id::int as id");
+        grid.setDataSet(&shortLived);
+        edit.setField(&shortLived, "nome");
+        {
+            DataSet master("data_base");
+            master.setSql("select 1 as id");
+            master.open();
+            detail.setMaster(&master);
+        }
+        EXPECT_EQ(detail.master(), nullptr);
+        EXPECT_EQ(grid.gridModel()->rowCount(), 3);
+    }
+    EXPECT_EQ(grid.gridModel()->dataSet(), nullptr);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 0);
+    EXPECT_EQ(edit.link().dataSet(), nullptr);
+    edit.link().commit(); // nothing to write to, no crash
+}
