@@ -98,24 +98,25 @@ insert into orvix_mat.material (codigo_material, nome, unidade, tipo, ncm, codig
     (5008, 'ALUGUEL DE IMOVEL', 'SV', 'S', null, null),
     (5009, 'MANUTENCAO DE MAQUINAS (AUTONOMO)', 'SV', 'S', null, null);
 
--- Processes of the group: a writ of mandamus suspending part of the withholding, an
+-- Processes of the group (inside the contributors' declared validity, which starts in 2026-01,
+-- so their R-1070 can be accepted): a writ of mandamus suspending part of the withholding, an
 -- administrative deposit, and a judicial process without suspension of enforceability.
 insert into orvix_fis.reinf_processo (id_reinf_processo, codigo_empresa, codigo_tipo_processo, numero_processo,
                                       inicio_validade, fim_validade, codigo_autoria_da_acao, uf_vara,
                                       codigo_municipio, id_vara, observacao) values
     (1, 1, 2, '50012345620264036100', date '2026-03-01', null, 1, 'SP', 4, 21,
         'Mandado de segurança: retenção previdenciária sobre serviços de vigilância'),
-    (2, 1, 1, '10880123456202511', date '2025-11-01', null, null, null, null, null,
+    (2, 1, 1, '10880123456202511', date '2026-01-01', null, null, null, null, null,
         'Depósito administrativo do montante integral: contribuição sobre aquisição de produção rural'),
-    (3, 3, 2, '10023456720254036105', date '2025-06-01', date '2027-12-01', 1, 'SP', 4, 5,
+    (3, 3, 2, '10023456720254036105', date '2026-01-01', date '2027-12-01', 1, 'SP', 4, 5,
         'Ação ordinária sem suspensão da exigibilidade: CPRB');
 
 insert into orvix_fis.reinf_processo_suspensao (id_reinf_processo_suspensao, id_reinf_processo, codigo_suspensao,
                                                 codigo_indicativo_suspensao, data_decisao, codigo_indicativo_deposito) values
     (1, 1, 1, 1, date '2026-03-10', 'N'),
     (2, 1, 2, 8, date '2026-08-20', 'N'),
-    (3, 2, 1, 3, date '2025-11-05', 'S'),
-    (4, 3, 1, 92, date '2025-06-15', 'N');
+    (3, 2, 1, 3, date '2026-01-05', 'S'),
+    (4, 3, 1, 92, date '2026-01-15', 'N');
 
 -- NF-e parameters: the head company and its branch sign with the head's e-CNPJ; the associated
 -- company with its own.

@@ -38,10 +38,6 @@ TEST(ReinfCli, DemoAssessmentSentReopenedAndCorrectedThroughR9000) {
     EngineDatabase db;
     Simulator sim;
     db.useSimulator(sim);
-    // The demo's administrative process starts in 2025-11; the contributor's declared
-    // validity must cover it or the Receita refuses the R-1070.
-    db.exec("update orvix_fis.reinf_apuracao set validade_inicial_contribuinte = '2025-01-01' "
-            "where id_reinf_apuracao = 1");
     auto contar = [&](const std::string& condicao) {
         return db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1 "
                         "and " +
