@@ -1,5 +1,6 @@
 #include "modulelifecycle.h"
 
+#include "C_PesquisaGlobal5.h"
 #include "U_ApuracaoReinf.h"
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
@@ -25,6 +26,13 @@ void ensureOwnerWindow() {
         ownerWindow = new QWidget(nullptr, Qt::Tool);
         ownerWindow->setObjectName(QStringLiteral("OrvixModuleWindow"));
     }
+}
+
+// Empties a global before its object goes, so nothing reaches a half-destroyed object.
+template <class T> void release(T*& global) {
+    T* object = global;
+    global = nullptr;
+    delete object;
 }
 
 void installErrorRouting() {
@@ -75,8 +83,13 @@ void load() {
     ModuleApplication::ensure();
     createdApplication = qobject_cast<ModuleApplication*>(QCoreApplication::instance()) != nullptr;
     ensureOwnerWindow();
-    if (ownerWindow && !F_Erro)
+    if (ownerWindow && !F_Erro) {
+        F_PesquisaGlobal = new TF_PesquisaGlobal(ownerWindow);
+        F_PesquisaGlobal2 = new TF_PesquisaGlobal2(ownerWindow);
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5(ownerWindow);
+        F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report(ownerWindow);
         F_Erro = new TF_Erro(ownerWindow);
+    }
     if (!DataModule_Library)
         DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     // Dates the module turns into text without an explicit format use dd/mm/yyyy.
@@ -140,12 +153,13 @@ void openAssessmentList(bool modal) {
 void exit() {
     ModuleApplication::clearExceptionHandler();
     delete F_ApuracaoReinf.data();
-    auto* errorDialog = F_Erro;
-    F_Erro = nullptr;
-    delete errorDialog;
-    auto* module = DataModule_Library;
-    DataModule_Library = nullptr;
-    delete module;
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_Erro);
+    release(DataModule_Library);
+    // The report lookup, like the rest, is owned by the module's window.
+    F_PesquisaGlobal5Report = nullptr;
     delete ownerWindow.data();
     if (createdApplication) {
         delete QCoreApplication::instance();

@@ -7,6 +7,14 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 TEXTS = {
+    "Apuração REINF": ("Apuración REINF", "REINF assessment"),
+    "Empresa": ("Empresa", "Company"),
+    "ID": ("ID", "ID"),
+    "Competência": ("Competencia", "Period"),
+    "Ambiente": ("Ambiente", "Environment"),
+    "Situação": ("Situación", "Status"),
+    "Data Fechamento": ("Fecha Cierre", "Closing Date"),
+    "Usuário Fechamento": ("Usuario Cierre", "Closed By"),
     "&Novo": ("&Nuevo", "&New"),
     "&Altera": ("&Edita", "&Edit"),
     "&Exclui": ("&Borra", "&Delete"),

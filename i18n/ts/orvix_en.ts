@@ -47,6 +47,49 @@
     </message>
 </context>
 <context>
+    <name>TF_ApuracaoReinf</name>
+    <message>
+        <source>Apuração REINF</source>
+        <translation>REINF assessment</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>&amp;Localiza</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Competência</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Ambiente</source>
+        <translation>Environment</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Data Fechamento</source>
+        <translation>Closing Date</translation>
+    </message>
+    <message>
+        <source>Usuário Fechamento</source>
+        <translation>Closed By</translation>
+    </message>
+</context>
+<context>
     <name>TF_DetailGrid5</name>
     <message>
         <source>F_DetailGrid5</source>

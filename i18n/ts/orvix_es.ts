@@ -47,6 +47,49 @@
     </message>
 </context>
 <context>
+    <name>TF_ApuracaoReinf</name>
+    <message>
+        <source>Apuração REINF</source>
+        <translation>Apuración REINF</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>&amp;Localiza</source>
+        <translation>En&amp;contra</translation>
+    </message>
+    <message>
+        <source>&amp;Sair</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Competência</source>
+        <translation>Competencia</translation>
+    </message>
+    <message>
+        <source>Ambiente</source>
+        <translation>Ambiente</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Data Fechamento</source>
+        <translation>Fecha Cierre</translation>
+    </message>
+    <message>
+        <source>Usuário Fechamento</source>
+        <translation>Usuario Cierre</translation>
+    </message>
+</context>
+<context>
     <name>TF_DetailGrid5</name>
     <message>
         <source>F_DetailGrid5</source>

@@ -70,6 +70,7 @@ protected:
     // Opens the list and reports the class of the first window that shows up, then closes it.
     std::string openAndClose(bool modal) {
         std::string seen;
+        m_title.clear();
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] {
             QWidget* w = QApplication::activeModalWidget();
@@ -79,6 +80,7 @@ protected:
                         w = top;
             if (w && seen.empty()) {
                 seen = w->metaObject()->className();
+                m_title = w->windowTitle().toStdString();
                 w->close();
             }
         });
@@ -91,6 +93,7 @@ protected:
     }
 
     std::unique_ptr<test::TestDatabase> m_db;
+    std::string m_title;
     PGconn* m_host = nullptr;
     void* m_library = nullptr;
     DBSyncFn dbSync = nullptr;
@@ -144,6 +147,18 @@ TEST_F(ModuleTest, ModelessOpeningSkipsTheClockCheck) {
     dbSync(nullptr, m_host, nullptr);
     hostExec("SET TIME ZONE INTERVAL '+05:00' HOUR TO MINUTE");
     EXPECT_EQ(openAndClose(false), "TF_ApuracaoReinf");
+}
+
+TEST_F(ModuleTest, ScreensSpeakTheHostsLanguage) {
+    const char* expected[] = {"Apuração REINF", "Apuración REINF", "REINF assessment"};
+    for (int language = 1; language <= 3; ++language) {
+        hostExec(
+            "insert into orvix.orvix_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '" +
+            std::to_string(language) + "', 1)");
+        dbSync(nullptr, m_host, nullptr);
+        EXPECT_EQ(openAndClose(false), "TF_ApuracaoReinf");
+        EXPECT_EQ(m_title, expected[language - 1]);
+    }
 }
 
 TEST(HostProgram, ExplainsWhatIsMissing) {
