@@ -24,13 +24,24 @@ scripts/db.sh ensure orvix_demo --demo
 eval "$(scripts/pg.sh env)"
 
 # The demo's settings point the module at the simulator on 127.0.0.1:18443.
-SIM=build/bin/receita-sim
+SIM="$ROOT/build/bin/receita-sim"
 if [ -x "$SIM" ] && ! (exec 3<>/dev/tcp/127.0.0.1/18443) 2>/dev/null; then
   mkdir -p .run/receita-sim
-  "$SIM" --listen 127.0.0.1:18443 --ca .run/certs/ca.crt --cert .run/certs/server.crt \
-    --key .run/certs/server.key --state .run/receita-sim --schemas build/bin/Lib/Schemas/Reinf \
+  C="$ROOT/.run/certs"
+  "$SIM" --listen 127.0.0.1:18443 --ca "$C/ca.crt" --cert "$C/server.crt" --key "$C/server.key" \
+    --state "$ROOT/.run/receita-sim" --schemas "$ROOT/build/bin/Lib/Schemas/Reinf" \
     > .run/receita-sim.log 2>&1 &
   SIM_PID=$!
+  for _ in $(seq 50); do
+    (exec 3<>/dev/tcp/127.0.0.1/18443) 2>/dev/null && break
+    kill -0 "$SIM_PID" 2>/dev/null || break
+    sleep 0.2
+  done
+  if ! kill -0 "$SIM_PID" 2>/dev/null; then
+    echo "run.sh: the Receita simulator did not start (.run/receita-sim.log); sending will fail:" >&2
+    tail -3 .run/receita-sim.log >&2
+    SIM_PID=""
+  fi
 fi
 
 export ORVIX_CONNINFO="host=127.0.0.1 port=$PGPORT dbname=orvix_demo user=orvix"
