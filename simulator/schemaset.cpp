@@ -40,7 +40,10 @@ void ignoreError(void*, xmlErrorPtr) {}
 
 } // namespace
 
-SchemaSet::SchemaSet(const fs::path& dir) {
+SchemaSet::SchemaSet(const fs::path& folder) {
+    // The signature schema's path is spliced into other schemas, which resolve relative
+    // paths against their own folder: only an absolute path means the same there.
+    const fs::path dir = fs::absolute(folder);
     fs::path dsig;
     for (const auto& entry : fs::recursive_directory_iterator(dir))
         if (entry.path().filename() == "xmldsig-core-schema.xsd")
