@@ -19,11 +19,11 @@ const std::map<std::string, FaultKind>& kindNames() {
 
 } // namespace
 
-std::optional<Fault> Fault::parse(const std::string& spec) {
+std::optional<Fault> Fault::parse(const std::string& description) {
     static const std::regex pattern(
         R"(([a-z0-9]+)(?::([0-9]{1,7}))?(?:@(recepcao|consulta|soap|all))?(?:\*([0-9]{1,6}))?)");
     std::smatch match;
-    if (!std::regex_match(spec, match, pattern))
+    if (!std::regex_match(description, match, pattern))
         return std::nullopt;
     auto kind = kindNames().find(match[1].str());
     if (kind == kindNames().end())

@@ -17,7 +17,7 @@ struct Fault {
     std::string scope = "all";
     int remaining = -1; // -1: until cleared
 
-    static std::optional<Fault> parse(const std::string& spec);
+    static std::optional<Fault> parse(const std::string& description);
     std::string toString() const;
 };
 

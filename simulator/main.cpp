@@ -34,7 +34,7 @@ Options:
   --environment 1|2    1 production, 2 restricted production (default 2); events must
                        carry the same tpAmb
   --max-body BYTES     largest accepted request body (default 2097152)
-  --fault SPEC         arm a fault, repeatable. SPEC = KIND[:MS][@SCOPE][*COUNT] with KIND
+  --fault FAULT         arm a fault, repeatable. FAULT = KIND[:MS][@SCOPE][*COUNT] with KIND
                        delay:MS, http500, http422, truncated, notxml, reset, stuck;
                        SCOPE recepcao, consulta, soap or all (default); COUNT uses
                        (default: until cleared through the control interface)

@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
     for (int b = 0; b < batches; ++b) {
         std::vector<std::string> events;
         for (int e = 0; e < perBatch; ++e) {
-            EventSpec spec;
-            spec.cnpjPrestador = receitasim::headOfficeCnpj(std::to_string(20000000 + provider++));
-            events.push_back(Events::sign(Events::r2010(spec)));
+            EventFields fields;
+            fields.cnpjPrestador =
+                receitasim::headOfficeCnpj(std::to_string(20000000 + provider++));
+            events.push_back(Events::sign(Events::r2010(fields)));
         }
         bodies.push_back(Events::batch(events));
     }

@@ -177,27 +177,27 @@ std::string tag(const std::string& name, const std::string& value) {
     return value.empty() ? std::string() : "<" + name + ">" + value + "</" + name + ">";
 }
 
-std::string idOr(const EventSpec& s) {
+std::string idOr(const EventFields& s) {
     return s.id.empty() ? Events::newId(s.nrInsc, s.tpInsc) : s.id;
 }
 
-std::string contributor(const EventSpec& s) {
+std::string contributor(const EventFields& s) {
     return "<ideContri><tpInsc>" + s.tpInsc + "</tpInsc><nrInsc>" + s.nrInsc +
            "</nrInsc></ideContri>";
 }
 
-std::string tableHeader(const EventSpec& s) {
+std::string tableHeader(const EventFields& s) {
     return "<ideEvento>" + tag("tpAmb", s.tpAmb) +
            "<procEmi>1</procEmi><verProc>orvix-test</verProc></ideEvento>" + contributor(s);
 }
 
-std::string periodicHeader(const EventSpec& s) {
+std::string periodicHeader(const EventFields& s) {
     return "<ideEvento>" + tag("indRetif", s.indRetif) + tag("nrRecibo", s.nrRecibo) +
            tag("perApur", s.perApur) + tag("tpAmb", s.tpAmb) +
            "<procEmi>1</procEmi><verProc>orvix-test</verProc></ideEvento>" + contributor(s);
 }
 
-std::string closingHeader(const EventSpec& s) {
+std::string closingHeader(const EventFields& s) {
     return "<ideEvento>" + tag("perApur", s.perApur) + tag("tpAmb", s.tpAmb) +
            "<procEmi>1</procEmi><verProc>orvix-test</verProc></ideEvento>" + contributor(s);
 }
@@ -225,7 +225,7 @@ std::string Events::newId(const std::string& nrInsc, const std::string& tpInsc) 
     return "ID" + tpInsc + number + stamp + seq;
 }
 
-std::string Events::r1000(const EventSpec& s) {
+std::string Events::r1000(const EventFields& s) {
     const std::string period = "<idePeriodo>" + tag("iniValid", s.iniValid) +
                                tag("fimValid", s.fimValid) + "</idePeriodo>";
     const std::string cadastro =
@@ -243,7 +243,7 @@ std::string Events::r1000(const EventSpec& s) {
            close("evtInfoContri");
 }
 
-std::string Events::r2010(const EventSpec& s) {
+std::string Events::r2010(const EventFields& s) {
     const std::string totalRet = s.vlrTotalRet.empty() ? s.vlrRetencao : s.vlrTotalRet;
     return open("evtTomadorServicos", "evtServTom", idOr(s)) + periodicHeader(s) +
            "<infoServTom><ideEstabObra><tpInscEstab>1</tpInscEstab>"
@@ -259,12 +259,12 @@ std::string Events::r2010(const EventSpec& s) {
            close("evtServTom");
 }
 
-std::string Events::r2098(const EventSpec& s) {
+std::string Events::r2098(const EventFields& s) {
     return open("evtReabreEvPer", "evtReabreEvPer", idOr(s)) + closingHeader(s) +
            close("evtReabreEvPer");
 }
 
-std::string Events::r2099(const EventSpec& s) {
+std::string Events::r2099(const EventFields& s) {
     return open("evtFechamento", "evtFechaEvPer", idOr(s)) + closingHeader(s) + responsible() +
            "<infoFech>" + tag("evtServTm", s.flags2010) +
            "<evtServPr>N</evtServPr><evtAssDespRec>N</evtAssDespRec>"
@@ -273,7 +273,7 @@ std::string Events::r2099(const EventSpec& s) {
            close("evtFechaEvPer");
 }
 
-std::string Events::r4020(const EventSpec& s) {
+std::string Events::r4020(const EventFields& s) {
     return open("evt4020PagtoBeneficiarioPJ", "evtRetPJ", idOr(s)) + periodicHeader(s) +
            "<ideEstab><tpInscEstab>1</tpInscEstab><nrInscEstab>11222333000181</nrInscEstab>"
            "<ideBenef>" +
@@ -284,12 +284,12 @@ std::string Events::r4020(const EventSpec& s) {
            close("evtRetPJ");
 }
 
-std::string Events::r4099(const EventSpec& s) {
+std::string Events::r4099(const EventFields& s) {
     return open("evt4099FechamentoDirf", "evtFech", idOr(s)) + closingHeader(s) + responsible() +
            "<infoFech>" + tag("fechRet", s.fechRet) + "</infoFech>" + close("evtFech");
 }
 
-std::string Events::r9000(const EventSpec& s) {
+std::string Events::r9000(const EventFields& s) {
     return open("evtExclusao", "evtExclusao", idOr(s)) + tableHeader(s) + "<infoExclusao>" +
            tag("tpEvento", s.excludedType) + tag("nrRecEvt", s.nrRecibo) +
            tag("perApur", s.perApur) + "</infoExclusao>" + close("evtExclusao");

@@ -78,7 +78,7 @@ std::unique_ptr<receitasim::XmlSigner> signerFromPfx(const std::string& pfxName)
 std::string monthOffset(int offset);
 
 // Minimal valid events of layout 2.01.02 for contributor 11222333 (unless told otherwise).
-struct EventSpec {
+struct EventFields {
     std::string perApur = monthOffset(-1);
     std::string tpInsc = "1";
     std::string nrInsc = "11222333";
@@ -106,13 +106,13 @@ public:
     static std::string newId(const std::string& nrInsc = "11222333",
                              const std::string& tpInsc = "1");
     // Unsigned event documents.
-    static std::string r1000(const EventSpec& s);
-    static std::string r2010(const EventSpec& s);
-    static std::string r2098(const EventSpec& s);
-    static std::string r2099(const EventSpec& s);
-    static std::string r4020(const EventSpec& s);
-    static std::string r4099(const EventSpec& s);
-    static std::string r9000(const EventSpec& s);
+    static std::string r1000(const EventFields& s);
+    static std::string r2010(const EventFields& s);
+    static std::string r2098(const EventFields& s);
+    static std::string r2099(const EventFields& s);
+    static std::string r4020(const EventFields& s);
+    static std::string r4099(const EventFields& s);
+    static std::string r9000(const EventFields& s);
     // The same event in layout 1.05.01 (the fixtures' content is valid in both).
     static std::string toLayout1(std::string eventXml);
     // Signed copy (no XML declaration), ready for a batch.

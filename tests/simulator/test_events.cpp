@@ -34,16 +34,16 @@ protected:
 // Each event is refused alone, with the occurrence that names its fault; the batch itself
 // was received and processed (cdResposta 3).
 TEST_F(EventChecks, RefusesEventsWithStructureSignatureOrIdentityFaults) {
-    EventSpec spec;
-    spec.cnpjPrestador = "11444777000162";
-    const std::string badPrestador = Events::sign(Events::r2010(spec));
+    EventFields fields;
+    fields.cnpjPrestador = "11444777000162";
+    const std::string badPrestador = Events::sign(Events::r2010(fields));
     const std::string wrongIdOwner = [] {
-        EventSpec s;
+        EventFields s;
         s.id = Events::newId("99888777");
         return Events::sign(Events::r2010(s));
     }();
     const std::string production = [] {
-        EventSpec s;
+        EventFields s;
         s.tpAmb = "1";
         return Events::sign(Events::r2010(s));
     }();
@@ -73,14 +73,14 @@ TEST_F(EventChecks, RefusesEventsWithStructureSignatureOrIdentityFaults) {
          "SIM011"},
         {"event of another contributor",
          [] {
-             EventSpec s;
+             EventFields s;
              s.nrInsc = "44555666";
              return Events::sign(Events::r2010(s), "other-client.pfx");
          }(),
          "SIM012"},
         {"person contributor signed with an e-CNPJ",
          [] {
-             EventSpec s;
+             EventFields s;
              s.tpInsc = "2";
              s.nrInsc = "12345678909";
              return Events::sign(Events::r2010(s));
@@ -122,10 +122,10 @@ TEST_F(EventChecks, ResentEventGetsItsReceiptBackAndReusedIdIsRefused) {
     EXPECT_TRUE(again.events[0].duplicate);
     EXPECT_EQ(again.events[0].receipt, first.events[0].receipt);
 
-    EventSpec spec;
-    spec.id = Events::idOf(event);
-    spec.cnpjPrestador = "11222333000181";
-    const Answer reused = send({Events::sign(Events::r2010(spec))});
+    EventFields fields;
+    fields.id = Events::idOf(event);
+    fields.cnpjPrestador = "11222333000181";
+    const Answer reused = send({Events::sign(Events::r2010(fields))});
     EXPECT_FALSE(reused.events[0].duplicate);
     ASSERT_FALSE(reused.events[0].codes.empty());
     EXPECT_EQ(reused.events[0].codes[0], "SIM102");

@@ -10,8 +10,9 @@ namespace {
 
 class Faults : public ::testing::Test {
 protected:
-    void arm(const std::string& spec) {
-        ASSERT_EQ(client.post(sim.url("/_control/faults"), spec, "text/plain").status, 200) << spec;
+    void arm(const std::string& fault) {
+        ASSERT_EQ(client.post(sim.url("/_control/faults"), fault, "text/plain").status, 200)
+            << fault;
     }
     std::string batch() { return Events::batch({Events::sign(Events::r1000({}))}); }
 
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(Faults, BrokenAnswersThenNormalServiceOnTheSameClient) {
     struct Case {
-        const char* spec;
+        const char* fault;
         long status;
         int cdResposta; // -1: no readable answer
     };
@@ -35,12 +36,12 @@ TEST_F(Faults, BrokenAnswersThenNormalServiceOnTheSameClient) {
         {"truncated@recepcao*1", 201, -1},
     };
     for (const Case& c : cases) {
-        arm(c.spec);
+        arm(c.fault);
         const HttpResult broken = client.post(sim.url("/recepcao/lotes"), batch());
-        EXPECT_EQ(broken.status, c.status) << c.spec;
-        EXPECT_EQ(parseAnswer(broken.body).cdResposta, c.cdResposta) << c.spec;
+        EXPECT_EQ(broken.status, c.status) << c.fault;
+        EXPECT_EQ(parseAnswer(broken.body).cdResposta, c.cdResposta) << c.fault;
         const HttpResult normal = client.post(sim.url("/recepcao/lotes"), batch());
-        EXPECT_EQ(normal.status, 201) << c.spec << " is used up after one request";
+        EXPECT_EQ(normal.status, 201) << c.fault << " is used up after one request";
     }
 }
 

@@ -26,32 +26,32 @@ struct Scenario {
 using Receipts = std::map<std::string, std::string>;
 
 std::function<std::string(Receipts&)>
-signedEvent(std::string (*build)(const EventSpec&),
-            std::function<void(EventSpec&, Receipts&)> tune = {}) {
+signedEvent(std::string (*build)(const EventFields&),
+            std::function<void(EventFields&, Receipts&)> tune = {}) {
     return [build, tune](Receipts& receipts) {
-        EventSpec spec;
+        EventFields fields;
         if (tune)
-            tune(spec, receipts);
-        return Events::sign(build(spec));
+            tune(fields, receipts);
+        return Events::sign(build(fields));
     };
 }
 
 const std::string Other = "11222333000181"; // a second provider / beneficiary
 
-Step r1000(std::string expected = "", std::function<void(EventSpec&, Receipts&)> tune = {}) {
+Step r1000(std::string expected = "", std::function<void(EventFields&, Receipts&)> tune = {}) {
     return {"r1000", signedEvent(Events::r1000, tune), expected, "R-9001"};
 }
 Step r2010(std::string label, std::string expected = "",
-           std::function<void(EventSpec&, Receipts&)> tune = {}) {
+           std::function<void(EventFields&, Receipts&)> tune = {}) {
     return {label, signedEvent(Events::r2010, tune), expected, "R-9001"};
 }
 Step r2010Other(std::string expected = "") {
-    return r2010("other", expected, [](EventSpec& s, Receipts&) { s.cnpjPrestador = Other; });
+    return r2010("other", expected, [](EventFields& s, Receipts&) { s.cnpjPrestador = Other; });
 }
 Step r4020(std::string label, std::string expected = "", bool otherBenef = false) {
     return {label,
             signedEvent(Events::r4020,
-                        [otherBenef](EventSpec& s, Receipts&) {
+                        [otherBenef](EventFields& s, Receipts&) {
                             if (otherBenef)
                                 s.cnpjBenef = Other;
                         }),
@@ -59,22 +59,23 @@ Step r4020(std::string label, std::string expected = "", bool otherBenef = false
 }
 Step r2099(std::string expected = "", std::string flag = "S") {
     return {"r2099",
-            signedEvent(Events::r2099, [flag](EventSpec& s, Receipts&) { s.flags2010 = flag; }),
+            signedEvent(Events::r2099, [flag](EventFields& s, Receipts&) { s.flags2010 = flag; }),
             expected, "R-9011"};
 }
 Step r2098(std::string expected = "") {
     return {"r2098", signedEvent(Events::r2098), expected, "R-9001"};
 }
 Step r4099(std::string fechRet, std::string expected = "") {
-    return {"r4099",
-            signedEvent(Events::r4099, [fechRet](EventSpec& s, Receipts&) { s.fechRet = fechRet; }),
-            expected, "R-9015"};
+    return {
+        "r4099",
+        signedEvent(Events::r4099, [fechRet](EventFields& s, Receipts&) { s.fechRet = fechRet; }),
+        expected, "R-9015"};
 }
 Step r9000(std::string target, std::string expected = "",
-           std::function<void(EventSpec&)> tune = {}) {
+           std::function<void(EventFields&)> tune = {}) {
     return {"r9000",
             signedEvent(Events::r9000,
-                        [target, tune](EventSpec& s, Receipts& r) {
+                        [target, tune](EventFields& s, Receipts& r) {
                             s.nrRecibo = r[target];
                             if (tune)
                                 tune(s);
@@ -82,7 +83,7 @@ Step r9000(std::string target, std::string expected = "",
             expected, "R-9001"};
 }
 Step retify(std::string target, std::string label, std::string expected = "") {
-    return r2010(label, expected, [target](EventSpec& s, Receipts& r) {
+    return r2010(label, expected, [target](EventFields& s, Receipts& r) {
         s.indRetif = "2";
         s.nrRecibo = target.empty() ? "" : r[target];
     });
@@ -92,20 +93,21 @@ const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all = {
         {"periodic event needs an R-1000", {r2010("a", "SIM110")}},
         {"R-1000 validity must cover the period",
-         {r1000("", [](EventSpec& s, Receipts&) { s.iniValid = monthOffset(-1); }),
-          r2010("a", "SIM110", [](EventSpec& s, Receipts&) { s.perApur = monthOffset(-2); }),
+         {r1000("", [](EventFields& s, Receipts&) { s.iniValid = monthOffset(-1); }),
+          r2010("a", "SIM110", [](EventFields& s, Receipts&) { s.perApur = monthOffset(-2); }),
           r2010("b")}},
         {"R-1000 inclusions may not overlap",
-         {r1000(), r1000("SIM120", [](EventSpec& s, Receipts&) { s.iniValid = monthOffset(-3); })}},
+         {r1000(),
+          r1000("SIM120", [](EventFields& s, Receipts&) { s.iniValid = monthOffset(-3); })}},
         {"R-1000 alteration needs the record",
-         {r1000("SIM121", [](EventSpec& s, Receipts&) { s.operation = "alteracao"; }), r1000(),
-          r1000("", [](EventSpec& s, Receipts&) { s.operation = "alteracao"; })}},
+         {r1000("SIM121", [](EventFields& s, Receipts&) { s.operation = "alteracao"; }), r1000(),
+          r1000("", [](EventFields& s, Receipts&) { s.operation = "alteracao"; })}},
         {"R-1000 validity may not start in the future",
-         {r1000("SIM123", [](EventSpec& s, Receipts&) { s.iniValid = monthOffset(12); })}},
+         {r1000("SIM123", [](EventFields& s, Receipts&) { s.iniValid = monthOffset(12); })}},
         {"R-1000 exclusion refused while events refer to it",
          {r1000(), r2010("a"),
-          r1000("SIM122", [](EventSpec& s, Receipts&) { s.operation = "exclusao"; }), r9000("a"),
-          r1000("", [](EventSpec& s, Receipts&) { s.operation = "exclusao"; }),
+          r1000("SIM122", [](EventFields& s, Receipts&) { s.operation = "exclusao"; }), r9000("a"),
+          r1000("", [](EventFields& s, Receipts&) { s.operation = "exclusao"; }),
           r2010("b", "SIM110")}},
         {"one original per establishment and provider",
          {r1000(), r2010("a"), r2010("b", "SIM130"), r2010Other()}},
@@ -114,7 +116,7 @@ const std::vector<Scenario>& scenarios() {
           retify("a", "c", "SIM132"), retify("b", "d")}},
         {"future period refused",
          {r1000(),
-          r2010("a", "SIM111", [](EventSpec& s, Receipts&) { s.perApur = monthOffset(1); })}},
+          r2010("a", "SIM111", [](EventFields& s, Receipts&) { s.perApur = monthOffset(1); })}},
         {"closing blocks the R-2000 movement until reopened",
          {r1000(), r2010("a"), r2099(), r2010Other("SIM133"), retify("a", "b", "SIM133"),
           r9000("a", "SIM162"), r2098(), r2010Other(), r2099()}},
@@ -133,14 +135,15 @@ const std::vector<Scenario>& scenarios() {
           retify("a", "c", "SIM132")}},
         {"R-9000 only for periodic events of the same period",
          {r1000(), r2010("a"),
-          r9000("r1000", "SIM160", [](EventSpec& s) { s.excludedType = "R-1000"; }),
-          r9000("a", "SIM161", [](EventSpec& s) { s.perApur = monthOffset(-2); }),
-          r9000("a", "SIM161", [](EventSpec& s) { s.excludedType = "R-2020"; })}},
+          r9000("r1000", "SIM160", [](EventFields& s) { s.excludedType = "R-1000"; }),
+          r9000("a", "SIM161", [](EventFields& s) { s.perApur = monthOffset(-2); }),
+          r9000("a", "SIM161", [](EventFields& s) { s.excludedType = "R-2020"; })}},
         {"R-2010 amounts must add up and respect the 11 % limit",
-         {r1000(), r2010("a", "SIM140", [](EventSpec& s, Receipts&) { s.vlrTotalRet = "100,00"; }),
-          r2010("b", "SIM141", [](EventSpec& s, Receipts&) { s.vlrRetencao = "120,00"; }),
+         {r1000(),
+          r2010("a", "SIM140", [](EventFields& s, Receipts&) { s.vlrTotalRet = "100,00"; }),
+          r2010("b", "SIM141", [](EventFields& s, Receipts&) { s.vlrRetencao = "120,00"; }),
           r2010("c", "",
-                [](EventSpec& s, Receipts&) {
+                [](EventFields& s, Receipts&) {
                     s.vlrBase = "999,99";
                     s.vlrRetencao = "110,00"; // 109,9989 rounded up by one cent: tolerated
                 })}},
@@ -199,18 +202,18 @@ TEST(BusinessRules, ClosingTotalsSumTheActiveServicesOfThePeriod) {
                                   "<CRTom>114106</CRTom><vlrCRTom>110,00</vlrCRTom>"),
               std::string::npos)
         << first.document;
-    EventSpec retified;
+    EventFields retified;
     retified.indRetif = "2";
     retified.nrRecibo = first.receipt;
     retified.vlrBruto = retified.vlrBase = "2000,00";
     retified.vlrRetencao = "220,00";
     send(Events::r2010(retified));
-    EventSpec other;
+    EventFields other;
     other.cnpjPrestador = "11222333000181";
     other.vlrBruto = other.vlrBase = "500,00";
     other.vlrRetencao = "55,00";
     const EventResult excluded = send(Events::r2010(other));
-    EventSpec exclusion;
+    EventFields exclusion;
     exclusion.nrRecibo = excluded.receipt;
     send(Events::r9000(exclusion));
     other.vlrBruto = other.vlrBase = "300,00";

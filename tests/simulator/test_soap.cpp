@@ -57,10 +57,10 @@ TEST(Soap, AnswersSynchronouslyWithR5001AndR5011) {
     TempDir state;
     RunningSim sim(state.path().string());
     Client client;
-    EventSpec spec;
-    const SoapAnswer first =
-        callSoap(client, sim,
-                 Events::soapBatch({layout1(Events::r1000(spec)), layout1(Events::r2010(spec))}));
+    EventFields fields;
+    const SoapAnswer first = callSoap(
+        client, sim,
+        Events::soapBatch({layout1(Events::r1000(fields)), layout1(Events::r2010(fields))}));
     ASSERT_EQ(first.status, 200);
     EXPECT_EQ(first.batchProblem, "");
     ASSERT_EQ(first.events.size(), 2u);
@@ -71,16 +71,16 @@ TEST(Soap, AnswersSynchronouslyWithR5001AndR5011) {
         EXPECT_EQ(returnProblem(event.document), "") << event.document;
     }
     const SoapAnswer closing =
-        callSoap(client, sim, Events::soapBatch({layout1(Events::r2099(spec))}));
+        callSoap(client, sim, Events::soapBatch({layout1(Events::r2099(fields))}));
     ASSERT_EQ(closing.events.size(), 1u);
     EXPECT_EQ(closing.events[0].returnType, "R-5011");
     EXPECT_EQ(closing.events[0].cdRetorno, "0") << closing.events[0].document;
     EXPECT_EQ(returnProblem(closing.events[0].document), "");
 
     // The period is closed for the 1.x and the 2.x services alike.
-    spec.cnpjPrestador = "11222333000181";
+    fields.cnpjPrestador = "11222333000181";
     const Answer rest =
-        sendAndWait(client, sim, Events::batch({Events::sign(Events::r2010(spec))}));
+        sendAndWait(client, sim, Events::batch({Events::sign(Events::r2010(fields))}));
     ASSERT_EQ(rest.events.size(), 1u);
     EXPECT_EQ(rest.events[0].codes, std::vector<std::string>{"SIM133"});
 }

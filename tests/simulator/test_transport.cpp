@@ -27,11 +27,11 @@ protected:
 TEST_F(Transport, ReceivesProcessesAndAnswersWithSignedReturns) {
     RunningSim sim(state.path().string(), 300);
     Client client;
-    EventSpec spec;
-    const auto sent =
-        client.post(sim.url("/recepcao/lotes"), Events::batch({Events::sign(Events::r1000(spec)),
-                                                               Events::sign(Events::r2010(spec)),
-                                                               Events::sign(Events::r4020(spec))}));
+    EventFields fields;
+    const auto sent = client.post(
+        sim.url("/recepcao/lotes"),
+        Events::batch({Events::sign(Events::r1000(fields)), Events::sign(Events::r2010(fields)),
+                       Events::sign(Events::r4020(fields))}));
     ASSERT_EQ(sent.status, 201) << sent.body;
     const Answer received = parseAnswer(sent.body);
     EXPECT_EQ(received.cdResposta, 1);
@@ -81,19 +81,19 @@ TEST_F(Transport, RefusesBadBatchesWithTheManualsCodes) {
     {
         // Same wrapper Id twice: the batch schema's xs:ID refuses it.
         const std::string first = Events::idOf(Events::r1000({}));
-        EventSpec spec;
-        spec.id = first;
-        duplicateIds =
-            Events::batch({Events::sign(Events::r1000(spec)), Events::sign(Events::r1000(spec))});
+        EventFields fields;
+        fields.id = first;
+        duplicateIds = Events::batch(
+            {Events::sign(Events::r1000(fields)), Events::sign(Events::r1000(fields))});
     }
     std::string tooMany;
     {
         std::vector<std::string> events;
         const std::string one = Events::sign(Events::r1000({}));
         for (int i = 0; i < 51; ++i) {
-            EventSpec spec;
-            spec.iniValid = "2026-0" + std::to_string(1 + i % 9);
-            events.push_back(Events::sign(Events::r1000(spec)));
+            EventFields fields;
+            fields.iniValid = "2026-0" + std::to_string(1 + i % 9);
+            events.push_back(Events::sign(Events::r1000(fields)));
         }
         tooMany = Events::batch(events);
     }
@@ -154,18 +154,18 @@ TEST_F(Transport, ConsultationCodes) {
 
 TEST_F(Transport, RestartKeepsReceiptsAnswersAndPendingBatches) {
     std::string processed, pending, receipt;
-    EventSpec spec;
+    EventFields fields;
     {
         RunningSim sim(state.path().string());
         Client client;
         const Answer done =
-            sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000(spec))}));
+            sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000(fields))}));
         ASSERT_EQ(done.cdResposta, 2);
         processed = done.protocol;
         receipt = done.events.at(0).receipt;
         client.post(sim.url("/_control/delay"), "600000", "text/plain");
         const auto sent = client.post(sim.url("/recepcao/lotes"),
-                                      Events::batch({Events::sign(Events::r2010(spec))}));
+                                      Events::batch({Events::sign(Events::r2010(fields))}));
         pending = parseAnswer(sent.body).protocol;
         ASSERT_EQ(sent.status, 201);
     }
@@ -179,7 +179,7 @@ TEST_F(Transport, RestartKeepsReceiptsAnswersAndPendingBatches) {
     ASSERT_EQ(late.cdResposta, 2) << (late.events.empty() ? "" : late.events[0].document);
     // The replayed registry still knows the R-1000: a second inclusion conflicts.
     const Answer conflict =
-        sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000(spec))}));
+        sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000(fields))}));
     ASSERT_EQ(conflict.events.size(), 1u);
     EXPECT_EQ(conflict.events[0].codes, std::vector<std::string>{"SIM120"});
 }

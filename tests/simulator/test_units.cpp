@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace receitasim;
+using simtest::EventFields;
 using simtest::Events;
-using simtest::EventSpec;
 
 TEST(Inscription, CheckDigitsOfCnpjAndCpf) {
     struct Case {
@@ -54,11 +54,11 @@ TEST(FaultSpec, ParsesKindsScopesAndCounts) {
 // under test and not from a broken fixture.
 TEST(Fixtures, SignedEventsValidateAgainstTheOfficialSchemas) {
     SchemaSet schemas(simtest::schemasDir());
-    EventSpec spec;
-    spec.nrRecibo = "1-10-2026-1201-1";
-    const std::string events[] = {Events::r1000(spec), Events::r2010(spec), Events::r2098(spec),
-                                  Events::r2099(spec), Events::r4020(spec), Events::r4099(spec),
-                                  Events::r9000(spec)};
+    EventFields fields;
+    fields.nrRecibo = "1-10-2026-1201-1";
+    const std::string events[] = {
+        Events::r1000(fields), Events::r2010(fields), Events::r2098(fields), Events::r2099(fields),
+        Events::r4020(fields), Events::r4099(fields), Events::r9000(fields)};
     for (const std::string& event : events) {
         XmlDocument doc = XmlDocument::parse(Events::sign(event));
         ASSERT_TRUE(doc.isValid());
