@@ -12,14 +12,10 @@ namespace {
 // Suspensions with this indicator are listed but suspend nothing.
 constexpr int SemSuspensaoDeExigibilidade = 92;
 
+// One event per top row, sent in the order the events were made.
 std::string sqlPendentes(const char* tabela, const char* chave, const char* tipo) {
-    return std::string("select d.") + chave + " chave, e.id_reinf_evento\n  from " + tabela +
-           " d\n"
-           "  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento\n"
-           " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-           "   and e.situacao_rfb = 'NE'\n"
-           "   and e.tipo_evento = '" +
-           tipo + "'\n order by e.id_reinf_evento, d." + chave;
+    return campos::pendentesPorDetalhe(tabela, chave, tipo,
+                                       std::string("e.id_reinf_evento, d.") + chave);
 }
 
 // Header of one top row `d` of `tabela` keyed by :chave, with its establishment est.

@@ -9,15 +9,10 @@ namespace {
 
 constexpr int NaturezaLucrosEscriturados = 12052;
 
+// One event per establishment or paying source, in the order of that key.
 std::string sqlPendentes(const char* tabela, const char* chave, const char* tipo) {
-    return std::string("select d.") + chave + " chave, e.id_reinf_evento\n  from " + tabela +
-           " d\n"
-           "  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento\n"
-           " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-           "   and e.situacao_rfb = 'NE'\n"
-           "   and e.tipo_evento = '" +
-           tipo + "'\n group by d." + chave + ", e.id_reinf_evento\n order by d." + chave +
-           ", e.id_reinf_evento";
+    return campos::pendentesPorDetalhe(tabela, chave, tipo,
+                                       std::string("d.") + chave + ", e.id_reinf_evento");
 }
 
 const std::string SqlCabecalho4040 =

@@ -127,4 +127,15 @@ void identificacao(efdreinf::EventBase& evento, const Query& q) {
     evento.ideContri.nrInsc = texto(q, "nr_insc");
 }
 
+std::string pendentesPorDetalhe(const char* tabela, const char* chave, const char* tipo,
+                                const std::string& ordem) {
+    return std::string("select d.") + chave + " chave, e.id_reinf_evento\n  from " + tabela +
+           " d\n"
+           "  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento\n"
+           " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+           "   and e.situacao_rfb = 'NE'\n"
+           "   and e.tipo_evento = '" +
+           tipo + "'\n group by d." + chave + ", e.id_reinf_evento\n order by " + ordem;
+}
+
 } // namespace campos

@@ -97,6 +97,11 @@ inline constexpr const char* JuncaoProcesso =
     "    on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao\n"
     "  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo\n";
 
+// Pending rows of a builder whose events are made of rows of one detail table: one row per
+// (detail key `chave`, event) of the assessment's unsent events of `tipo`, in `ordem`.
+std::string pendentesPorDetalhe(const char* tabela, const char* chave, const char* tipo,
+                                const std::string& ordem);
+
 // Opens `sql` with the given id bindings and calls `linha` for each row.
 template <class Linha> void paraCada(const std::string& sql, Parametros parametros, Linha&& linha) {
     auto q = TGenericReinf::getInstance().getDataSet(sql);
