@@ -6,7 +6,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 CERTS="${ORVIX_CERTS:-$ROOT/.run/certs}"
-SCHEMAS="${ORVIX_REINF_SCHEMAS:-$ROOT/../shared/reinf-schemas}"
+SCHEMAS="${ORVIX_REINF_SCHEMAS:-$ROOT/schemas/reinf}"
 
 [ -f "$CERTS/client.pfx" ] || "$ROOT/scripts/make-test-certs.sh" "$CERTS" >/dev/null
 if [ ! -f "$BUILD_DIR/build.ninja" ] && [ ! -f "$BUILD_DIR/Makefile" ]; then

@@ -13,7 +13,7 @@ if [ -z "${ORVIX_CERTS:-}" ]; then
   "$ROOT/scripts/make-test-certs.sh" "$ORVIX_CERTS"
 fi
 export ORVIX_CERTS
-export ORVIX_REINF_SCHEMAS="${ORVIX_REINF_SCHEMAS:-$ROOT/../shared/reinf-schemas}"
+export ORVIX_REINF_SCHEMAS="${ORVIX_REINF_SCHEMAS:-$ROOT/schemas/reinf}"
 
 echo "== single-event batches"
 "$BUILD/bin/receitasim_bench" --batches 300 --events 1 "$@"

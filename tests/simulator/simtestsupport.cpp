@@ -27,7 +27,7 @@ std::string certsDir() {
 
 std::string schemasDir() {
     const char* dir = std::getenv("ORVIX_REINF_SCHEMAS");
-    return dir ? dir : std::string(ORVIX_SOURCE_FALLBACK "/../shared/reinf-schemas");
+    return dir ? dir : std::string(ORVIX_SOURCE_FALLBACK "/schemas/reinf");
 }
 
 std::string monthOffset(int offset) {
