@@ -1,0 +1,123 @@
+#pragma once
+
+// The assessment workflow: every operation on one assessment, with its situation changes,
+// user/date stamps and transactions, for every caller (command line and screens). No Qt.
+//
+// Rules every operation keeps:
+// - package work (assessment procedures, reopening, local deletes) runs in a transaction of
+//   its own; signing, sending and recording answers never run inside a transaction, so a
+//   failure never rolls back an answer the Receita already gave;
+// - the situation after a send or a consultation comes from the stored closing rows;
+// - long operations report progress and honour a cancel request after the current event.
+//
+// One object is used by one thread at a time. A screen runs long operations on a worker
+// thread and keeps its own widgets away from the database meanwhile (modal progress dialog).
+
+#include "U_ReinfConstants.h"
+#include "datetime.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using IdReinf = std::int64_t;
+
+// One step of a long operation, as the progress dialog and the command line show it.
+struct ProgressoFluxo {
+    enum class Etapa {
+        Inicio,   // an operation starts: texto names it
+        Evento,   // event `atual` of `total` of `tipo` was recorded with `situacao`
+        Espera,   // the workflow waits `esperaMs` before the next exchange
+        Mensagem, // any other line worth showing
+    };
+    Etapa etapa = Etapa::Mensagem;
+    int atual = 0; // 1-based; 0 when the step counts nothing
+    int total = 0;
+    EnumTipoEvento tipo = teR1000;
+    IdReinf idEvento = 0;
+    std::string situacao; // "A", "P" or "NE" after an Evento step
+    long esperaMs = 0;
+    std::string texto; // the line to show, in Portuguese
+};
+
+// Receives progress and answers whether the user asked to stop. Called on the thread that
+// runs the operation.
+class ObservadorFluxo {
+public:
+    virtual ~ObservadorFluxo() = default;
+    virtual void progresso(const ProgressoFluxo& passo) {}
+    virtual bool cancelado() const { return false; }
+};
+
+// Typed failures, so the command line's exit codes and the screens can tell them apart.
+// what() is the message the user sees.
+class ErroFluxo : public std::runtime_error {
+public:
+    enum class Tipo {
+        Situacao,   // the assessment's situation (or an event's state) refuses the operation
+        Banco,      // database connection or statement
+        Certificado,
+        Schema,     // an event failed its layout's schema or a layout limit
+        Transporte, // the Receita could not be reached or answered garbage
+        Recusa,     // the Receita refused (reopening, exclusion)
+        Cancelado,  // the user stopped the operation
+    };
+    ErroFluxo(Tipo tipo, const std::string& mensagem) : std::runtime_error(mensagem), m_tipo(tipo) {}
+    Tipo tipo() const { return m_tipo; }
+
+private:
+    Tipo m_tipo;
+};
+
+// A problem `verificar` found in a pending event, without sending anything.
+struct ProblemaEvento {
+    EnumTipoEvento tipo = teR1000;
+    IdReinf idEvento = 0;
+    std::string registro; // the record it comes from (document, supplier ...), may be empty
+    std::string campo;    // the layout field, may be empty
+    std::string mensagem;
+};
+
+class TReinfApuracao;
+
+class TFluxoApuracao {
+public:
+    explicit TFluxoApuracao(IdReinf idApuracao, ObservadorFluxo* observador = nullptr);
+    ~TFluxoApuracao();
+    TFluxoApuracao(const TFluxoApuracao&) = delete;
+    TFluxoApuracao& operator=(const TFluxoApuracao&) = delete;
+
+    // New "AB" assessment of the company for the month (first day), with the defaults copied
+    // from the company's last assessment; one assessment per company and month.
+    static IdReinf criar(long long codigoEmpresa, const orvix::DateTime& competencia);
+
+    IdReinf idApuracao() const { return m_idApuracao; }
+    void setObservador(ObservadorFluxo* observador) { m_observador = observador; }
+
+    // Stored situation: "AB", "FE", "EV" or "PR".
+    std::string situacao() const;
+
+    // "AB" only. Empty `tipos`: every type whose preconditions hold.
+    void apurar(const std::vector<EnumTipoEvento>& tipos = {});
+    // "AB" -> "FE": contributor, processes, R-2050, R-4040, R-4080, CPRB and the closings.
+    void fechar();
+    // "FE" or "PR": sends every pending event in the fixed order, then sets the situation
+    // from the stored closing rows.
+    void enviar();
+    // Consults every row in processing; then the situation from the stored closing rows.
+    void consultar();
+    // "FE" -> "AB" locally; "EV"/"PR" reopens at the Receita exactly the accepted series.
+    void reabrir();
+    // Withdraws one event (or, for R-2010 with idEvento 0, the type's events) by its state:
+    // accepted -> R-9000, processing -> refused, unsent -> deleted locally.
+    void excluir(EnumTipoEvento tipo, IdReinf idEvento = 0);
+    // Deletes the assessment; refused while any of its events was sent.
+    void excluirApuracao();
+    // Builds and validates every pending event without sending; every problem found.
+    std::vector<ProblemaEvento> verificar();
+
+private:
+    IdReinf m_idApuracao;
+    ObservadorFluxo* m_observador;
+};
