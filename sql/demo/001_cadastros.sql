@@ -99,8 +99,9 @@ insert into orvix_mat.material (codigo_material, nome, unidade, tipo, ncm, codig
     (5009, 'MANUTENCAO DE MAQUINAS (AUTONOMO)', 'SV', 'S', null, null);
 
 -- Processes of the group (inside the contributors' declared validity, which starts in 2026-01,
--- so their R-1070 can be accepted): a writ of mandamus suspending part of the withholding, an
--- administrative deposit, and a judicial process without suspension of enforceability.
+-- and open-ended, so their R-1070 can be accepted: the Receita refuses a validity that ends after
+-- the sending date): a writ of mandamus suspending part of the withholding, an administrative
+-- deposit, and a judicial process without suspension of enforceability.
 insert into orvix_fis.reinf_processo (id_reinf_processo, codigo_empresa, codigo_tipo_processo, numero_processo,
                                       inicio_validade, fim_validade, codigo_autoria_da_acao, uf_vara,
                                       codigo_municipio, id_vara, observacao) values
@@ -108,7 +109,7 @@ insert into orvix_fis.reinf_processo (id_reinf_processo, codigo_empresa, codigo_
         'Mandado de segurança: retenção previdenciária sobre serviços de vigilância'),
     (2, 1, 1, '10880123456202511', date '2026-01-01', null, null, null, null, null,
         'Depósito administrativo do montante integral: contribuição sobre aquisição de produção rural'),
-    (3, 3, 2, '10023456720254036105', date '2026-01-01', date '2027-12-01', 1, 'SP', 4, 5,
+    (3, 3, 2, '10023456720254036105', date '2026-01-01', null, 1, 'SP', 4, 5,
         'Ação ordinária sem suspensão da exigibilidade: CPRB');
 
 insert into orvix_fis.reinf_processo_suspensao (id_reinf_processo_suspensao, id_reinf_processo, codigo_suspensao,

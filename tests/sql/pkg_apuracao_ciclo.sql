@@ -85,7 +85,7 @@ begin
            union all select 'R2055', count(*) from orvix_fis.reinf_2055 where id_reinf_apuracao = (select id from apuracao_teste)
            union all select tipo_evento, count(*) from orvix_fis.reinf_evento
             where id_reinf_apuracao = (select id from apuracao_teste) group by tipo_evento$r$,
-        $e$values ('R4020', 8::bigint), ('R2055', 2), ('R2010', 3), ('R2055', 2), ('R4010', 1), ('R4020', 3)$e$);
+        $e$values ('R4020', 4::bigint), ('R2055', 2), ('R2010', 3), ('R2055', 2), ('R4010', 1), ('R4020', 3)$e$);
 end $$;
 
 -- Exclusion: only accepted, unreferenced events get an R-9000 row, once.
@@ -178,7 +178,7 @@ begin
             group by e.id_reinf_evento, r.codigo_empresa, r.codigo_fornecedor$r$,
         $e$values ('R2010', 901::bigint, 901::bigint, 3::bigint), ('R2010', 902, 901, 1), ('R2010', 901, 902, 1),
                   ('R2055', 901, null, 2), ('R2055', 902, null, 1),
-                  ('R4020', 901, 901, 2), ('R4020', 901, 902, 5), ('R4020', 902, 901, 1)$e$);
+                  ('R4020', 901, 901, 1), ('R4020', 901, 902, 2), ('R4020', 902, 901, 1)$e$);
 end $$;
 
 -- Hand-entered rows: one event per R-2050/R-2060 row, per establishment (R-4040) and per
@@ -252,8 +252,8 @@ begin
     end if;
 end $$;
 
--- Closing rows: one pending row each, replaced by a new closing; reopening an unsent
--- closing removes them and keeps a sent one.
+-- Closing rows: one pending row each, replaced by a new closing (the reopening R-2098 only
+-- for a closed month); reopening an unsent closing removes them and keeps a sent one.
 call pkg_reinf_apuracao.gerareventor2099(:apuracao);
 call pkg_reinf_apuracao.gerareventor4099(:apuracao);
 call pkg_reinf_apuracao.gerareventor2099(:apuracao);
@@ -265,7 +265,7 @@ begin
         $r$select tipo_evento, situacao_rfb, count(*) from orvix_fis.reinf_evento
             where id_reinf_apuracao = (select id from apuracao_teste) and tipo_evento in ('R2098', 'R2099', 'R4099')
             group by 1, 2$r$,
-        $e$values ('R2098', 'NE', 1::bigint), ('R2099', 'NE', 1), ('R4099', 'NE', 1)$e$);
+        $e$values ('R2099', 'NE', 1::bigint), ('R4099', 'NE', 1)$e$);
 end $$;
 select pg_temp.marcar(id_reinf_evento, 'A') from orvix_fis.reinf_evento
  where id_reinf_apuracao = :apuracao and tipo_evento = 'R4099';
@@ -277,7 +277,7 @@ begin
         $r$select tipo_evento, situacao_rfb, count(*) from orvix_fis.reinf_evento
             where id_reinf_apuracao = (select id from apuracao_teste) and tipo_evento in ('R2098', 'R2099', 'R4099')
             group by 1, 2$r$,
-        $e$values ('R2098', 'NE', 1::bigint), ('R4099', 'A', 1)$e$);
+        $e$values ('R4099', 'A', 1::bigint)$e$);
 end $$;
 
 -- Processes: the suspensions of the contributor's processes in force in March (the branch's

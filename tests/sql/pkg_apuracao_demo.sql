@@ -1,17 +1,9 @@
--- The demo group assessed the way the workspace does it: October (open assessments of the demo)
--- and November 2026 (new assessments of the head company and of the associated company),
--- Apurar and the event pages first, then every closing procedure in the closing order.
--- Totals must match the demo's invoices.
+-- The demo group assessed the way the workspace does it: the open assessments of October and
+-- November 2026 of the head company and of the associated company, Apurar and the event pages
+-- first, then every closing procedure in the closing order, one month after the other.
+-- Totals must match the demo's invoices and hand-typed rows.
 set client_encoding = 'UTF8';
 \o /dev/null
-
-insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial, situacao, ambiente,
-        classificacao_tributaria, contato_nome, contato_cpf, contato_tel_celular, contato_email,
-        validade_inicial_contribuinte, id_resonsavel_bloco_4000)
-select nextval('orvix_fis.sq_reinf_apuracao'), codigo_empresa, date '2026-11-01', 'AB', 1, classificacao_tributaria,
-       contato_nome, contato_cpf, contato_tel_celular, contato_email, validade_inicial_contribuinte,
-       id_resonsavel_bloco_4000
-  from orvix_fis.reinf_apuracao where data_inicial = date '2026-10-01';
 
 create temp table apuracoes as
 select id_reinf_apuracao as id, codigo_empresa, to_char(data_inicial, 'yyyy-mm') as periodo
@@ -23,7 +15,7 @@ do $$
 declare
     v_id numeric;
 begin
-    for v_id in select id from apuracoes order by id loop
+    for v_id in select id from apuracoes order by periodo, id loop
         call pkg_reinf_apuracao.apurarservicostomados(p_id_reinf_apuracao => v_id);
         call pkg_reinf_apuracao.apurarproducaorural(p_id_reinf_apuracao => v_id);
         call pkg_reinf_apuracao.apurarcreditopessoafisica(p_id_reinf_apuracao => v_id);
@@ -55,12 +47,13 @@ begin
                   (1, '2026-10', 'R2050', 1), (1, '2026-10', 'R4020', 2), (1, '2026-10', 'R2099', 1),
                   (1, '2026-10', 'R4099', 1),
                   (3, '2026-10', 'R1000', 1), (3, '2026-10', 'R1070', 1), (3, '2026-10', 'R2060', 1),
-                  (3, '2026-10', 'R2099', 1), (3, '2026-10', 'R4099', 1),
+                  (3, '2026-10', 'R2099', 1),
                   (1, '2026-11', 'R1000', 1), (1, '2026-11', 'R1070', 3), (1, '2026-11', 'R2010', 4),
                   (1, '2026-11', 'R2055', 2), (1, '2026-11', 'R4010', 2), (1, '2026-11', 'R4020', 6),
-                  (1, '2026-11', 'R2099', 1), (1, '2026-11', 'R4099', 1),
+                  (1, '2026-11', 'R4040', 1), (1, '2026-11', 'R2099', 1), (1, '2026-11', 'R4099', 1),
                   (3, '2026-11', 'R1000', 1), (3, '2026-11', 'R1070', 1), (3, '2026-11', 'R2010', 1),
-                  (3, '2026-11', 'R4020', 2), (3, '2026-11', 'R2099', 1), (3, '2026-11', 'R4099', 1)$e$);
+                  (3, '2026-11', 'R4020', 2), (3, '2026-11', 'R4080', 1), (3, '2026-11', 'R2099', 1),
+                  (3, '2026-11', 'R4099', 1)$e$);
 
     -- the amounts the events will carry add up to the demo's invoices
     perform pg_temp.confere('R-2010 totals',
@@ -72,17 +65,18 @@ begin
         $e$values (1::bigint, '2026-10', 1::bigint, 20000.00, 20000.00, 2200.00, 0),
                   (1, '2026-11', 6, 119000.00, 109000.00, 9365.00, 400.00),
                   (3, '2026-11', 1, 10000.00, 10000.00, 350.00, 0)$e$);
+    -- one row per paid invoice: the gross amounts add up to the invoices' totals
     perform pg_temp.confere('R-4010/R-4020 totals',
-        $r$select 'R4010', a.codigo_empresa, a.periodo, count(*), sum(valor_ir), 0::numeric, 0::numeric
+        $r$select 'R4010', a.codigo_empresa, a.periodo, count(*), sum(valor_bruto), sum(valor_ir), 0::numeric, 0::numeric
              from orvix_fis.reinf_4010 r join apuracoes a on a.id = r.id_reinf_apuracao group by 1, 2, 3
            union all
-           select 'R4020', a.codigo_empresa, a.periodo, count(*), sum(valor_ir), sum(valor_agregado),
+           select 'R4020', a.codigo_empresa, a.periodo, count(*), sum(valor_bruto), sum(valor_ir), sum(valor_agregado),
                   sum(valor_csll + valor_cofins + valor_pis_pasep)
              from orvix_fis.reinf_4020 r join apuracoes a on a.id = r.id_reinf_apuracao group by 1, 2, 3$r$,
-        $e$values ('R4010', 1::bigint, '2026-11', 2::bigint, 1286.28, 0, 0),
-                  ('R4020', 1, '2026-10', 4, 380.00, 1488.00, 0),
-                  ('R4020', 1, '2026-11', 15, 5460.00, 3766.50, 418.50),
-                  ('R4020', 3, '2026-11', 4, 145.00, 604.50, 0)$e$);
+        $e$values ('R4010', 1::bigint, '2026-11', 2::bigint, 11000.00, 1286.28, 0, 0),
+                  ('R4020', 1, '2026-10', 2, 32000.00, 380.00, 1488.00, 0),
+                  ('R4020', 1, '2026-11', 7, 120000.00, 5460.00, 3766.50, 418.50),
+                  ('R4020', 3, '2026-11', 2, 13000.00, 145.00, 604.50, 0)$e$);
     perform pg_temp.confere('R-2055 totals',
         $r$select a.periodo, r.numero_inscricao, sum(q.valor_receita_bruta), sum(q.valor_contribuicao),
                   sum(q.valor_contribuicao_gilrat), sum(q.valor_contribuicao_senar),

@@ -34,9 +34,11 @@ begin
              from orvix_fis.reinf_4010 where id_reinf_apuracao = (select id from apuracao_teste)$r$,
         $e$values (901::bigint, 903::bigint, 906::bigint, 5, 10002, date '2027-03-12', 4000.00, 4000.00, 300.00)$e$);
 
-    -- R-4020: one row per invoice and withheld tax, its own pair filled; the invoice issued in
-    -- February but paid in March is in, the one paid in April, the cancelled one, INSS and the
-    -- other contributor's are out; IR without a nature is listed for the user to complete
+    -- R-4020: one row per invoice and nature of income with every withholding in its pair
+    -- (IR + aggregated, IR + CSLL + COFINS + PIS/PASEP), the main tax as the row's tax type; the
+    -- invoice issued in February but paid in March is in, the one paid in April, the cancelled
+    -- one, INSS and the other contributor's are out; IR without a nature is listed for the user
+    -- to complete
     perform pg_temp.confere('R-4020',
         $r$select codigo_empresa, codigo_fornecedor, sequencial_nota_entrada, codigo_tipo_imposto,
                   codigo_natureza_rendimento, data, valor_bruto, base_ir, valor_ir, base_agregado,
@@ -44,23 +46,15 @@ begin
                   valor_pis_pasep
              from orvix_fis.reinf_4020 where id_reinf_apuracao = (select id from apuracao_teste)$r$,
         $e$values
-            (901::bigint, 901::bigint, 901::bigint, 5, 15043, date '2027-03-10', 12000.00, 10000.00, 100.00, 0, 0, 0, 0, 0, 0, 0, 0),
-            (901, 901, 901, 9, 15043, date '2027-03-10', 12000.00, 0, 0, 10000.00, 465.00, 0, 0, 0, 0, 0, 0),
+            (901::bigint, 901::bigint, 901::bigint, 5, 15043, date '2027-03-10', 12000.00, 10000.00, 100.00, 10000.00, 465.00, 0, 0, 0, 0, 0, 0),
             (902, 901, 903, 5, 15043, date '2027-03-15', 3000.00, 3000.00, 30.00, 0, 0, 0, 0, 0, 0, 0, 0),
-            (901, 902, 905, 5, 15044, date '2027-03-03', 7000.00, 7000.00, 105.00, 0, 0, 0, 0, 0, 0, 0, 0),
-            (901, 902, 905, 6, 15044, date '2027-03-03', 7000.00, 0, 0, 0, 0, 7000.00, 70.00, 0, 0, 0, 0),
-            (901, 902, 905, 7, 15044, date '2027-03-03', 7000.00, 0, 0, 0, 0, 0, 0, 7000.00, 210.00, 0, 0),
-            (901, 902, 905, 8, 15044, date '2027-03-03', 7000.00, 0, 0, 0, 0, 0, 0, 0, 0, 7000.00, 45.50),
+            (901, 902, 905, 5, 15044, date '2027-03-03', 7000.00, 7000.00, 105.00, 0, 0, 7000.00, 70.00, 7000.00, 210.00, 7000.00, 45.50),
             (901, 902, 910, 5, null, date '2027-03-31', 1000.00, 1000.00, 15.00, 0, 0, 0, 0, 0, 0, 0, 0)$e$);
 
-    -- one event per establishment and beneficiary
-    perform pg_temp.confere('R-4010/R-4020 events',
-        $r$select 'R4010', codigo_empresa, codigo_fornecedor, count(*) from orvix_fis.reinf_4010
-            where id_reinf_apuracao = (select id from apuracao_teste) group by id_reinf_evento, codigo_empresa, codigo_fornecedor
-           union all
-           select 'R4020', codigo_empresa, codigo_fornecedor, count(*) from orvix_fis.reinf_4020
-            where id_reinf_apuracao = (select id from apuracao_teste) group by id_reinf_evento, codigo_empresa, codigo_fornecedor$r$,
-        $e$values ('R4010', 901::bigint, 903::bigint, 1::bigint), ('R4020', 901, 901, 2), ('R4020', 901, 902, 5), ('R4020', 902, 901, 1)$e$);
+    -- the gross amounts add up to the paid invoices with withholdings, each counted once
+    perform pg_temp.confere('gross amount declared once',
+        $r$select sum(valor_bruto) from orvix_fis.reinf_4020 where id_reinf_apuracao = (select id from apuracao_teste)$r$,
+        $e$select sum(valor_total) from orvix_mat.nota_entrada where sequencial_nota_entrada in (901, 903, 905, 910)$e$);
 
     -- R-2055: one row per acquiring establishment and producer (stored type 1 = CPF,
     -- 0 = CNPJ, digits only), one acquisition row per type, processes per suspension
@@ -95,4 +89,32 @@ begin
             where id_reinf_apuracao = (select id from apuracao_teste)$r$,
         $e$values ('R2010', 'N', 'NE', 2::bigint), ('R2055', 'N', 'NE', 2), ('R4010', 'N', 'NE', 1),
                   ('R4020', 'N', 'NE', 3), ('todos', null, null, 8)$e$);
+end $$;
+
+-- Tax types are classified by their code: renamed so that no description names its tax any
+-- more, they still give the same rows.
+create temp table antes_renomear as
+select 'R4010' as tipo, to_jsonb(r) - 'id_reinf_4010' - 'id_reinf_evento' as linha from orvix_fis.reinf_4010 r
+union all
+select 'R4020', to_jsonb(r) - 'id_reinf_4020' - 'id_reinf_evento' from orvix_fis.reinf_4020 r;
+update orvix_fis.tipo_imposto set descricao = d.descricao
+  from (values (5, 'Imposto de Renda Retido na Fonte'), (6, 'Contribuição Social sobre o Lucro'),
+               (7, 'Contribuição para o Financiamento da Seguridade Social'), (8, 'Programa de Integração Social'),
+               (9, 'Contribuições retidas em conjunto (Lei 10.833/2003, art. 30)')) d(codigo, descricao)
+ where tipo_imposto.codigo_tipo_imposto = d.codigo;
+set role orvix_user;
+call pkg_reinf_apuracao.apurarcreditopessoafisica(p_id_reinf_apuracao => :apuracao);
+call pkg_reinf_apuracao.apurarcreditopessoajuridica(p_id_reinf_apuracao => :apuracao);
+reset role;
+do $$
+begin
+    perform pg_temp.confere('renamed tax types',
+        $r$select 'R4010', to_jsonb(r) - 'id_reinf_4010' - 'id_reinf_evento' from orvix_fis.reinf_4010 r
+           union all
+           select 'R4020', to_jsonb(r) - 'id_reinf_4020' - 'id_reinf_evento' from orvix_fis.reinf_4020 r$r$,
+        $e$select tipo, linha from antes_renomear$e$);
+    -- the code each withheld tax type of the reference data got
+    perform pg_temp.confere('tax codes',
+        $r$select codigo_tipo_imposto, tributo_reinf from orvix_fis.tipo_imposto where retencao_fonte = 1$r$,
+        $e$values (4, null::varchar), (5, 'IR'), (6, 'CSLL'), (7, 'COFINS'), (8, 'PP'), (9, 'AGREG')$e$);
 end $$;

@@ -27,14 +27,14 @@ select nextval('orvix_fis.sq_reinf_apuracao') as apuracao,
        nextval('orvix_fis.sq_reinf_4040') as r4040;
 
 insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial, classificacao_tributaria)
-select apuracao, 1, date '2026-11-01', '06' from ids;
+select apuracao, 1, date '2026-12-01', '06' from ids;
 insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento, situacao_evento, situacao_rfb)
 select evento_ne, apuracao, 'R1000', 'N', 'NE' from ids
 union all select evento_4040, apuracao, 'R4040', 'N', 'NE' from ids
 union all select evento_2010, apuracao, 'R2010', 'N', 'NE' from ids;
 insert into orvix_fis.reinf_4040 (id_reinf_4040, id_reinf_apuracao, id_reinf_evento, codigo_empresa, data_fato_gerador,
         descricao_pagamento, codigo_natureza_rendimento, valor_liquido, valor_base_ir, valor_ir)
-select r4040, apuracao, evento_4040, 1, date '2026-11-10', 'Brindes', 19009, 650.00, 650.00 / 0.65, 350.00 from ids;
+select r4040, apuracao, evento_4040, 1, date '2026-12-10', 'Brindes', 19009, 650.00, 650.00 / 0.65, 350.00 from ids;
 insert into orvix_fis.reinf_servicos_tomados (id_reinf_servicos_tomados, id_reinf_apuracao, id_reinf_evento, sequencial_item_entrada)
 select nextval('orvix_fis.sq_reinf_servicos_tomados'), apuracao, evento_2010, 3 from ids;
 
@@ -46,7 +46,7 @@ begin
     end if;
     begin
         insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial)
-        values (nextval('orvix_fis.sq_reinf_apuracao'), 1, date '2026-11-01');
+        values (nextval('orvix_fis.sq_reinf_apuracao'), 1, date '2026-12-01');
         raise exception 'a second assessment of the same month was accepted';
     exception when unique_violation then null;
     end;
