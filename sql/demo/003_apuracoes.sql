@@ -1,7 +1,8 @@
 -- Open assessments of October and November 2026 for each contributor of the group (the own
 -- branch is an establishment of the head company's assessment), the hand-typed rows, then every
 -- sequence past the demo keys. Sent in month order, October declares the contributors and their
--- processes; November keeps the same contributor data, so it declares neither again.
+-- processes; November keeps the same contributor data, so it declares neither again. November's
+-- keys start at 11, clear of the small keys that tests insert by hand.
 set client_encoding = 'UTF8';
 
 insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial, situacao, ambiente,
@@ -13,9 +14,9 @@ insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_in
         '19987654321', 'fiscal@orvixdemo.com.br', date '2026-01-01', null, 1, 'orvix', timestamp '2026-11-03 09:15:00'),
     (2, 3, date '2026-10-01', 'AB', 1, '99', 0, 0, 0, 0, 'ROBERTO ALVES FERREIRA', '45612378955', '3433121234',
         '19981112233', 'contato@associadademo.com.br', date '2026-01-01', null, 2, 'orvix', timestamp '2026-11-03 09:20:00'),
-    (3, 1, date '2026-11-01', 'AB', 1, '99', 1, 0, 0, 0, 'ANA BEATRIZ COSTA', '52998224725', '1932345678',
+    (11, 1, date '2026-11-01', 'AB', 1, '99', 1, 0, 0, 0, 'ANA BEATRIZ COSTA', '52998224725', '1932345678',
         '19987654321', 'fiscal@orvixdemo.com.br', date '2026-01-01', null, 1, null, null),
-    (4, 3, date '2026-11-01', 'AB', 1, '99', 0, 1, 0, 0, 'ROBERTO ALVES FERREIRA', '45612378955', '3433121234',
+    (12, 3, date '2026-11-01', 'AB', 1, '99', 0, 1, 0, 0, 'ROBERTO ALVES FERREIRA', '45612378955', '3433121234',
         '19981112233', 'contato@associadademo.com.br', date '2026-01-01', null, 2, null, null);
 
 -- Hand-typed rows of October: the head company's commercialization of its own rural production
@@ -48,13 +49,13 @@ insert into orvix_fis.reinf_2060_processo (id_reinf_2060_processo, id_reinf_2060
 -- payment (R-4080).
 insert into orvix_fis.reinf_4040 (id_reinf_4040, id_reinf_apuracao, codigo_empresa, data_fato_gerador,
         descricao_pagamento, codigo_natureza_rendimento, valor_liquido, valor_base_ir, valor_ir) values
-    (1, 3, 1, date '2026-11-09', 'Prêmios em dinheiro sorteados na feira agropecuária de Campinas', 19009,
+    (11, 11, 1, date '2026-11-09', 'Prêmios em dinheiro sorteados na feira agropecuária de Campinas', 19009,
         6500.00, 10000.00, 3500.00),
-    (2, 3, 1, date '2026-11-24', 'Brindes distribuídos a visitantes do estande', 19009, 1950.00, 3000.00, 1050.00);
+    (12, 11, 1, date '2026-11-24', 'Brindes distribuídos a visitantes do estande', 19009, 1950.00, 3000.00, 1050.00);
 insert into orvix_fis.reinf_4080 (id_reinf_4080, id_reinf_apuracao, codigo_empresa, data_recebimento,
         id_entidade_fonte_pagadora, codigo_natureza_rendimento, valor_bruto, valor_base_ir, valor_ir, observacao) values
-    (1, 4, 3, date '2026-11-10', 18, 20001, 20000.00, 20000.00, 300.00, 'Campanha de lançamento - NF 1187'),
-    (2, 4, 3, date '2026-11-27', 18, 20001, 8000.00, 8000.00, 120.00, 'Campanha de Natal - NF 1203');
+    (11, 12, 3, date '2026-11-10', 18, 20001, 20000.00, 20000.00, 300.00, 'Campanha de lançamento - NF 1187'),
+    (12, 12, 3, date '2026-11-27', 18, 20001, 8000.00, 8000.00, 120.00, 'Campanha de Natal - NF 1203');
 
 -- Keys of the demo were given explicitly: move every sq_<table> past its table's highest key.
 do $$
