@@ -81,12 +81,17 @@ select pg_temp.medir('  again (replaces unsent)',
     'call pkg_reinf_apuracao.apurarservicostomados(1)', 'select count(*) from orvix_fis.reinf_servicos_tomados');
 select pg_temp.medir('insert-select R-4020 rows',
     $$insert into public.bench_copia_4020 (id_reinf_4020, id_reinf_apuracao, codigo_empresa, codigo_tipo_imposto,
-          sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, valor_bruto, base_ir, valor_ir)
-      select t.id_tributacao_entrada, 1, n.codigo_empresa, t.codigo_tipo_imposto, n.sequencial_nota_entrada,
-             n.data_pagamento, n.codigo_fornecedor, t.codigo_natureza_rendimento, n.valor_total, t.base_calculo,
-             t.imposto_creditado
+          sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, valor_bruto, base_ir, valor_ir,
+          base_agregado, valor_agregado)
+      select min(t.id_tributacao_entrada), 1, n.codigo_empresa, min(t.codigo_tipo_imposto), n.sequencial_nota_entrada,
+             n.data_pagamento, n.codigo_fornecedor, t.codigo_natureza_rendimento, n.valor_total,
+             sum(t.base_calculo) filter (where t.codigo_tipo_imposto = 5),
+             sum(t.imposto_creditado) filter (where t.codigo_tipo_imposto = 5),
+             sum(t.base_calculo) filter (where t.codigo_tipo_imposto = 9),
+             sum(t.imposto_creditado) filter (where t.codigo_tipo_imposto = 9)
         from orvix_mat.nota_entrada n join orvix_mat.tributacao_entrada t using (sequencial_nota_entrada)
-       where n.data_pagamento >= date '2026-11-01' and n.data_pagamento < date '2026-12-01'$$,
+       where n.data_pagamento >= date '2026-11-01' and n.data_pagamento < date '2026-12-01'
+       group by n.sequencial_nota_entrada, t.codigo_natureza_rendimento$$,
     'select count(*) from public.bench_copia_4020');
 select pg_temp.medir('APURARCREDITOPESSOAJURIDICA',
     'call pkg_reinf_apuracao.apurarcreditopessoajuridica(1)', 'select count(*) from orvix_fis.reinf_4020');
