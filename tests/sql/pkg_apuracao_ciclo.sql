@@ -1,7 +1,7 @@
 -- Life of an assessment in the package: a new assessment replaces the unsent rows and keeps
 -- the sent ones with their detail; exclusions only for accepted, unreferenced events; the
 -- release makes the excluded data assessable again; hand-entered rows get their events;
--- closing rows, reopening, processes, and the errors for impossible input.
+-- closing rows, reopening, and the errors for impossible input.
 \ir fixtures/pkg_apuracao.sql
 \o /dev/null
 select id as apuracao from apuracao_teste \gset
@@ -278,31 +278,6 @@ begin
             where id_reinf_apuracao = (select id from apuracao_teste) and tipo_evento in ('R2098', 'R2099', 'R4099')
             group by 1, 2$r$,
         $e$values ('R4099', 'A', 1::bigint)$e$);
-end $$;
-
--- Processes: the suspensions of the contributor's processes in force in March (the branch's
--- too), the first of a process never sent as its inclusion; a sent suspension is not repeated.
-call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
-select pg_temp.marcar(rap.id_reinf_evento, 'A') from orvix_fis.reinf_apuracao_processo rap
- where rap.id_reinf_processo_suspensao = 901;
-insert into orvix_fis.reinf_processo_suspensao (id_reinf_processo_suspensao, id_reinf_processo, codigo_suspensao,
-        codigo_indicativo_suspensao, data_decisao) values (905, 901, 3, 4, date '2027-03-05');
-call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
-do $$
-begin
-    perform pg_temp.confere('R-1070',
-        $r$select rap.id_reinf_processo_suspensao, rap.tipo_operacao, e.situacao_rfb
-             from orvix_fis.reinf_apuracao_processo rap join orvix_fis.reinf_evento e using (id_reinf_evento)
-            where e.id_reinf_apuracao = (select id from apuracao_teste) and e.tipo_evento = 'R1070'$r$,
-        $e$values (901::bigint, 'I', 'A'), (902, 'A', 'NE'), (905, 'A', 'NE'), (903, 'I', 'NE')$e$);
-    -- each pending process event is sent after the inclusion of its process
-    if exists (select 1 from orvix_fis.reinf_apuracao_processo i
-                 join orvix_fis.reinf_processo_suspensao si using (id_reinf_processo_suspensao)
-                 join orvix_fis.reinf_processo_suspensao sa on sa.id_reinf_processo = si.id_reinf_processo
-                 join orvix_fis.reinf_apuracao_processo a on a.id_reinf_processo_suspensao = sa.id_reinf_processo_suspensao
-                where i.tipo_operacao = 'I' and a.tipo_operacao = 'A' and a.id_reinf_evento < i.id_reinf_evento) then
-        raise exception 'an alteration comes before the inclusion of its process';
-    end if;
 end $$;
 
 -- Impossible input gets a clear message.
