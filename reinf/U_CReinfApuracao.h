@@ -1,126 +1,13 @@
 #pragma once
 
-// The EFD-Reinf engine: the event registry (TGenericReinf), the transmitter (TTransmissor)
-// and the assessment coordinator (TReinfApuracao). Builders live in U_Eventos.h.
+// The assessment coordinator (TReinfApuracao): one object that owns the fourteen builders
+// of an assessment. The registry and the transmitter are in U_Transmissor.h; the builders in
+// U_Eventos.h.
 
-#include "U_ReinfConstants.h"
-#include "datetime.h"
-#include "events.h"
-#include "query.h"
+#include "U_Transmissor.h"
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
-
-namespace efdreinf {
-class Client;
-struct Answer;
-struct Exchange;
-} // namespace efdreinf
-
-using IdReinf = std::int64_t;
-
-// What one answer of the Receita leaves on an event row.
-struct RegistroRetorno {
-    std::string protocolo; // empty keeps the stored one
-    std::string mensagem;
-    orvix::DateTime dhProcesso; // empty: today
-    std::string xmlEnvio;       // empty keeps the stored one (consultations)
-    std::string xmlRetorno;     // empty keeps the stored one
-    std::string situacao;
-    std::string recibo; // receipt of an accepted event; empty keeps the stored one
-};
-
-// The one place that reads and writes reinf_evento rows for the engine. Stateless.
-class TGenericReinf {
-public:
-    static TGenericReinf& getInstance();
-
-    // A new, unopened query on "data_base"; the caller owns it.
-    std::unique_ptr<orvix::data::Query> getDataSet(const std::string& sql) const;
-    std::string tipoEventoStr(EnumTipoEvento evento) const { return TipoEventoTexto(evento); }
-    EnumTipoEvento tipoEvento(std::string_view eventoStr) const;
-    IdReinf novoEvento(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento,
-                       const std::string& referencia, const std::string& idEventoReferencia);
-    // Id of an accepted row of the type that no other row references, or 0.
-    IdReinf eventoAutorizadoNaReceita(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento) const;
-    void excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento);
-    void atualizarEvento(IdReinf idEvento, const RegistroRetorno& retorno);
-
-private:
-    TGenericReinf() = default;
-};
-
-// Settings of the current assessment, read from the database before every action.
-struct ConfiguracaoTransmissor {
-    IdReinf idApuracao = 0;
-    std::string cnpj, uf;
-    int ambiente = 0; // 0 production, 1 homologation
-    int versao = 6;   // 0-4 layouts 1.x, 5-6 layouts 2.x
-    std::string caminhoCertificado, senhaCertificado;
-    std::string urlBase, pastaSchemas, caBundle;
-    long timeoutMs = 5000;
-    int tentativas = 2;
-    long intervaloTentativasMs = 2000;
-    long esperaConsultaMs = 2000;
-    long esperaFechamentoMs = 3000;
-};
-
-// The engine's only gateway to the Receita: signs and sends the event a builder filled,
-// consults by protocol, and records every answer on the event's row as soon as it arrives.
-class TTransmissor {
-public:
-    static TTransmissor& getInstance();
-    ~TTransmissor();
-
-    void configurarTransmissor(IdReinf idApuracaoReinf);
-    void limparTransmissor();
-    // The builders fill exactly one event between limparTransmissor and enviarEvento.
-    void adicionarEvento(efdreinf::Event evento);
-    // -1 when nothing came back; else 0 accepted, 1 refused, 2 in processing.
-    int enviarEvento(IdReinf idEvento);
-    int consultar(IdReinf idEvento, const std::string& numeroProtocolo);
-
-    // What a consultation answer records: code, whether to record at all, and the row's new
-    // values. Layout 2.x reads the batch status and its return events; 1.x the R-5011 total.
-    struct LeituraConsulta {
-        int codigo = CodigoRetorno::SemResposta;
-        bool registrar = false;
-        RegistroRetorno registro;
-    };
-    static LeituraConsulta lerConsulta(const efdreinf::Answer& resposta,
-                                       const std::string& numeroProtocolo, bool layout2);
-
-    static std::string tipoClassificacaoTributaria(const std::string& tipo);
-    static std::string indicativoDeSuspencao(int tipo);
-
-    const ConfiguracaoTransmissor& configuracao() const { return m_config; }
-    bool layout2() const { return m_config.versao >= 5; }
-    const std::string& ultimoProtocolo() const { return m_ultimoProtocolo; }
-    const orvix::DateTime& ultimaDataProcessamento() const { return m_ultimaDataProcessamento; }
-    void esperar(long milissegundos) const;
-
-    // Told after every row the transmitter records (progress for the command line).
-    using Observador = std::function<void(IdReinf idEvento, const std::string& situacao,
-                                          const std::string& protocolo)>;
-    void setObservador(Observador observador) { m_observador = std::move(observador); }
-
-    efdreinf::Client& componente() { return *m_componente; }
-
-private:
-    TTransmissor();
-    void registrar(IdReinf idEvento, const RegistroRetorno& retorno);
-    int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca);
-    int registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca);
-
-    std::unique_ptr<efdreinf::Client> m_componente;
-    ConfiguracaoTransmissor m_config;
-    std::string m_ultimoProtocolo;
-    orvix::DateTime m_ultimaDataProcessamento;
-    Observador m_observador;
-};
+#include <vector>
 
 class TEvento1000;
 class TEvento1070;
@@ -136,6 +23,7 @@ class TEvento4040;
 class TEvento4080;
 class TEvento4099;
 class TEvento9000;
+class TEventoReinf;
 
 // Drives one assessment: assessment procedures, the whole send in its fixed order with the
 // closing follow-up, consultations, exclusions through R-9000 and reopenings.
@@ -161,11 +49,16 @@ public:
     void gerarFechamento();
     void gerarFechamento4099();
 
-    // Raises "Erro ao Tentar Transmitir. " + the cause; answered events keep their state.
+    // Raises ErroFluxo "Erro ao Tentar Transmitir. " + the cause, typed by the cause (a
+    // cancel request as it stands); answered events keep their state.
     void enviarApuracao();
     void consultarRegistro(IdReinf idEvento, const std::string& numeroProtocolo);
     void consultarFechamento(IdReinf idEvento, const std::string& numeroProtocolo);
     void consultarFechamento4099(IdReinf idEvento, const std::string& numeroProtocolo);
+
+    // The package's R-9000 row for one accepted event of a type (R-2010 by assessment: every
+    // accepted one), without sending it.
+    void gerarExclusao(EnumTipoEvento tipo, IdReinf idReinfEvento);
 
     void excluirServicosTomados();
     void excluirComercializacaoProducao(IdReinf idReinfEvento);
@@ -176,6 +69,13 @@ public:
 
     void reabrirApuracao();
     void reabrirReinf();
+    // The reopening of one series, in two steps: the package row (R-2098, or R-4099 marked
+    // as a reopening), then its send with one follow-up consultation while in processing.
+    void gerarReabertura(SerieFechamento serie);
+    void enviarReabertura(SerieFechamento serie);
+
+    // The builders in the order of a send (R-1000 ... R-4080, R-2099, R-4099, R-9000).
+    std::vector<TEventoReinf*> construtoresEmOrdemDeEnvio() const;
 
     TEvento2010& Evento2010() { return *m_evento2010; }
     TEvento2050& Evento2050() { return *m_evento2050; }
@@ -190,7 +90,9 @@ public:
 
 private:
     void configurar();
-    template <class Builder> void excluirEvento(Builder& builder, IdReinf idReinfEvento);
+    // One more consultation, after the closing pause, of a row still in processing.
+    void acompanharEmProcessamento(IdReinf idEvento);
+    void excluirEvento(EnumTipoEvento tipo, IdReinf idReinfEvento);
 
     IdReinf m_idApuracaoReinf;
     std::unique_ptr<TEvento1000> m_evento1000;

@@ -89,10 +89,6 @@ efdreinf::Validade validade(const Query& q, std::string_view inicio, std::string
     return {campos::mes(q, inicio), campos::mes(q, fim)};
 }
 
-Value dataOuNulo(const orvix::data::Field& f) {
-    return f.isNull() ? Value(Null{}) : Value(f.asDateTime());
-}
-
 } // namespace
 
 // ---- R-1000 ---------------------------------------------------------------------------------
@@ -135,20 +131,6 @@ efdreinf::Event TEvento1000::carregarDados(const Query& pendente) {
                    campos::texto(*q, "contato_email")};
     cad.softHouse = {SoftHouseProduto};
     return r;
-}
-
-void TEvento1000::aposEnvio(const Query& pendente, int resultado) {
-    if (resultado != CodigoRetorno::Aceito)
-        return;
-    auto q = TGenericReinf::getInstance().getDataSet(
-        "update orvix_fis.reinf_apuracao\n"
-        "   set validade_inicial_autorizada = :data_inicial\n"
-        "      ,validade_final_autorizada = :data_final\n"
-        " where id_reinf_apuracao = :id_reinf_apuracao");
-    q->bind("data_inicial", dataOuNulo(pendente.field("validade_inicial_contribuinte")))
-        .bind("data_final", dataOuNulo(pendente.field("validade_final_contribuinte")))
-        .bind("id_reinf_apuracao", m_idReinfApuracao);
-    q->execSql();
 }
 
 // ---- R-1070 ---------------------------------------------------------------------------------

@@ -46,6 +46,23 @@ std::vector<efdreinf::Event> TEventoReinf::eventosPendentes() {
     return eventos;
 }
 
+void TEventoReinf::percorrerPendentes(const VisitaPendente& visitar) {
+    auto pendentes = abrirPendentes();
+    for (; !pendentes->eof(); pendentes->next()) {
+        std::optional<efdreinf::Event> evento;
+        std::exception_ptr falha;
+        try {
+            evento = carregarDados(*pendentes);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        visitar(pendentes->field("id_reinf_evento").asInteger(), evento ? &*evento : nullptr,
+                falha);
+        if (somentePrimeiro())
+            break;
+    }
+}
+
 bool TEventoReinf::enviar() {
     auto pendentes = abrirPendentes();
     bool enviou = false;

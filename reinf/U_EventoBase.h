@@ -4,9 +4,12 @@
 // rows still "NE", the loading of one event from its tables, and its exclusion procedure.
 // A builder holds only what differs: its SQL, its field table and its procedures.
 
-#include "U_CReinfApuracao.h"
+#include "U_Transmissor.h"
 #include "events.h"
 
+#include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,11 @@ public:
     virtual bool enviar();
     // The events enviar would send now, loaded but not sent (previews and checks).
     std::vector<efdreinf::Event> eventosPendentes();
+    // The same one row at a time: `visitar` gets each row's event, or the failure that kept it
+    // from loading, and the walk goes on (checks that list every problem at once).
+    using VisitaPendente = std::function<void(IdReinf idEvento, const efdreinf::Event* evento,
+                                              std::exception_ptr falha)>;
+    void percorrerPendentes(const VisitaPendente& visitar);
     // Runs the package's exclusion procedure, which leaves "R9000" rows for TEvento9000.
     void gerarEventoExclusao(IdReinf idReinfEvento = 0);
 

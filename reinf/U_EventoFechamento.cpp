@@ -1,7 +1,10 @@
 // R-2099 and R-4099 (closings), R-2098 (reopening) and R-9000 (exclusion).
 
 #include "U_Eventos.h"
+#include "U_FluxoApuracao.h"
 #include "U_Orvix.h"
+
+#include <utility>
 
 using orvix::data::Query;
 
@@ -78,12 +81,15 @@ const std::string SqlCarregar9000 =
 // ---- Closings -------------------------------------------------------------------------------
 
 std::string TEventoFechamento::sqlPendentes() const {
+    return sqlFechamentoPendente("");
+}
+
+std::string TEventoFechamento::sqlFechamentoPendente(const std::string& filtro) const {
     return "select e.id_reinf_evento from orvix_fis.reinf_evento e\n"
            " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
            "   and e.situacao_rfb = 'NE'\n"
            "   and e.tipo_evento = '" +
-           TipoEventoTexto(m_tipo) +
-           "'\n"
+           TipoEventoTexto(m_tipo) + "'\n" + filtro +
            "   and not exists (select 1 from orvix_fis.reinf_evento r\n"
            "                    where r.id_reinf_apuracao = e.id_reinf_apuracao\n"
            "                      and r.id_reinf_evento < e.id_reinf_evento\n"
@@ -149,6 +155,20 @@ std::string TEvento4099::procedimentoApuracao() const {
 
 std::string TEvento4099::tiposAnteriores() const {
     return listaTipos({teR4010, teR4020, teR4040, teR4080});
+}
+
+std::string TEvento4099::sqlPendentes() const {
+    const std::string reabertura =
+        std::string("coalesce(e.referencia, '') = '") + ReferenciaReabertura + "'";
+    // A reopening follows an accepted closing: nothing earlier holds it back.
+    if (m_fechRet == 1)
+        return "select e.id_reinf_evento from orvix_fis.reinf_evento e\n"
+               " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+               "   and e.situacao_rfb = 'NE'\n"
+               "   and e.tipo_evento = 'R4099'\n"
+               "   and " +
+               reabertura + "\n order by e.id_reinf_evento";
+    return sqlFechamentoPendente("   and not " + reabertura + "\n");
 }
 
 bool TEvento4099::enviar(int pFechamento) {
@@ -221,58 +241,33 @@ efdreinf::Event TEvento9000::carregarDados(const Query& pendente) {
     return r;
 }
 
+bool TEvento9000::enviar() {
+    m_primeiraFalha = nullptr;
+    const bool enviou = TEventoReinf::enviar();
+    if (m_primeiraFalha)
+        std::rethrow_exception(std::exchange(m_primeiraFalha, nullptr));
+    return enviou;
+}
+
 void TEvento9000::enviarLinha(const Query& pendente) {
-    // One exclusion that fails must not hold back the others; it stays "NE" for the next run.
+    // One exclusion that fails must not hold back the others; it stays "NE" with the reason.
     try {
         TEventoReinf::enviarLinha(pendente);
-    } catch (const std::exception&) {
+    } catch (const ErroFluxo& e) {
+        if (e.tipo() == ErroFluxo::Tipo::Cancelado)
+            throw;
+        guardarFalha(pendente.field("id_reinf_evento").asInteger(), e.what());
+    } catch (const std::exception& e) {
+        guardarFalha(pendente.field("id_reinf_evento").asInteger(), e.what());
     }
 }
 
-void TEvento9000::aposEnvio(const Query& pendente, int resultado) {
-    m_status = resultado;
-    if (resultado != CodigoRetorno::Aceito)
-        return;
-    std::string liberacao;
-    switch (TGenericReinf::getInstance().tipoEvento(
-        pendente.field("tipo_evento_referencia").asString())) {
-    case teR2010:
-        liberacao = "liberarr2010excluido";
-        break;
-    case teR2050:
-        liberacao = "liberarr2050excluido";
-        break;
-    case teR2055:
-        liberacao = "liberarr2055excluido";
-        break;
-    case teR2060:
-        liberacao = "liberarr2060excluido";
-        break;
-    case teR4010:
-        liberacao = "liberarr4010excluido";
-        break;
-    case teR4020:
-        liberacao = "liberarr4020excluido";
-        break;
-    case teR4040:
-        liberacao = "liberarr4040excluido";
-        break;
-    case teR4080:
-        liberacao = "liberarr4080excluido";
-        break;
-    default:
-        return;
-    }
-    try {
-        orvix::data::StoredProc proc("pkg_reinf_apuracao." + liberacao);
-        proc.bind("p_id_reinf_evento", m_idEvento);
-        proc.execProc();
-    } catch (const std::exception& e) {
-        // The release failed: the exclusion row itself carries the reason.
-        auto q = TGenericReinf::getInstance().getDataSet(
-            "update orvix_fis.reinf_evento set mensagem = :mensagem "
-            "where id_reinf_evento = :id_reinf_evento");
-        q->bind("mensagem", std::string(e.what())).bind("id_reinf_evento", m_idEvento);
-        q->execSql();
-    }
+void TEvento9000::guardarFalha(IdReinf idEvento, const std::string& mensagem) {
+    if (!m_primeiraFalha)
+        m_primeiraFalha = std::current_exception();
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "update orvix_fis.reinf_evento set mensagem = :mensagem "
+        "where id_reinf_evento = :id_reinf_evento");
+    q->bind("mensagem", mensagem).bind("id_reinf_evento", idEvento);
+    q->execSql();
 }

@@ -4,6 +4,8 @@
 
 #include "U_EventoBase.h"
 
+#include <exception>
+
 // ---- Table events (U_Evento1000.cpp) ------------------------------------------------------
 
 class TEvento1000 : public TEventoReinf {
@@ -14,8 +16,6 @@ protected:
     std::string procedimentoApuracao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
-    // Records the validity the Receita now holds once the send returned 0.
-    void aposEnvio(const orvix::data::Query& pendente, int resultado) override;
 };
 
 class TEvento1070 : public TEventoReinf {
@@ -142,6 +142,8 @@ protected:
     // Types whose earlier rows must all be accepted before the closing goes out.
     virtual std::string tiposAnteriores() const = 0;
     std::string sqlPendentes() const override;
+    // The first eligible unsent row, with `filtro` ("   and ...\n") added.
+    std::string sqlFechamentoPendente(const std::string& filtro) const;
 
     std::string m_numeroProtocolo;
     orvix::DateTime m_dataTransmissao;
@@ -167,6 +169,8 @@ protected:
     using TEventoFechamento::enviar;
     std::string procedimentoApuracao() const override;
     std::string tiposAnteriores() const override;
+    // Closing rows or reopening rows, by the fechRet of the send.
+    std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 
 private:
@@ -184,11 +188,14 @@ protected:
     void aposEnvio(const orvix::data::Query&, int resultado) override { m_status = resultado; }
 };
 
-// R-9000: sends every pending exclusion of the assessment; an accepted exclusion releases
-// the excluded event through the package.
+// R-9000: sends every pending exclusion of the assessment; the transmitter releases the
+// excluded event once the Receita accepts (TGenericReinf::cumprirAceite). An exclusion that
+// fails leaves its message on its row, the others are still sent, and enviar raises the first
+// failure at the end.
 class TEvento9000 : public TEventoReinf {
 public:
     explicit TEvento9000(IdReinf idApuracao) : TEventoReinf(idApuracao, teR9000) {}
+    bool enviar() override;
     // GERAREVENTOEXCLUSAO for one type (no flow of the workspace calls it).
     void apurarEvento(const std::string& pTipoEvento);
 
@@ -198,5 +205,9 @@ protected:
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
     void enviarLinha(const orvix::data::Query& pendente) override;
-    void aposEnvio(const orvix::data::Query& pendente, int resultado) override;
+    void aposEnvio(const orvix::data::Query&, int resultado) override { m_status = resultado; }
+
+private:
+    void guardarFalha(IdReinf idEvento, const std::string& mensagem);
+    std::exception_ptr m_primeiraFalha;
 };

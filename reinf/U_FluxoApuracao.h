@@ -17,6 +17,7 @@
 #include "datetime.h"
 
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,16 +56,23 @@ public:
 class ErroFluxo : public std::runtime_error {
 public:
     enum class Tipo {
-        Situacao,   // the assessment's situation (or an event's state) refuses the operation
-        Banco,      // database connection or statement
+        Situacao, // the assessment's situation (or an event's state) refuses the operation
+        Banco,    // database connection or statement
         Certificado,
         Schema,     // an event failed its layout's schema or a layout limit
         Transporte, // the Receita could not be reached or answered garbage
         Recusa,     // the Receita refused (reopening, exclusion)
         Cancelado,  // the user stopped the operation
     };
-    ErroFluxo(Tipo tipo, const std::string& mensagem) : std::runtime_error(mensagem), m_tipo(tipo) {}
+    ErroFluxo(Tipo tipo, const std::string& mensagem)
+        : std::runtime_error(mensagem), m_tipo(tipo) {}
     Tipo tipo() const { return m_tipo; }
+
+    // The type of any failure of the engine: an ErroFluxo's own, database errors, the
+    // EFD-Reinf library's certificate, schema/content and transport errors; anything else
+    // raised while an event is built counts as Schema (the event cannot be made).
+    static Tipo classificar(std::exception_ptr falha);
+    static constexpr const char* MensagemCancelado = "Operação cancelada pelo usuário.";
 
 private:
     Tipo m_tipo;
@@ -95,7 +103,8 @@ public:
     IdReinf idApuracao() const { return m_idApuracao; }
     void setObservador(ObservadorFluxo* observador) { m_observador = observador; }
 
-    // Stored situation: "AB", "FE", "EV" or "PR".
+    // Stored situation: "AB", "FE", "EV" or "PR". ErroFluxo Situacao when there is no such
+    // assessment.
     std::string situacao() const;
 
     // "AB" only. Empty `tipos`: every type whose preconditions hold.

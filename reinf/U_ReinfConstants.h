@@ -53,6 +53,12 @@ inline constexpr const char* Enviado = "EV";
 inline constexpr const char* EmProcessamento = "PR";
 } // namespace SituacaoApuracao
 
+// The two series a period closing covers: R-2099/R-2098 and R-4099 (closing or reopening).
+enum class SerieFechamento { R2000, R4000 };
+
+// reinf_evento.referencia of an R-4099 row that reopens the period (fechRet 1).
+inline constexpr const char* ReferenciaReabertura = "reabertura";
+
 // Return codes of the Receita as the transmitter reports them.
 namespace CodigoRetorno {
 inline constexpr int SemResposta = -1;

@@ -1,10 +1,12 @@
 #pragma once
 
-// The commands of reinf-cli, each on one assessment of the logical database "data_base".
+// The commands of reinf-cli, each a thin shell over the assessment workflow (TFluxoApuracao)
+// on the logical database "data_base".
 
-#include "U_CReinfApuracao.h"
+#include "U_FluxoApuracao.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,13 +14,21 @@ namespace reinfcli {
 
 // Exit codes a scheduler can act on.
 enum Saida {
-    Ok = 0,             // done; nothing refused, nothing left in processing
-    Falha = 1,          // the operation failed (database, certificate, schema, transport)
-    Uso = 2,            // wrong command line
-    Recusado = 3,       // no such assessment, or its situation does not allow the command
-    EventosComErro = 4, // done, but the Receita refused events: correct and send again
-    EmProcessamento = 5 // done, but events are still in processing: consult again later
+    Ok = 0,                 // done; nothing refused, nothing left in processing or to send
+    Falha = 1,              // transport: the Receita could not be reached or answered garbage
+    Uso = 2,                // wrong command line
+    Recusado = 3,           // no such assessment, or its situation does not allow the command
+    EventosComErro = 4,     // the Receita refused events (or a reopening or an exclusion)
+    EmProcessamento = 5,    // events still in processing: consult again later
+    FechamentoPendente = 6, // closings not sent yet: send (after consult) again
+    FalhaBanco = 7,         // database connection or statement
+    FalhaCertificado = 8,   // certificate or its parameters
+    EventoInvalido = 9,     // an event fails its layout or schema (check lists every problem)
+    Cancelado = 10,         // the operation was stopped
 };
+
+// The exit code of a workflow failure.
+Saida saidaDoErro(ErroFluxo::Tipo tipo);
 
 // A command's failure that is not an error of the operation itself.
 struct ErroDeUso {
@@ -28,27 +38,28 @@ struct ErroDeUso {
 
 class Comandos {
 public:
-    explicit Comandos(std::ostream& saida) : m_out(saida) {}
+    explicit Comandos(std::ostream& saida);
+    ~Comandos();
 
     Saida listar(long long codigoEmpresa);
+    Saida criar(long long codigoEmpresa, const std::string& competencia);
     Saida apurar(IdReinf apuracao, const std::vector<std::string>& tipos);
     Saida fechar(IdReinf apuracao);
     Saida enviar(IdReinf apuracao);
     Saida consultar(IdReinf apuracao);
     Saida reabrir(IdReinf apuracao);
     Saida excluir(IdReinf apuracao, const std::string& tipo, IdReinf idEvento);
+    Saida excluirApuracao(IdReinf apuracao);
+    Saida verificar(IdReinf apuracao);
     Saida situacao(IdReinf apuracao);
 
 private:
-    std::string situacaoApuracao(IdReinf apuracao);
-    void exigirSituacao(IdReinf apuracao, std::initializer_list<const char*> permitidas);
-    void gravarSituacao(IdReinf apuracao, const char* situacao, const char* carimbo);
-    void limparCarimbosDeEnvio(IdReinf apuracao);
-    void registrarResultado(IdReinf apuracao, int codigo);
-    int situacaoFechamentoGravada(IdReinf apuracao, EnumTipoEvento tipo);
     Saida mostrarEventos(IdReinf apuracao);
+    Saida mostrarTransmissao(IdReinf apuracao);
 
     std::ostream& m_out;
+    class Impressora;
+    std::unique_ptr<Impressora> m_impressora;
 };
 
 } // namespace reinfcli

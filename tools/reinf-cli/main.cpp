@@ -20,26 +20,38 @@ ORVIX_CONNINFO.
 
 Comandos:
   list EMPRESA               apurações da empresa, com a contagem dos eventos por situação
+  create EMPRESA AAAA-MM     cria a apuração do mês (situação AB) com os dados da última
   status ID                  situação da apuração e de cada evento
   assess ID [TIPO...]        apura R2010, R2055, R4010 e R4020 (ou só os tipos dados)
   close ID                   fecha: gera R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099
                              e R-4099 numa transação; situação FE
+  check ID                   monta e valida cada evento pendente sem enviar nada e lista todos
+                             os problemas (evento, registro, campo, mensagem)
   send ID                    envia os eventos pendentes na ordem fixa e acompanha os
-                             fechamentos; situação EV (aceito) ou PR (em processamento)
-  consult ID                 consulta os eventos em processamento; PR passa a EV quando os
-                             dois fechamentos foram aceitos
-  reopen ID                  FE: reabre no banco; EV: envia R-2098 e R-4099 de reabertura
-  exclude ID TIPO [EVENTO]   exclui na Receita por R-9000 (R2010 inteiro, ou o EVENTO de
-                             R2050, R2055, R2060, R4010, R4020)
+                             fechamentos; a situação sai dos fechamentos gravados: EV (todos os
+                             fechamentos que o mês exige aceitos), PR (um em processamento), FE
+  consult ID                 consulta os eventos em processamento; a situação segue a mesma regra
+  reopen ID                  reabre na Receita só as séries com fechamento aceito (R-2098,
+                             R-4099 de reabertura); sem nenhuma, reabre no banco; situação AB
+                             quando todas as reaberturas foram aceitas
+  exclude ID TIPO [EVENTO]   exclui cada evento pela sua situação: aceito por R-9000, não
+                             enviado no banco; em processamento recusa (R2010 inteiro, ou o
+                             EVENTO de R2050, R2055, R2060, R4010, R4020); apuração em AB
+  delete ID                  exclui a apuração; recusa a que tem eventos enviados
 
 Códigos de saída:
-  0  concluído; nenhum evento recusado nem em processamento
-  1  a operação falhou (banco, certificado, schema, transmissão); nada foi perdido: os
+  0  concluído; nada recusado, em processamento ou a enviar
+  1  a Receita não pôde ser alcançada ou respondeu algo ilegível; nada foi perdido: os
      eventos já respondidos guardam a resposta, os demais continuam pendentes
   2  linha de comando inválida
   3  apuração inexistente ou em situação que não permite o comando
-  4  concluído, mas a Receita recusou eventos (situação NE com mensagem): corrija e reenvie
-  5  concluído, mas há eventos em processamento: execute consult mais tarde
+  4  a Receita recusou eventos (NE com mensagem), a reabertura ou a exclusão: corrija e reenvie
+  5  há eventos em processamento: execute consult mais tarde
+  6  fechamentos ainda não enviados: execute send
+  7  falha do banco de dados
+  8  certificado ou seus parâmetros
+  9  um evento não atende ao leiaute ou ao schema: execute check para a lista completa
+  10 operação cancelada
 )";
 
 struct Linha {
@@ -87,6 +99,11 @@ reinfcli::Saida executar(reinfcli::Comandos& c, const std::vector<std::string>& 
     const std::string& comando = a[0];
     if (comando == "list")
         return c.listar(numero(a, 1, "a empresa"));
+    if (comando == "create") {
+        if (a.size() < 3)
+            throw reinfcli::ErroDeUso{reinfcli::Uso, "Informe a competência (aaaa-mm)."};
+        return c.criar(numero(a, 1, "a empresa"), a[2]);
+    }
     const IdReinf id = numero(a, 1, "a apuração");
     if (comando == "status")
         return c.situacao(id);
@@ -98,6 +115,10 @@ reinfcli::Saida executar(reinfcli::Comandos& c, const std::vector<std::string>& 
         return c.enviar(id);
     if (comando == "consult")
         return c.consultar(id);
+    if (comando == "check")
+        return c.verificar(id);
+    if (comando == "delete")
+        return c.excluirApuracao(id);
     if (comando == "reopen")
         return c.reabrir(id);
     if (comando == "exclude") {
@@ -115,12 +136,11 @@ int main(int argc, char** argv) {
         const Linha linha = lerLinha(argc, argv);
         orvix::data::Database database("data_base");
         database.setParams({"SERVER NAME=" + linha.conninfo});
-        database.connection();
-        TTransmissor::getInstance().setObservador(
-            [](IdReinf idEvento, const std::string& situacao, const std::string& protocolo) {
-                std::cout << "  evento " << idEvento << " -> " << situacao
-                          << (protocolo.empty() ? "" : " (" + protocolo + ")") << std::endl;
-            });
+        try {
+            database.connection();
+        } catch (const std::exception& e) {
+            throw ErroFluxo(ErroFluxo::Tipo::Banco, e.what());
+        }
         reinfcli::Comandos comandos(std::cout);
         return executar(comandos, linha.argumentos);
     } catch (const reinfcli::ErroDeUso& e) {
@@ -128,8 +148,11 @@ int main(int argc, char** argv) {
         if (e.saida == reinfcli::Uso)
             std::cerr << "Use reinf-cli --help.\n";
         return e.saida;
+    } catch (const ErroFluxo& e) {
+        std::cerr << "reinf-cli: " << e.what() << "\n";
+        return reinfcli::saidaDoErro(e.tipo());
     } catch (const std::exception& e) {
         std::cerr << "reinf-cli: " << e.what() << "\n";
-        return reinfcli::Falha;
+        return reinfcli::saidaDoErro(ErroFluxo::classificar(std::current_exception()));
     }
 }

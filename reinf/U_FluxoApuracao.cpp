@@ -1,0 +1,636 @@
+#include "U_FluxoApuracao.h"
+
+#include "U_CReinfApuracao.h"
+#include "U_Eventos.h"
+#include "U_Orvix.h"
+#include "client.h"
+#include "connection.h"
+#include "database.h"
+#include "databaseerror.h"
+#include "error.h"
+
+#include <functional>
+#include <sstream>
+
+using orvix::data::Query;
+using Tipo = ErroFluxo::Tipo;
+
+// ---- ErroFluxo ------------------------------------------------------------------------------
+
+ErroFluxo::Tipo ErroFluxo::classificar(std::exception_ptr falha) {
+    try {
+        std::rethrow_exception(falha);
+    } catch (const ErroFluxo& e) {
+        return e.tipo();
+    } catch (const orvix::data::DatabaseError&) {
+        return Tipo::Banco;
+    } catch (const efdreinf::CertificateError&) {
+        return Tipo::Certificado;
+    } catch (const efdreinf::TransportError&) {
+        return Tipo::Transporte;
+    } catch (const efdreinf::AnswerError&) {
+        return Tipo::Transporte;
+    } catch (...) {
+        return Tipo::Schema;
+    }
+}
+
+namespace {
+
+// ---- Helpers --------------------------------------------------------------------------------
+
+orvix::data::Connection& conexao() {
+    return orvix::data::Database::get("data_base").connection();
+}
+
+std::unique_ptr<Query> consulta(const std::string& sql, IdReinf idApuracao) {
+    auto q = TGenericReinf::getInstance().getDataSet(sql);
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    return q;
+}
+
+void executarSql(const std::string& sql, IdReinf idApuracao) {
+    auto q = TGenericReinf::getInstance().getDataSet(sql);
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->execSql();
+}
+
+// Package work and local changes: one transaction of its own (joined when the caller has one).
+void emTransacao(const std::function<void()>& trabalho) {
+    if (conexao().inTransaction()) {
+        trabalho();
+        return;
+    }
+    orvix::data::Transaction transacao(conexao());
+    trabalho();
+    transacao.commit();
+}
+
+// Answers of the Receita are never recorded inside a transaction someone else may roll back.
+void exigirSemTransacao() {
+    if (conexao().inTransaction())
+        throw ErroFluxo(Tipo::Situacao,
+                        "A transmissão não pode ser feita dentro de uma transação aberta.");
+}
+
+// Every failure leaves as an ErroFluxo of its type, with its message as it stands.
+void executar(const std::function<void()>& operacao) {
+    try {
+        operacao();
+    } catch (const ErroFluxo&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ErroFluxo(ErroFluxo::classificar(std::current_exception()), e.what());
+    }
+}
+
+std::string tipoComHifen(EnumTipoEvento tipo) {
+    const std::string texto = TipoEventoTexto(tipo);
+    return texto.empty() ? texto : texto.substr(0, 1) + "-" + texto.substr(1);
+}
+
+void avisar(ObservadorFluxo* observador, ProgressoFluxo passo) {
+    if (observador)
+        observador->progresso(passo);
+}
+
+void avisarTexto(ObservadorFluxo* observador, ProgressoFluxo::Etapa etapa, std::string texto) {
+    ProgressoFluxo passo;
+    passo.etapa = etapa;
+    passo.texto = std::move(texto);
+    avisar(observador, passo);
+}
+
+void atualizarCarimbo(IdReinf idApuracao, const char* situacao, const std::string& carimbo) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "update orvix_fis.reinf_apuracao set situacao = :situacao, usuario_" + carimbo +
+        " = :usuario, data_" + carimbo + " = :data where id_reinf_apuracao = :id_reinf_apuracao");
+    q->bind("situacao", std::string(situacao))
+        .bind("usuario", UsuarioBanco())
+        .bind("data", DataHoraServidor())
+        .bind("id_reinf_apuracao", idApuracao);
+    q->execSql();
+}
+
+// Follows the transmitter for one operation: counts the events, reports every wait and every
+// finished event, and answers the cancel request.
+class Acompanhamento : public AcompanhamentoTransmissao {
+public:
+    Acompanhamento(ObservadorFluxo* observador, int total)
+        : m_observador(observador), m_total(total) {}
+
+    bool cancelado() const override { return m_observador && m_observador->cancelado(); }
+
+    void esperando(long milissegundos) override {
+        ProgressoFluxo passo;
+        passo.etapa = ProgressoFluxo::Etapa::Espera;
+        passo.esperaMs = milissegundos;
+        passo.texto = "Aguardando " + std::to_string(milissegundos) + " ms pela Receita...";
+        avisar(m_observador, passo);
+    }
+
+    void eventoConcluido(IdReinf idEvento) override {
+        auto q = TGenericReinf::getInstance().getDataSet(
+            "select tipo_evento, situacao_rfb from orvix_fis.reinf_evento\n"
+            " where id_reinf_evento = :id_reinf_evento");
+        q->bind("id_reinf_evento", idEvento);
+        q->open();
+        if (q->eof())
+            return;
+        ProgressoFluxo passo;
+        passo.etapa = ProgressoFluxo::Etapa::Evento;
+        passo.atual = ++m_feitos;
+        passo.total = std::max(m_total, m_feitos);
+        passo.tipo = TipoEventoDeTexto(q->field("tipo_evento").asString());
+        passo.idEvento = idEvento;
+        passo.situacao = q->field("situacao_rfb").asString();
+        passo.texto = "Evento " + std::to_string(passo.atual) + " de " +
+                      std::to_string(passo.total) + ": " + tipoComHifen(passo.tipo) +
+                      " (registro " + std::to_string(idEvento) + ") " + passo.situacao;
+        avisar(m_observador, passo);
+    }
+
+    void pararSeCancelado() const {
+        if (cancelado())
+            throw ErroFluxo(Tipo::Cancelado, ErroFluxo::MensagemCancelado);
+    }
+
+private:
+    ObservadorFluxo* m_observador;
+    int m_total;
+    int m_feitos = 0;
+};
+
+// Rows a send of the assessment takes now (closings included; reopenings are no part of it).
+int eventosAEnviar(IdReinf idApuracao) {
+    auto q = consulta("select count(*) n from orvix_fis.reinf_evento\n"
+                      " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'NE'\n"
+                      "   and tipo_evento not in ('R2098', 'R9000')\n"
+                      "   and coalesce(referencia, '') <> '" +
+                          std::string(ReferenciaReabertura) + "'",
+                      idApuracao);
+    return static_cast<int>(q->field("n").asInteger());
+}
+
+const char* nomeSerie(SerieFechamento serie) {
+    return serie == SerieFechamento::R2000 ? "R-2098" : "R-4099";
+}
+
+// ---- Exclusion ------------------------------------------------------------------------------
+
+struct EventoAExcluir {
+    IdReinf id = 0;
+    std::string situacao;
+    IdReinf exclusao = 0; // its R-9000 row, when it has one
+    std::string situacaoExclusao;
+};
+
+std::vector<EventoAExcluir> eventosAExcluir(IdReinf idApuracao, EnumTipoEvento tipo,
+                                            IdReinf idEvento) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select e.id_reinf_evento, e.situacao_rfb, x.id_reinf_evento id_exclusao,\n"
+        "       coalesce(x.situacao_rfb, '') situacao_exclusao\n"
+        "  from orvix_fis.reinf_evento e\n"
+        "  left join orvix_fis.reinf_evento x\n"
+        "    on x.id_reinf_evento_referencia = e.id_reinf_evento and x.tipo_evento = 'R9000'\n"
+        " where e.id_reinf_apuracao = :id_reinf_apuracao and e.tipo_evento = :tipo_evento\n"
+        "   and (:id_reinf_evento = 0 or e.id_reinf_evento = :id_evento)\n"
+        " order by e.id_reinf_evento");
+    q->bind("id_reinf_apuracao", idApuracao)
+        .bind("tipo_evento", TipoEventoTexto(tipo))
+        .bind("id_reinf_evento", idEvento)
+        .bind("id_evento", idEvento);
+    q->open();
+    std::vector<EventoAExcluir> eventos;
+    for (; !q->eof(); q->next())
+        eventos.push_back(
+            {q->field("id_reinf_evento").asInteger(), q->field("situacao_rfb").asString(),
+             q->field("id_exclusao").isNull() ? 0 : q->field("id_exclusao").asInteger(),
+             q->field("situacao_exclusao").asString()});
+    return eventos;
+}
+
+bool exclusivel(EnumTipoEvento tipo) {
+    return tipo == teR2010 || tipo == teR2050 || tipo == teR2055 || tipo == teR2060 ||
+           tipo == teR4010 || tipo == teR4020;
+}
+
+// ---- Check ----------------------------------------------------------------------------------
+
+// Alert format that keeps the field and the message apart.
+constexpr const char* FormatoVerificacao = "%TAGNIVEL%\t%MSG%";
+
+void acrescentarProblemas(std::vector<ProblemaEvento>& problemas, ProblemaEvento base,
+                          const std::exception& e) {
+    const std::string texto = e.what();
+    if (!dynamic_cast<const efdreinf::SchemaError*>(&e)) {
+        base.mensagem = texto;
+        problemas.push_back(base);
+        return;
+    }
+    std::istringstream linhas(texto);
+    std::string linha;
+    std::getline(linhas, linha); // the heading
+    while (std::getline(linhas, linha)) {
+        ProblemaEvento p = base;
+        const auto tab = linha.find('\t');
+        p.campo = tab == std::string::npos ? std::string() : linha.substr(0, tab);
+        p.mensagem = tab == std::string::npos ? linha : linha.substr(tab + 1);
+        problemas.push_back(p);
+    }
+}
+
+std::string referenciaDoEvento(IdReinf idEvento) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select coalesce(referencia, '') referencia from orvix_fis.reinf_evento\n"
+        " where id_reinf_evento = :id_reinf_evento");
+    q->bind("id_reinf_evento", idEvento);
+    q->open();
+    return q->eof() ? std::string() : q->field("referencia").asString();
+}
+
+} // namespace
+
+// ---- TFluxoApuracao -------------------------------------------------------------------------
+
+TFluxoApuracao::TFluxoApuracao(IdReinf idApuracao, ObservadorFluxo* observador)
+    : m_idApuracao(idApuracao), m_observador(observador) {}
+
+TFluxoApuracao::~TFluxoApuracao() = default;
+
+IdReinf TFluxoApuracao::criar(long long codigoEmpresa, const orvix::DateTime& competencia) {
+    IdReinf id = 0;
+    executar([&] {
+        const orvix::DateTime mes = competencia.firstDayOfMonth();
+        auto existente = TGenericReinf::getInstance().getDataSet(
+            "select 1 from orvix_fis.reinf_apuracao\n"
+            " where codigo_empresa = :codigo_empresa and data_inicial = :data_inicial");
+        existente->bind("codigo_empresa", static_cast<std::int64_t>(codigoEmpresa))
+            .bind("data_inicial", mes);
+        existente->open();
+        if (!existente->eof())
+            throw ErroFluxo(Tipo::Situacao, "Já existe uma apuração cadastrada no período "
+                                            "informado. Altere a competencia da apuração");
+        emTransacao([&] {
+            id = static_cast<IdReinf>(ProximoSequencial("orvix_fis.sq_reinf_apuracao"));
+            // Defaults of the company's assessment with the highest id, or the fixed ones.
+            auto q = TGenericReinf::getInstance().getDataSet(
+                "insert into orvix_fis.reinf_apuracao\n"
+                "  (id_reinf_apuracao, codigo_empresa, data_inicial, situacao, ambiente,\n"
+                "   classificacao_tributaria, indicativo_escrituracao_ecd,\n"
+                "   indicativo_desoneracao_folha, possui_acordo_isencao_multa,\n"
+                "   situacao_pessoa_juridica, contato_nome, contato_cpf, contato_tel_fixo,\n"
+                "   contato_tel_celular, contato_email, validade_inicial_contribuinte,\n"
+                "   validade_final_contribuinte)\n"
+                "select p.id, p.empresa, p.mes, 'AB', coalesce(u.ambiente, 0),\n"
+                "       case when u.id_reinf_apuracao is null then '06'\n"
+                "            else u.classificacao_tributaria end,\n"
+                "       coalesce(u.indicativo_escrituracao_ecd, 0),\n"
+                "       coalesce(u.indicativo_desoneracao_folha, 0),\n"
+                "       coalesce(u.possui_acordo_isencao_multa, 0),\n"
+                "       coalesce(u.situacao_pessoa_juridica, 0), u.contato_nome, u.contato_cpf,\n"
+                "       u.contato_tel_fixo, u.contato_tel_celular, u.contato_email,\n"
+                "       case when u.id_reinf_apuracao is null\n"
+                "            then date_trunc('month', localtimestamp)::date\n"
+                "            else coalesce(u.validade_inicial_contribuinte, u.data_inicial) end,\n"
+                "       case when u.id_reinf_apuracao is null then date '2099-12-01'\n"
+                "            else coalesce(u.validade_final_contribuinte, date '2099-12-31') end\n"
+                "  from (select cast(:id as bigint) id, cast(:codigo_empresa as bigint) empresa,\n"
+                "               cast(:data_inicial as date) mes) p\n"
+                "  left join lateral (select * from orvix_fis.reinf_apuracao a\n"
+                "                      where a.codigo_empresa = p.empresa\n"
+                "                      order by a.id_reinf_apuracao desc limit 1) u on true");
+            q->bind("id", id)
+                .bind("codigo_empresa", static_cast<std::int64_t>(codigoEmpresa))
+                .bind("data_inicial", mes);
+            q->execSql();
+        });
+    });
+    return id;
+}
+
+std::string TFluxoApuracao::situacao() const {
+    std::string atual;
+    executar([&] {
+        auto q = consulta("select situacao from orvix_fis.reinf_apuracao\n"
+                          " where id_reinf_apuracao = :id_reinf_apuracao",
+                          m_idApuracao);
+        if (q->eof())
+            throw ErroFluxo(Tipo::Situacao,
+                            "Apuração " + std::to_string(m_idApuracao) + " não encontrada.");
+        atual = q->field("situacao").asString();
+    });
+    return atual;
+}
+
+namespace {
+
+std::string exigirSituacao(const TFluxoApuracao& fluxo,
+                           std::initializer_list<const char*> permitidas) {
+    const std::string atual = fluxo.situacao();
+    std::string lista;
+    for (const char* s : permitidas) {
+        if (atual == s)
+            return atual;
+        lista += (lista.empty() ? "" : ", ") + std::string(s);
+    }
+    throw ErroFluxo(Tipo::Situacao, "A apuração " + std::to_string(fluxo.idApuracao()) +
+                                        " está na situação " + atual + "; a operação exige " +
+                                        lista + ".");
+}
+
+} // namespace
+
+void TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
+    executar([&] {
+        exigirSituacao(*this, {SituacaoApuracao::Aberto});
+        TReinfApuracao coordenador(m_idApuracao);
+        const std::vector<EnumTipoEvento> todos{teR2010, teR2055, teR4010, teR4020};
+        for (EnumTipoEvento tipo : tipos.empty() ? todos : tipos)
+            if (std::find(todos.begin(), todos.end(), tipo) == todos.end())
+                throw ErroFluxo(Tipo::Situacao, "Apuração de " + tipoComHifen(tipo) +
+                                                    " não existe (R-2010, R-2055, R-4010, "
+                                                    "R-4020).");
+        emTransacao([&] {
+            for (EnumTipoEvento tipo : tipos.empty() ? todos : tipos) {
+                avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
+                            "Apurando " + tipoComHifen(tipo) + "...");
+                switch (tipo) {
+                case teR2010:
+                    coordenador.gerarServicosTomados();
+                    break;
+                case teR2055:
+                    coordenador.gerarAquisicaoProducaoRural();
+                    break;
+                case teR4010:
+                    coordenador.GerarPagamentosCreditosPessoaFisica();
+                    break;
+                default:
+                    coordenador.GerarPagamentosCreditosPessoaJuridica();
+                    break;
+                }
+            }
+            atualizarCarimbo(m_idApuracao, SituacaoApuracao::Aberto, "apuracao");
+        });
+    });
+}
+
+void TFluxoApuracao::fechar() {
+    executar([&] {
+        exigirSituacao(*this, {SituacaoApuracao::Aberto});
+        avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
+                    "Gerando R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099 e R-4099...");
+        TReinfApuracao c(m_idApuracao);
+        emTransacao([&] {
+            c.gerarDadosContribuinteReinf();
+            c.gerarProcessosJudiciais();
+            c.gerarComercializacaoProducao();
+            c.GerarPagamentosCreditosNaoIdentificados();
+            c.GerarRetencaRecebimento();
+            c.gerarCPRB();
+            c.gerarFechamento();
+            c.gerarFechamento4099();
+            atualizarCarimbo(m_idApuracao, SituacaoApuracao::Fechado, "fechamento");
+        });
+    });
+}
+
+void TFluxoApuracao::enviar() {
+    executar([&] {
+        exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::EmProcessamento});
+        exigirSemTransacao();
+        avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio, "Enviando os eventos...");
+        Acompanhamento acompanhamento(m_observador, eventosAEnviar(m_idApuracao));
+        std::exception_ptr falha;
+        {
+            TTransmissor::Sessao sessao(&acompanhamento);
+            TReinfApuracao coordenador(m_idApuracao);
+            try {
+                coordenador.enviarApuracao();
+            } catch (...) {
+                falha = std::current_exception();
+            }
+        }
+        // Whatever stopped the send, the closings already answered decide the situation.
+        TGenericReinf::getInstance().atualizarSituacaoPelosFechamentos(m_idApuracao);
+        if (falha)
+            std::rethrow_exception(falha);
+    });
+}
+
+void TFluxoApuracao::consultar() {
+    executar([&] {
+        situacao();
+        exigirSemTransacao();
+        struct EmProcessamento {
+            IdReinf id;
+            std::string protocolo;
+        };
+        std::vector<EmProcessamento> linhas;
+        auto q = consulta("select id_reinf_evento, numero_protocolo\n"
+                          "  from orvix_fis.reinf_evento\n"
+                          " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'P'\n"
+                          "   and numero_protocolo is not null\n"
+                          " order by id_reinf_evento",
+                          m_idApuracao);
+        for (; !q->eof(); q->next())
+            linhas.push_back(
+                {q->field("id_reinf_evento").asInteger(), q->field("numero_protocolo").asString()});
+        avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
+                    "Consultando " + std::to_string(linhas.size()) +
+                        " evento(s) em processamento...");
+        Acompanhamento acompanhamento(m_observador, static_cast<int>(linhas.size()));
+        std::exception_ptr falha;
+        if (!linhas.empty()) {
+            TTransmissor::Sessao sessao(&acompanhamento);
+            TTransmissor& transmissor = TTransmissor::getInstance();
+            try {
+                transmissor.configurarTransmissor(m_idApuracao);
+                for (const auto& linha : linhas) {
+                    acompanhamento.pararSeCancelado();
+                    transmissor.consultar(linha.id, linha.protocolo);
+                    acompanhamento.eventoConcluido(linha.id);
+                }
+            } catch (...) {
+                falha = std::current_exception();
+            }
+        }
+        TGenericReinf::getInstance().atualizarSituacaoPelosFechamentos(m_idApuracao);
+        if (falha)
+            std::rethrow_exception(falha);
+    });
+}
+
+void TFluxoApuracao::reabrir() {
+    executar([&] {
+        exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::Enviado});
+        TGenericReinf& registro = TGenericReinf::getInstance();
+        std::vector<SerieFechamento> fechadas;
+        for (SerieFechamento serie : {SerieFechamento::R2000, SerieFechamento::R4000})
+            if (registro.serieFechadaNaReceita(m_idApuracao, serie))
+                fechadas.push_back(serie);
+        if (fechadas.empty()) {
+            // Nothing closed at the Receita: the period reopens in the database only.
+            if (!registro.concluirReabertura(m_idApuracao))
+                throw ErroFluxo(Tipo::Situacao, "Há uma reabertura em processamento na Receita: "
+                                                "consulte a apuração antes de reabri-la.");
+            return;
+        }
+        exigirSemTransacao();
+        Acompanhamento acompanhamento(m_observador, static_cast<int>(fechadas.size()));
+        TTransmissor::Sessao sessao(&acompanhamento);
+        TReinfApuracao coordenador(m_idApuracao);
+        for (SerieFechamento serie : fechadas) {
+            acompanhamento.pararSeCancelado();
+            avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
+                        std::string("Reabrindo na Receita (") + nomeSerie(serie) + ")...");
+            emTransacao([&] { coordenador.gerarReabertura(serie); });
+            coordenador.enviarReabertura(serie);
+        }
+        bool emProcessamento = false;
+        for (SerieFechamento serie : fechadas) {
+            auto q = TGenericReinf::getInstance().getDataSet(
+                "select situacao_rfb, coalesce(mensagem, '') mensagem\n"
+                "  from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+            q->bind("id_reinf_evento", registro.ultimaReabertura(m_idApuracao, serie));
+            q->open();
+            const std::string estado =
+                q->eof() ? std::string() : q->field("situacao_rfb").asString();
+            if (estado == SituacaoRfb::NaoEnviado)
+                throw ErroFluxo(Tipo::Recusa, std::string("A Receita recusou a reabertura (") +
+                                                  nomeSerie(serie) +
+                                                  "): " + q->field("mensagem").asString());
+            emProcessamento = emProcessamento || estado == SituacaoRfb::EmProcessamento;
+        }
+        if (emProcessamento) {
+            avisarTexto(m_observador, ProgressoFluxo::Etapa::Mensagem,
+                        "Reabertura em processamento na Receita: consulte mais tarde.");
+            return;
+        }
+        registro.concluirReabertura(m_idApuracao);
+    });
+}
+
+void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
+    executar([&] {
+        exigirSituacao(*this, {SituacaoApuracao::Aberto});
+        if (!exclusivel(tipo))
+            throw ErroFluxo(Tipo::Situacao,
+                            "Exclusão de " + tipoComHifen(tipo) +
+                                " não existe (R-2010, R-2050, R-2055, R-2060, R-4010, R-4020).");
+        if (tipo != teR2010 && idEvento <= 0)
+            throw ErroFluxo(Tipo::Situacao,
+                            "Informe o evento " + tipoComHifen(tipo) + " a excluir.");
+        const auto eventos = eventosAExcluir(m_idApuracao, tipo, idEvento);
+        if (idEvento > 0 && eventos.empty())
+            throw ErroFluxo(Tipo::Situacao, "O evento " + std::to_string(idEvento) + " (" +
+                                                tipoComHifen(tipo) + ") não pertence à apuração " +
+                                                std::to_string(m_idApuracao) + ".");
+        // Each row by its own state; nothing changes while one of them is in processing.
+        for (const auto& e : eventos)
+            if (e.situacao == SituacaoRfb::EmProcessamento ||
+                e.situacaoExclusao == SituacaoRfb::EmProcessamento)
+                throw ErroFluxo(Tipo::Situacao,
+                                "O evento " + std::to_string(e.id) +
+                                    " está em processamento na Receita: consulte-o antes de "
+                                    "excluí-lo.");
+        TReinfApuracao coordenador(m_idApuracao);
+        bool transmitir = false;
+        emTransacao([&] {
+            for (const auto& e : eventos) {
+                if (e.situacao == SituacaoRfb::NaoEnviado) {
+                    auto q = TGenericReinf::getInstance().getDataSet(
+                        "delete from orvix_fis.reinf_evento\n"
+                        " where id_reinf_evento = :id_reinf_evento and situacao_rfb = 'NE'");
+                    q->bind("id_reinf_evento", e.id);
+                    q->execSql();
+                } else if (e.exclusao == 0) {
+                    coordenador.gerarExclusao(tipo, e.id);
+                    transmitir = true;
+                } else if (e.situacaoExclusao == SituacaoRfb::NaoEnviado) {
+                    transmitir = true; // an earlier exclusion that did not go out
+                }
+            }
+        });
+        if (!transmitir)
+            return;
+        exigirSemTransacao();
+        Acompanhamento acompanhamento(m_observador, 0);
+        TTransmissor::Sessao sessao(&acompanhamento);
+        avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
+                    "Enviando as exclusões (R-9000)...");
+        TTransmissor::getInstance().configurarTransmissor(m_idApuracao);
+        coordenador.construtoresEmOrdemDeEnvio().back()->enviar();
+        auto recusada = consulta("select x.id_reinf_evento, coalesce(x.mensagem, '') mensagem\n"
+                                 "  from orvix_fis.reinf_evento x\n"
+                                 " where x.id_reinf_apuracao = :id_reinf_apuracao\n"
+                                 "   and x.tipo_evento = 'R9000' and x.situacao_rfb = 'NE'\n"
+                                 " order by x.id_reinf_evento",
+                                 m_idApuracao);
+        if (!recusada->eof())
+            throw ErroFluxo(Tipo::Recusa, "A Receita recusou a exclusão (R-9000, registro " +
+                                              recusada->field("id_reinf_evento").asString() +
+                                              "): " + recusada->field("mensagem").asString());
+    });
+}
+
+void TFluxoApuracao::excluirApuracao() {
+    executar([&] {
+        situacao();
+        auto q = consulta("select count(*) n from orvix_fis.reinf_evento\n"
+                          " where id_reinf_apuracao = :id_reinf_apuracao\n"
+                          "   and (situacao_rfb in ('P', 'A') or numero_protocolo is not null\n"
+                          "        or xml_envio is not null)",
+                          m_idApuracao);
+        if (q->field("n").asInteger() > 0)
+            throw ErroFluxo(Tipo::Situacao, "A apuração " + std::to_string(m_idApuracao) +
+                                                " possui eventos enviados à Receita e não pode "
+                                                "ser excluída.");
+        emTransacao([&] {
+            executarSql("delete from orvix_fis.reinf_apuracao "
+                        "where id_reinf_apuracao = :id_reinf_apuracao",
+                        m_idApuracao);
+        });
+    });
+}
+
+std::vector<ProblemaEvento> TFluxoApuracao::verificar() {
+    std::vector<ProblemaEvento> problemas;
+    executar([&] {
+        situacao();
+        Acompanhamento acompanhamento(m_observador, 0);
+        TTransmissor::Sessao sessao(&acompanhamento);
+        TTransmissor& transmissor = TTransmissor::getInstance();
+        transmissor.configurarTransmissor(m_idApuracao);
+        efdreinf::Client& componente = transmissor.componente();
+        efdreinf::ClientConfig configuracao = componente.config();
+        configuracao.alertFormat = FormatoVerificacao;
+        componente.configure(configuracao);
+        TReinfApuracao coordenador(m_idApuracao);
+        for (TEventoReinf* construtor : coordenador.construtoresEmOrdemDeEnvio()) {
+            acompanhamento.pararSeCancelado();
+            construtor->percorrerPendentes(
+                [&](IdReinf idEvento, const efdreinf::Event* evento, std::exception_ptr falha) {
+                    ProblemaEvento base;
+                    base.tipo = construtor->tipo();
+                    base.idEvento = idEvento;
+                    base.registro = referenciaDoEvento(idEvento);
+                    try {
+                        if (falha)
+                            std::rethrow_exception(falha);
+                        componente.clearEvents();
+                        componente.addEvent(*evento);
+                        componente.generate();
+                    } catch (const std::exception& e) {
+                        acrescentarProblemas(problemas, base, e);
+                    }
+                });
+        }
+        componente.clearEvents();
+        // The next send configures the component again, with the usual alert format.
+        configuracao.alertFormat = efdreinf::ClientConfig{}.alertFormat;
+        componente.configure(configuracao);
+    });
+    return problemas;
+}

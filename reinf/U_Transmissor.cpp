@@ -1,0 +1,822 @@
+#include "U_Transmissor.h"
+
+#include "U_FluxoApuracao.h"
+#include "U_Orvix.h"
+#include "client.h"
+#include "connection.h"
+#include "database.h"
+#include "databaseerror.h"
+#include "error.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+using orvix::DateTime;
+using orvix::data::Null;
+using orvix::data::Query;
+using orvix::data::Value;
+
+namespace {
+
+Value textoOuNulo(const std::string& texto) {
+    return texto.empty() ? Value(Null{}) : Value(texto);
+}
+
+} // namespace
+
+// ---- TGenericReinf -------------------------------------------------------------------------
+
+TGenericReinf& TGenericReinf::getInstance() {
+    static TGenericReinf instancia;
+    return instancia;
+}
+
+std::unique_ptr<Query> TGenericReinf::getDataSet(const std::string& sql) const {
+    return std::make_unique<Query>("data_base", sql);
+}
+
+EnumTipoEvento TGenericReinf::tipoEvento(std::string_view eventoStr) const {
+    return TipoEventoDeTexto(eventoStr);
+}
+
+IdReinf TGenericReinf::novoEvento(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento,
+                                  const std::string& referencia,
+                                  const std::string& idEventoReferencia) {
+    const auto id = static_cast<IdReinf>(ProximoSequencial("orvix_fis.sq_reinf_evento"));
+    auto q = getDataSet(
+        "INSERT INTO orvix_fis.reinf_evento\n"
+        "  (id_reinf_evento, id_reinf_apuracao, tipo_evento, situacao_evento, situacao_rfb, "
+        "referencia, id_reinf_evento_referencia)\n"
+        "VALUES\n"
+        "  (:v_id_reinf_evento, :v_id_reinf_apuracao, :v_tipo_evento, :v_situacao_evento, "
+        ":v_situacao_rfb, :v_referencia, :v_id_reinf_evento_referencia)");
+    q->bind("v_id_reinf_evento", id)
+        .bind("v_id_reinf_apuracao", idApuracaoReinf)
+        .bind("v_tipo_evento", tipoEventoStr(tipoEvento))
+        .bind("v_situacao_evento", std::string("N"))
+        .bind("v_situacao_rfb", std::string(SituacaoRfb::NaoEnviado))
+        .bind("v_referencia", referencia)
+        .bind("v_id_reinf_evento_referencia", idEventoReferencia);
+    q->execSql();
+    return id;
+}
+
+IdReinf TGenericReinf::eventoAutorizadoNaReceita(IdReinf idApuracaoReinf,
+                                                 EnumTipoEvento tipoEvento) const {
+    auto q = getDataSet("select e.id_reinf_evento from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                        "   and e.tipo_evento = :tipo_evento\n"
+                        "   and e.situacao_rfb = 'A'\n"
+                        "   and not exists (select 1 from orvix_fis.reinf_evento ee\n"
+                        "                    where ee.id_reinf_evento_referencia = "
+                        "e.id_reinf_evento)\n"
+                        " order by e.id_reinf_evento");
+    q->bind("id_reinf_apuracao", idApuracaoReinf).bind("tipo_evento", tipoEventoStr(tipoEvento));
+    q->open();
+    return q->eof() ? 0 : q->field("id_reinf_evento").asInteger();
+}
+
+void TGenericReinf::excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento) {
+    auto q = getDataSet("delete from orvix_fis.reinf_evento\n"
+                        " where tipo_evento = :tipo_evento\n"
+                        "   and situacao_rfb = 'NE'\n"
+                        "   and id_reinf_apuracao = :id_reinf_apuracao");
+    q->bind("tipo_evento", tipoEventoStr(tipoEvento)).bind("id_reinf_apuracao", idApuracaoReinf);
+    q->execSql();
+}
+
+void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& r) {
+    std::string sql = "update orvix_fis.reinf_evento set\n"
+                      "  numero_protocolo = coalesce(:numero_protocolo, numero_protocolo)\n"
+                      " ,numero_recibo    = coalesce(:numero_recibo, numero_recibo)\n"
+                      " ,data_transmissao = :data_transmissao\n"
+                      " ,situacao_rfb     = :situacao_rfb\n"
+                      " ,mensagem         = :mensagem\n";
+    if (!r.xmlEnvio.empty())
+        sql += " ,xml_envio        = :xml_envio\n";
+    if (!r.xmlRetorno.empty())
+        sql += " ,xml_retorno      = :xml_retorno\n";
+    sql += "where id_reinf_evento = :id_reinf_evento";
+    auto q = getDataSet(sql);
+    q->bind("id_reinf_evento", idEvento)
+        .bind("numero_protocolo", textoOuNulo(r.protocolo))
+        .bind("numero_recibo", textoOuNulo(r.recibo))
+        .bind("data_transmissao", DataOuHoje(r.dhProcesso))
+        .bind("situacao_rfb", r.situacao)
+        .bind("mensagem", r.mensagem);
+    if (!r.xmlEnvio.empty())
+        q->bind("xml_envio", r.xmlEnvio);
+    if (!r.xmlRetorno.empty())
+        q->bind("xml_retorno", r.xmlRetorno);
+    q->execSql();
+}
+
+std::string TGenericReinf::situacaoEvento(IdReinf idEvento) const {
+    auto q = getDataSet(
+        "select situacao_rfb from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+    q->bind("id_reinf_evento", idEvento);
+    q->open();
+    return q->eof() ? std::string() : q->field("situacao_rfb").asString();
+}
+
+// ---- What an acceptance obliges -------------------------------------------------------------
+
+namespace {
+
+// Package procedure that releases an excluded event of the type, by the accepted R-9000 row.
+std::string procedimentoLiberacao(EnumTipoEvento excluido) {
+    switch (excluido) {
+    case teR2010:
+    case teR2050:
+    case teR2055:
+    case teR2060:
+    case teR4010:
+    case teR4020:
+    case teR4040:
+    case teR4080: {
+        std::string tipo = TipoEventoTexto(excluido);
+        std::transform(tipo.begin(), tipo.end(), tipo.begin(), ::tolower);
+        return "pkg_reinf_apuracao.liberar" + tipo + "excluido";
+    }
+    default:
+        return {};
+    }
+}
+
+void executarNaTransacao(const std::function<void()>& trabalho) {
+    orvix::data::Connection& conexao = orvix::data::Database::get("data_base").connection();
+    if (conexao.inTransaction()) {
+        trabalho();
+        return;
+    }
+    orvix::data::Transaction transacao(conexao);
+    trabalho();
+    transacao.commit();
+}
+
+constexpr const char* SqlAceito =
+    "select e.tipo_evento, e.id_reinf_apuracao, coalesce(e.referencia, '') referencia,\n"
+    "       coalesce(x.tipo_evento, '') tipo_excluido\n"
+    "  from orvix_fis.reinf_evento e\n"
+    "  left join orvix_fis.reinf_evento x on x.id_reinf_evento = e.id_reinf_evento_referencia\n"
+    " where e.id_reinf_evento = :id_reinf_evento";
+
+constexpr const char* SqlValidadeAutorizada =
+    "update orvix_fis.reinf_apuracao\n"
+    "   set validade_inicial_autorizada = validade_inicial_contribuinte\n"
+    "      ,validade_final_autorizada = validade_final_contribuinte\n"
+    " where id_reinf_apuracao = :id_reinf_apuracao";
+
+} // namespace
+
+void TGenericReinf::cumprirAceite(IdReinf idEvento) {
+    try {
+        auto q = getDataSet(SqlAceito);
+        q->bind("id_reinf_evento", idEvento);
+        q->open();
+        if (q->eof())
+            return;
+        const IdReinf apuracao = q->field("id_reinf_apuracao").asInteger();
+        const EnumTipoEvento tipo = tipoEvento(q->field("tipo_evento").asString());
+        const bool reabertura = q->field("referencia").asString() == ReferenciaReabertura;
+        switch (tipo) {
+        case teR1000: {
+            auto u = getDataSet(SqlValidadeAutorizada);
+            u->bind("id_reinf_apuracao", apuracao);
+            u->execSql();
+            break;
+        }
+        case teR9000: {
+            const std::string excluido = q->field("tipo_excluido").asString();
+            const std::string liberacao =
+                excluido.empty() ? std::string() : procedimentoLiberacao(tipoEvento(excluido));
+            if (liberacao.empty())
+                break;
+            orvix::data::StoredProc proc(liberacao);
+            proc.bind("p_id_reinf_evento", idEvento);
+            proc.execProc();
+            break;
+        }
+        case teR2099:
+            atualizarSituacaoPelosFechamentos(apuracao);
+            break;
+        case teR4099:
+            if (reabertura)
+                concluirReabertura(apuracao);
+            else
+                atualizarSituacaoPelosFechamentos(apuracao);
+            break;
+        case teR2098:
+            concluirReabertura(apuracao);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        // The acceptance stays recorded; the row tells what its duty could not do.
+        auto u = getDataSet("update orvix_fis.reinf_evento set mensagem = :mensagem "
+                            "where id_reinf_evento = :id_reinf_evento");
+        u->bind("mensagem", std::string(e.what())).bind("id_reinf_evento", idEvento);
+        u->execSql();
+    }
+}
+
+// ---- Situation of an assessment from its stored closing rows -------------------------------
+
+namespace {
+
+// Rows of alias `a` that close (or reopen) the series.
+std::string filtroSerie(SerieFechamento serie, bool reabertura, const std::string& a) {
+    if (serie == SerieFechamento::R2000)
+        return a + ".tipo_evento = '" + (reabertura ? "R2098" : "R2099") + "'";
+    return a + ".tipo_evento = 'R4099' and coalesce(" + a + ".referencia, '') " +
+           (reabertura ? "=" : "<>") + " '" + ReferenciaReabertura + "'";
+}
+
+const char* tiposDaSerie(SerieFechamento serie) {
+    return serie == SerieFechamento::R2000 ? "'R2010', 'R2050', 'R2055', 'R2060'"
+                                           : "'R4010', 'R4020', 'R4040', 'R4080'";
+}
+
+std::unique_ptr<Query> ultimoFechamento(IdReinf idApuracao, SerieFechamento serie) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select f.id_reinf_evento, f.situacao_rfb, f.data_transmissao\n"
+        "  from orvix_fis.reinf_evento f\n"
+        " where f.id_reinf_apuracao = :id_reinf_apuracao and " +
+        filtroSerie(serie, false, "f") + "\n order by f.id_reinf_evento desc limit 1");
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    return q;
+}
+
+int codigoDaSituacao(const std::string& situacaoRfb) {
+    if (situacaoRfb == SituacaoRfb::Autorizado)
+        return CodigoRetorno::Aceito;
+    if (situacaoRfb == SituacaoRfb::EmProcessamento)
+        return CodigoRetorno::EmProcessamento;
+    return CodigoRetorno::Recusado;
+}
+
+bool existe(const std::string& sql, IdReinf idApuracao) {
+    auto q = TGenericReinf::getInstance().getDataSet("select exists (" + sql + ") sim");
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    return q->field("sim").asBoolean();
+}
+
+std::string situacaoGravada(IdReinf idApuracao) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = "
+        ":id_reinf_apuracao");
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    return q->eof() ? std::string() : q->field("situacao").asString();
+}
+
+constexpr SerieFechamento Series[] = {SerieFechamento::R2000, SerieFechamento::R4000};
+
+} // namespace
+
+int TGenericReinf::situacaoFechamento(IdReinf idApuracao, SerieFechamento serie) const {
+    auto q = ultimoFechamento(idApuracao, serie);
+    return q->eof() ? CodigoRetorno::SemResposta
+                    : codigoDaSituacao(q->field("situacao_rfb").asString());
+}
+
+bool TGenericReinf::fechamentoExigido(IdReinf idApuracao, SerieFechamento serie) const {
+    return existe("select 1 from orvix_fis.reinf_evento f\n"
+                  " where f.id_reinf_apuracao = :id_reinf_apuracao and " +
+                      filtroSerie(serie, false, "f") +
+                      "\n union all\n"
+                      "select 1 from orvix_fis.reinf_evento e\n"
+                      " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                      "   and e.tipo_evento in (" +
+                      tiposDaSerie(serie) +
+                      ")\n"
+                      "   and not exists (select 1 from orvix_fis.reinf_evento r\n"
+                      "                    where r.id_reinf_evento_referencia = "
+                      "e.id_reinf_evento)",
+                  idApuracao);
+}
+
+bool TGenericReinf::serieFechadaNaReceita(IdReinf idApuracao, SerieFechamento serie) const {
+    auto q = ultimoFechamento(idApuracao, serie);
+    if (q->eof() || q->field("situacao_rfb").asString() != SituacaoRfb::Autorizado)
+        return false;
+    auto r =
+        getDataSet("select exists (select 1 from orvix_fis.reinf_evento r\n"
+                   " where r.id_reinf_apuracao = :id_reinf_apuracao and " +
+                   filtroSerie(serie, true, "r") +
+                   "\n   and r.situacao_rfb = 'A' and r.id_reinf_evento > :id_fechamento) sim");
+    r->bind("id_reinf_apuracao", idApuracao)
+        .bind("id_fechamento", q->field("id_reinf_evento").asInteger());
+    r->open();
+    return !r->field("sim").asBoolean();
+}
+
+TGenericReinf::SituacaoCalculada TGenericReinf::situacaoPelosFechamentos(IdReinf idApuracao) const {
+    SituacaoCalculada calculada;
+    bool algumExigido = false, todosAceitos = true, algumEmProcessamento = false;
+    for (SerieFechamento serie : Series) {
+        if (!fechamentoExigido(idApuracao, serie))
+            continue;
+        algumExigido = true;
+        auto q = ultimoFechamento(idApuracao, serie);
+        const int codigo = q->eof() ? CodigoRetorno::Recusado
+                                    : codigoDaSituacao(q->field("situacao_rfb").asString());
+        todosAceitos = todosAceitos && codigo == CodigoRetorno::Aceito;
+        algumEmProcessamento = algumEmProcessamento || codigo == CodigoRetorno::EmProcessamento;
+        if (!q->eof() && !q->field("data_transmissao").isNull()) {
+            const orvix::DateTime data = q->field("data_transmissao").asDateTime();
+            if (calculada.dataTransmissao < data)
+                calculada.dataTransmissao = data;
+        }
+    }
+    calculada.situacao = algumExigido && todosAceitos ? SituacaoApuracao::Enviado
+                         : algumEmProcessamento       ? SituacaoApuracao::EmProcessamento
+                                                      : SituacaoApuracao::Fechado;
+    return calculada;
+}
+
+std::string TGenericReinf::atualizarSituacaoPelosFechamentos(IdReinf idApuracao) {
+    const std::string atual = situacaoGravada(idApuracao);
+    if (atual != SituacaoApuracao::Fechado && atual != SituacaoApuracao::EmProcessamento)
+        return atual;
+    const SituacaoCalculada calculada = situacaoPelosFechamentos(idApuracao);
+    const bool transmitida = calculada.situacao != SituacaoApuracao::Fechado;
+    if (!transmitida && calculada.situacao == atual)
+        return atual;
+    auto q =
+        getDataSet(transmitida ? "update orvix_fis.reinf_apuracao set situacao = :situacao,\n"
+                                 "       usuario_transmissao = :usuario, data_transmissao = :data\n"
+                                 " where id_reinf_apuracao = :id_reinf_apuracao"
+                               : "update orvix_fis.reinf_apuracao set situacao = :situacao\n"
+                                 " where id_reinf_apuracao = :id_reinf_apuracao");
+    q->bind("situacao", calculada.situacao).bind("id_reinf_apuracao", idApuracao);
+    if (transmitida)
+        q->bind("usuario", UsuarioBanco()).bind("data", DataOuHoje(calculada.dataTransmissao));
+    q->execSql();
+    return calculada.situacao;
+}
+
+IdReinf TGenericReinf::ultimaReabertura(IdReinf idApuracao, SerieFechamento serie) const {
+    auto q = getDataSet("select max(r.id_reinf_evento) id from orvix_fis.reinf_evento r\n"
+                        " where r.id_reinf_apuracao = :id_reinf_apuracao and " +
+                        filtroSerie(serie, true, "r"));
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    return q->field("id").isNull() ? 0 : q->field("id").asInteger();
+}
+
+bool TGenericReinf::concluirReabertura(IdReinf idApuracao) {
+    const std::string atual = situacaoGravada(idApuracao);
+    if (atual != SituacaoApuracao::Fechado && atual != SituacaoApuracao::Enviado)
+        return false;
+    for (SerieFechamento serie : Series)
+        if (serieFechadaNaReceita(idApuracao, serie))
+            return false;
+    if (existe("select 1 from orvix_fis.reinf_evento r\n"
+               " where r.id_reinf_apuracao = :id_reinf_apuracao and r.situacao_rfb = 'P'\n"
+               "   and ((" +
+                   filtroSerie(SerieFechamento::R2000, true, "r") + ") or (" +
+                   filtroSerie(SerieFechamento::R4000, true, "r") + "))",
+               idApuracao))
+        return false;
+    executarNaTransacao([&] {
+        orvix::data::StoredProc proc("pkg_reinf_apuracao.reabrirapuracao");
+        proc.bind("p_id_reinf_apuracao", idApuracao);
+        proc.execProc();
+        auto q = getDataSet(
+            "update orvix_fis.reinf_apuracao set situacao = 'AB', usuario_fechamento = null,\n"
+            "       data_fechamento = null, usuario_transmissao = null, data_transmissao = null\n"
+            " where id_reinf_apuracao = :id_reinf_apuracao");
+        q->bind("id_reinf_apuracao", idApuracao);
+        q->execSql();
+    });
+    return true;
+}
+
+// ---- TTransmissor ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* Cr = "\r";
+
+void acrescentar(std::string& mensagem, const std::string& linha) {
+    if (!mensagem.empty())
+        mensagem += Cr;
+    mensagem += linha;
+}
+
+// Return codes come as text; one that is not a number is an error of the answer.
+int codigoRetorno(const std::string& texto) {
+    try {
+        size_t usados = 0;
+        const int codigo = std::stoi(texto, &usados);
+        if (usados == texto.size())
+            return codigo;
+    } catch (const std::exception&) {
+    }
+    throw efdreinf::AnswerError("'" + texto + "' não é um código de retorno válido.");
+}
+
+DateTime dataDoRetorno(const std::string& texto) {
+    return DateTime::parseIso(texto).value_or(DateTime());
+}
+
+std::string situacaoDoRetorno(const std::string& cdRetorno) {
+    if (cdRetorno == "0")
+        return SituacaoRfb::Autorizado;
+    if (cdRetorno == "2")
+        return SituacaoRfb::EmProcessamento;
+    return SituacaoRfb::NaoEnviado;
+}
+
+std::filesystem::path pastaDoExecutavel() {
+    std::error_code erro;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
+    return erro ? std::filesystem::current_path() : exe.parent_path();
+}
+
+std::string descricaoRegistro(IdReinf idEvento) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select tipo_evento from orvix_fis.reinf_evento where id_reinf_evento = :id");
+    q->bind("id", idEvento);
+    q->open();
+    const std::string tipo = q->eof() ? std::string("?") : q->field("tipo_evento").asString();
+    return "Evento " + tipo + " (registro " + std::to_string(idEvento) + "): ";
+}
+
+long configuracaoNumerica(const std::map<std::string, std::string>& valores,
+                          const std::string& chave, long padrao) {
+    const auto it = valores.find(chave);
+    if (it == valores.end() || it->second.empty())
+        return padrao;
+    try {
+        return std::stol(it->second);
+    } catch (const std::exception&) {
+        return padrao;
+    }
+}
+
+std::string configuracaoTexto(const std::map<std::string, std::string>& valores,
+                              const std::string& chave) {
+    const auto it = valores.find(chave);
+    return it == valores.end() ? std::string() : it->second;
+}
+
+} // namespace
+
+TTransmissor& TTransmissor::getInstance() {
+    static TTransmissor instancia;
+    return instancia;
+}
+
+TTransmissor::TTransmissor() : m_componente(std::make_unique<efdreinf::Client>()) {}
+
+TTransmissor::~TTransmissor() = default;
+
+void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
+    ConfiguracaoTransmissor c;
+    c.idApuracao = idApuracaoReinf;
+    {
+        auto q = TGenericReinf::getInstance().getDataSet(
+            "select orvix.so_numero(e.cgc) cgc, e.uf,\n"
+            "       pkg_reinf_apuracao.buscacodigoversaoreinf(localtimestamp) versao,\n"
+            "       a.ambiente, p.caminho_certificado, p.senha_certificado\n"
+            "  from orvix_fis.reinf_apuracao a\n"
+            "  join orvix_fis.empresa e on e.codigo_empresa = a.codigo_empresa\n"
+            "  join orvix_nfe.parametros p on p.codigo_empresa = a.codigo_empresa\n"
+            " where a.id_reinf_apuracao = :id_reinf_apuracao");
+        q->bind("id_reinf_apuracao", idApuracaoReinf);
+        q->open();
+        if (q->eof())
+            throw ErroFluxo(ErroFluxo::Tipo::Certificado,
+                            "Não foi possivel localizar parametros NFe para a empresa "
+                            "correspondente! Verifique!");
+        c.cnpj = q->field("cgc").asString();
+        c.uf = q->field("uf").asString();
+        c.versao = static_cast<int>(q->field("versao").asInteger());
+        c.ambiente = static_cast<int>(q->field("ambiente").asInteger());
+        c.caminhoCertificado = q->field("caminho_certificado").asString();
+        if (c.caminhoCertificado.empty() || !std::filesystem::is_regular_file(c.caminhoCertificado))
+            throw ErroFluxo(ErroFluxo::Tipo::Certificado, "Certificado não encontrado (" +
+                                                              c.caminhoCertificado +
+                                                              ")! Verifique!");
+        c.senhaCertificado = q->field("senha_certificado").asString();
+    }
+    std::map<std::string, std::string> valores;
+    {
+        auto q = TGenericReinf::getInstance().getDataSet(
+            "select chave, valor from orvix_fis.reinf_configuracao");
+        q->open();
+        for (; !q->eof(); q->next())
+            valores[q->field("chave").asString()] = q->field("valor").asString();
+    }
+    c.urlBase = configuracaoTexto(valores, "url_base_receita");
+    c.pastaSchemas = configuracaoTexto(valores, "pasta_schemas");
+    if (c.pastaSchemas.empty())
+        c.pastaSchemas = (pastaDoExecutavel() / "Lib" / "Schemas" / "Reinf").string();
+    c.caBundle = configuracaoTexto(valores, "ca_bundle");
+    c.timeoutMs = configuracaoNumerica(valores, "timeout_ms", 5000);
+    c.tentativas = static_cast<int>(configuracaoNumerica(valores, "tentativas", 2));
+    c.intervaloTentativasMs = configuracaoNumerica(valores, "intervalo_tentativas_ms", 2000);
+    c.esperaConsultaMs = configuracaoNumerica(valores, "espera_consulta_ms", 2000);
+    c.esperaFechamentoMs = configuracaoNumerica(valores, "espera_fechamento_ms", 3000);
+
+    efdreinf::ClientConfig componente;
+    componente.pfxPath = c.caminhoCertificado;
+    componente.pfxPassword = c.senhaCertificado;
+    componente.environment =
+        c.ambiente == 0 ? efdreinf::Environment::Production : efdreinf::Environment::Restricted;
+    componente.layout = efdreinf::layoutFromVersionCode(c.versao);
+    componente.contributorType = 1;
+    componente.contributorNumber = c.cnpj;
+    componente.schemaFolder = c.pastaSchemas;
+    componente.baseUrl = c.urlBase;
+    componente.caBundle = c.caBundle;
+    componente.timeoutMs = c.timeoutMs;
+    componente.attempts = c.tentativas;
+    componente.retryIntervalMs = c.intervaloTentativasMs;
+    m_componente->configure(std::move(componente));
+    m_config = std::move(c);
+}
+
+void TTransmissor::limparTransmissor() {
+    m_componente->clearEvents();
+}
+
+void TTransmissor::adicionarEvento(efdreinf::Event evento) {
+    m_componente->addEvent(std::move(evento));
+}
+
+bool TTransmissor::esperar(long milissegundos) const {
+    if (m_acompanhamento && milissegundos > 0)
+        m_acompanhamento->esperando(milissegundos);
+    // Small steps, so that a cancel request does not wait for the whole pause.
+    constexpr long Passo = 50;
+    for (long restante = milissegundos; restante > 0; restante -= Passo) {
+        if (m_acompanhamento && m_acompanhamento->cancelado())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(restante, Passo)));
+    }
+    return !(m_acompanhamento && m_acompanhamento->cancelado());
+}
+
+TTransmissor::Sessao::Sessao(AcompanhamentoTransmissao* acompanhamento)
+    : m_trava(TTransmissor::getInstance().m_uso),
+      m_anterior(TTransmissor::getInstance().m_acompanhamento) {
+    TTransmissor::getInstance().m_acompanhamento = acompanhamento;
+}
+
+TTransmissor::Sessao::~Sessao() {
+    TTransmissor::getInstance().m_acompanhamento = m_anterior;
+}
+
+void TTransmissor::registrar(IdReinf idEvento, const RegistroRetorno& retorno) {
+    TGenericReinf& registro = TGenericReinf::getInstance();
+    const bool aceitoAgora = retorno.situacao == SituacaoRfb::Autorizado &&
+                             registro.situacaoEvento(idEvento) != SituacaoRfb::Autorizado;
+    registro.atualizarEvento(idEvento, retorno);
+    if (aceitoAgora)
+        registro.cumprirAceite(idEvento);
+    if (m_observador)
+        m_observador(idEvento, retorno.situacao, retorno.protocolo);
+}
+
+int TTransmissor::enviarEvento(IdReinf idEvento) {
+    if (m_componente->events().empty())
+        return CodigoRetorno::SemResposta;
+    // A cancel request stops before the next event leaves, never in the middle of one.
+    if (m_acompanhamento && m_acompanhamento->cancelado())
+        throw ErroFluxo(ErroFluxo::Tipo::Cancelado, ErroFluxo::MensagemCancelado);
+    const int resultado = enviarEConsultar(idEvento);
+    if (m_acompanhamento)
+        m_acompanhamento->eventoConcluido(idEvento);
+    return resultado;
+}
+
+int TTransmissor::enviarEConsultar(IdReinf idEvento) {
+    efdreinf::Exchange troca;
+    try {
+        troca = m_componente->send();
+    } catch (const std::exception& e) {
+        // Nothing reached the Receita: the row keeps its state, the user learns which one.
+        throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
+                        descricaoRegistro(idEvento) + e.what());
+    }
+    const long http = troca.response.status;
+    if (layout2() && http == 422 && troca.answer && troca.answer->statusCode == "7")
+        return registrarRecusaNaRecepcao(idEvento, troca);
+    if (http < 200 || http >= 300)
+        throw ErroFluxo(ErroFluxo::Tipo::Transporte,
+                        descricaoRegistro(idEvento) + "a Receita não recebeu o lote (HTTP " +
+                            std::to_string(http) + "). " + troca.response.body.substr(0, 500));
+
+    const DateTime data = DataAtualServidor();
+    const std::string ret = troca.response.body;
+    const std::string protocolo = troca.answer ? troca.answer->protocoloEnvio : std::string();
+    const size_t eventosNoRetorno = troca.answer ? troca.answer->events.size() : 0;
+    if (eventosNoRetorno > 0 && !layout2())
+        return registrarEventosDoLote(idEvento, troca);
+
+    if (ret.empty())
+        return CodigoRetorno::SemResposta;
+    RegistroRetorno registro;
+    registro.protocolo = protocolo;
+    registro.mensagem = ret;
+    registro.dhProcesso = data;
+    registro.xmlEnvio = troca.requestXml;
+    registro.xmlRetorno = ret;
+    // A row in processing must carry the protocol that lets a consultation complete it.
+    registro.situacao =
+        layout2() && !protocolo.empty() ? SituacaoRfb::EmProcessamento : SituacaoRfb::NaoEnviado;
+    m_ultimoProtocolo = protocolo;
+    m_ultimaDataProcessamento = DataOuHoje(data);
+    std::exception_ptr falhaAoRegistrar;
+    try {
+        registrar(idEvento, registro);
+    } catch (...) {
+        falhaAoRegistrar = std::current_exception();
+    }
+    int resultado = CodigoRetorno::SemResposta;
+    // A cancel during the pause leaves the row in processing with its protocol: a later
+    // consultation completes it.
+    if (layout2() && !protocolo.empty() && esperar(m_config.esperaConsultaMs)) {
+        try {
+            const int consulta = consultar(idEvento, protocolo);
+            if (consulta >= 0)
+                resultado = consulta;
+        } catch (const std::exception&) {
+        }
+    }
+    if (falhaAoRegistrar)
+        std::rethrow_exception(falhaAoRegistrar);
+    return resultado;
+}
+
+int TTransmissor::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca) {
+    RegistroRetorno registro;
+    for (const auto& o : troca.answer->occurrences)
+        acrescentar(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
+    if (registro.mensagem.empty())
+        registro.mensagem = troca.answer->statusDescription;
+    registro.dhProcesso = DataAtualServidor();
+    registro.xmlEnvio = troca.requestXml;
+    registro.xmlRetorno = troca.response.body;
+    registro.situacao = SituacaoRfb::NaoEnviado;
+    m_ultimoProtocolo.clear();
+    m_ultimaDataProcessamento = DataOuHoje(registro.dhProcesso);
+    registrar(idEvento, registro);
+    return CodigoRetorno::Recusado;
+}
+
+int TTransmissor::registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca) {
+    int resultado = CodigoRetorno::SemResposta;
+    for (const auto& evento : troca.answer->events) {
+        const efdreinf::ReturnEvent* total = evento.find("evtTotal");
+        if (!total)
+            continue;
+        RegistroRetorno registro;
+        registro.xmlEnvio = troca.requestXml;
+        registro.xmlRetorno = troca.response.body;
+        registro.situacao = SituacaoRfb::NaoEnviado;
+        if (total->tpEv.find("2099") != std::string::npos) {
+            registro.protocolo = total->nrProtEntr;
+            if (total->cdRetorno == "2")
+                registro.situacao = SituacaoRfb::EmProcessamento;
+        } else {
+            registro.protocolo = total->nrRecArqBase;
+            if (total->cdRetorno == "0") {
+                registro.situacao = SituacaoRfb::Autorizado;
+                registro.recibo = total->nrRecArqBase;
+            }
+        }
+        for (const auto& o : total->ocorrencias)
+            acrescentar(registro.mensagem, o.codResp + " - " + o.dscResp);
+        registro.dhProcesso = dataDoRetorno(total->dhProcess);
+        resultado = codigoRetorno(total->cdRetorno);
+        m_ultimoProtocolo = registro.protocolo;
+        m_ultimaDataProcessamento = DataOuHoje(registro.dhProcesso);
+        registrar(idEvento, registro);
+    }
+    return resultado;
+}
+
+int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo) {
+    efdreinf::Exchange troca;
+    try {
+        troca = m_componente->consult(numeroProtocolo);
+    } catch (const std::exception&) {
+        return CodigoRetorno::SemResposta;
+    }
+    if (troca.response.status != 200 || !troca.answer)
+        return CodigoRetorno::SemResposta;
+    const LeituraConsulta leitura = lerConsulta(*troca.answer, numeroProtocolo, layout2());
+    if (leitura.registrar)
+        registrar(idEvento, leitura.registro);
+    return leitura.codigo;
+}
+
+TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& resposta,
+                                                        const std::string& numeroProtocolo,
+                                                        bool layout2) {
+    LeituraConsulta l;
+    RegistroRetorno& registro = l.registro;
+    registro.protocolo = numeroProtocolo;
+
+    // Reads one return event; false when it carries MS0008 (the row is left as it is).
+    auto lerRetorno = [&](const efdreinf::ReturnEvent& r, const std::string& protocolo,
+                          bool comLocal) {
+        l.codigo = codigoRetorno(r.cdRetorno);
+        registro.dhProcesso = dataDoRetorno(r.dhProcess);
+        registro.protocolo = protocolo.empty() ? numeroProtocolo : protocolo;
+        registro.situacao = situacaoDoRetorno(r.cdRetorno);
+        if (r.cdRetorno == "0" && !r.nrRecArqBase.empty())
+            registro.recibo = r.nrRecArqBase;
+        for (const auto& o : r.ocorrencias) {
+            acrescentar(registro.mensagem,
+                        o.codResp + " - " + o.dscResp + (comLocal ? " " + o.localErroAviso : ""));
+            if (o.codResp == "MS0008")
+                return false;
+        }
+        return true;
+    };
+
+    if (!layout2) {
+        for (const efdreinf::ReturnEvent* r : resposta.allReturns())
+            if (r->kind == "evtTotalContrib" && !lerRetorno(*r, r->nrProtEntr, false))
+                return l;
+        l.registrar = !registro.situacao.empty();
+        return l;
+    }
+
+    const int status = codigoRetorno(resposta.statusCode);
+    switch (status) {
+    case 0:
+        registro.situacao = SituacaoRfb::Autorizado;
+        l.codigo = status;
+        break;
+    case 1: // still processing, whatever the description says
+        registro.situacao = SituacaoRfb::EmProcessamento;
+        l.codigo = CodigoRetorno::EmProcessamento;
+        break;
+    case 2:
+        registro.situacao = SituacaoRfb::EmProcessamento;
+        l.codigo = status;
+        break;
+    case 3:
+        registro.situacao = SituacaoRfb::NaoEnviado;
+        l.codigo = status;
+        break;
+    default: // 8, 9, 99: the consultation itself failed
+        return l;
+    }
+    registro.dhProcesso = dataDoRetorno(resposta.dhRecepcao);
+    if (!resposta.protocoloEnvio.empty())
+        registro.protocolo = resposta.protocoloEnvio;
+    for (const auto& o : resposta.occurrences)
+        acrescentar(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
+
+    for (const auto& evento : resposta.events) {
+        for (const std::string tipo : {"evtTotal", "evtRet", "evtTotalContrib", "evtRetCons"}) {
+            const efdreinf::ReturnEvent* r = evento.find(tipo);
+            if (!r)
+                continue;
+            const bool porLote = tipo == "evtRet" || tipo == "evtRetCons";
+            if (!lerRetorno(*r, porLote ? r->nrProtLote : r->nrProtEntr, true))
+                return l;
+        }
+    }
+    l.registrar = true;
+    return l;
+}
+
+std::string TTransmissor::tipoClassificacaoTributaria(const std::string& tipo) {
+    static const std::set<int> validos{0,  1,  2,  3,  4,  6,  7,  8,  10, 11,
+                                       13, 14, 21, 22, 60, 70, 80, 85, 99};
+    int numero = -1;
+    try {
+        numero = std::stoi(tipo);
+    } catch (const std::exception&) {
+    }
+    if (!validos.count(numero))
+        throw std::runtime_error("Classificação tributária '" + tipo +
+                                 "' não existe no leiaute do EFD-Reinf.");
+    return (numero < 10 ? "0" : "") + std::to_string(numero);
+}
+
+std::string TTransmissor::indicativoDeSuspencao(int tipo) {
+    // Every code of the official table, deposits (2 and 3) included.
+    static const std::set<int> validos{1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, 90, 92};
+    if (!validos.count(tipo))
+        throw std::runtime_error("Indicativo de suspensão " + std::to_string(tipo) +
+                                 " não existe no leiaute do EFD-Reinf.");
+    return (tipo < 10 ? "0" : "") + std::to_string(tipo);
+}

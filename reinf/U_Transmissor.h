@@ -1,0 +1,184 @@
+#pragma once
+
+// The engine's row registry (TGenericReinf) and its gateway to the Receita (TTransmissor):
+// what every builder needs. The assessment coordinator is in U_CReinfApuracao.h.
+
+#include "U_ReinfConstants.h"
+#include "datetime.h"
+#include "events.h"
+#include "query.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace efdreinf {
+class Client;
+struct Answer;
+struct Exchange;
+} // namespace efdreinf
+
+using IdReinf = std::int64_t;
+
+// What one answer of the Receita leaves on an event row.
+struct RegistroRetorno {
+    std::string protocolo; // empty keeps the stored one
+    std::string mensagem;
+    orvix::DateTime dhProcesso; // empty: today
+    std::string xmlEnvio;       // empty keeps the stored one (consultations)
+    std::string xmlRetorno;     // empty keeps the stored one
+    std::string situacao;
+    std::string recibo; // receipt of an accepted event; empty keeps the stored one
+};
+
+// The one place that reads and writes reinf_evento rows for the engine. Stateless.
+class TGenericReinf {
+public:
+    static TGenericReinf& getInstance();
+
+    // A new, unopened query on "data_base"; the caller owns it.
+    std::unique_ptr<orvix::data::Query> getDataSet(const std::string& sql) const;
+    std::string tipoEventoStr(EnumTipoEvento evento) const { return TipoEventoTexto(evento); }
+    EnumTipoEvento tipoEvento(std::string_view eventoStr) const;
+    IdReinf novoEvento(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento,
+                       const std::string& referencia, const std::string& idEventoReferencia);
+    // Id of an accepted row of the type that no other row references, or 0.
+    IdReinf eventoAutorizadoNaReceita(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento) const;
+    void excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento);
+    void atualizarEvento(IdReinf idEvento, const RegistroRetorno& retorno);
+    // Stored state of a row ("" when there is none).
+    std::string situacaoEvento(IdReinf idEvento) const;
+
+    // What an accepted row obliges, whichever exchange saw the acceptance: R-1000 records the
+    // authorised validity, R-9000 releases the excluded event, a closing moves the assessment,
+    // a reopening opens it once no series stays closed. A failing duty leaves its message on
+    // the row.
+    void cumprirAceite(IdReinf idEvento);
+
+    // The closings stored for one series of an assessment.
+    // -1 no closing row; else 0 accepted, 1 not sent or refused, 2 in processing (latest row).
+    int situacaoFechamento(IdReinf idApuracao, SerieFechamento serie) const;
+    // The month needs the series' closing: it has a closing row or live events of the series.
+    bool fechamentoExigido(IdReinf idApuracao, SerieFechamento serie) const;
+    // The latest closing of the series is accepted and no accepted reopening followed it.
+    bool serieFechadaNaReceita(IdReinf idApuracao, SerieFechamento serie) const;
+    // "EV" when every closing the month needs is accepted, "PR" when one is in processing,
+    // else "FE"; with the latest transmission date of those closings.
+    struct SituacaoCalculada {
+        std::string situacao;
+        orvix::DateTime dataTransmissao;
+    };
+    SituacaoCalculada situacaoPelosFechamentos(IdReinf idApuracao) const;
+    // A closed ("FE") or processing ("PR") assessment takes the situation of its closings,
+    // stamped with the user and the later transmission date when "EV" or "PR". Returns the
+    // stored situation.
+    std::string atualizarSituacaoPelosFechamentos(IdReinf idApuracao);
+    // "FE"/"EV" back to "AB" (closing stamps cleared, unsent closings removed) once no series
+    // stays closed at the Receita and no reopening is in processing. True when it reopened.
+    bool concluirReabertura(IdReinf idApuracao);
+    // Id of the latest reopening row of the series, or 0.
+    IdReinf ultimaReabertura(IdReinf idApuracao, SerieFechamento serie) const;
+
+private:
+    TGenericReinf() = default;
+};
+
+// Told by the transmitter while it works for one operation (the assessment workflow): every
+// wait, every event it finished, and asked before each send whether to stop.
+class AcompanhamentoTransmissao {
+public:
+    virtual ~AcompanhamentoTransmissao() = default;
+    virtual bool cancelado() const = 0;
+    virtual void esperando(long milissegundos) = 0;
+    virtual void eventoConcluido(IdReinf idEvento) = 0;
+};
+
+// Settings of the current assessment, read from the database before every action.
+struct ConfiguracaoTransmissor {
+    IdReinf idApuracao = 0;
+    std::string cnpj, uf;
+    int ambiente = 0; // 0 production, 1 homologation
+    int versao = 6;   // 0-4 layouts 1.x, 5-6 layouts 2.x
+    std::string caminhoCertificado, senhaCertificado;
+    std::string urlBase, pastaSchemas, caBundle;
+    long timeoutMs = 5000;
+    int tentativas = 2;
+    long intervaloTentativasMs = 2000;
+    long esperaConsultaMs = 2000;
+    long esperaFechamentoMs = 3000;
+};
+
+// The engine's only gateway to the Receita: signs and sends the event a builder filled,
+// consults by protocol, and records every answer on the event's row as soon as it arrives.
+class TTransmissor {
+public:
+    static TTransmissor& getInstance();
+    ~TTransmissor();
+
+    void configurarTransmissor(IdReinf idApuracaoReinf);
+    void limparTransmissor();
+    // The builders fill exactly one event between limparTransmissor and enviarEvento.
+    void adicionarEvento(efdreinf::Event evento);
+    // -1 when nothing came back; else 0 accepted, 1 refused, 2 in processing.
+    int enviarEvento(IdReinf idEvento);
+    int consultar(IdReinf idEvento, const std::string& numeroProtocolo);
+
+    // What a consultation answer records: code, whether to record at all, and the row's new
+    // values. Layout 2.x reads the batch status and its return events; 1.x the R-5011 total.
+    struct LeituraConsulta {
+        int codigo = CodigoRetorno::SemResposta;
+        bool registrar = false;
+        RegistroRetorno registro;
+    };
+    static LeituraConsulta lerConsulta(const efdreinf::Answer& resposta,
+                                       const std::string& numeroProtocolo, bool layout2);
+
+    static std::string tipoClassificacaoTributaria(const std::string& tipo);
+    static std::string indicativoDeSuspencao(int tipo);
+
+    const ConfiguracaoTransmissor& configuracao() const { return m_config; }
+    bool layout2() const { return m_config.versao >= 5; }
+    const std::string& ultimoProtocolo() const { return m_ultimoProtocolo; }
+    const orvix::DateTime& ultimaDataProcessamento() const { return m_ultimaDataProcessamento; }
+    // Waits in small steps; false (at once) when the operation was cancelled meanwhile.
+    bool esperar(long milissegundos) const;
+
+    // One operation at a time may drive the transmitter: the session holds it (other threads
+    // wait) and installs the operation's follow-up until it ends.
+    class Sessao {
+    public:
+        explicit Sessao(AcompanhamentoTransmissao* acompanhamento);
+        ~Sessao();
+        Sessao(const Sessao&) = delete;
+        Sessao& operator=(const Sessao&) = delete;
+
+    private:
+        std::unique_lock<std::recursive_mutex> m_trava;
+        AcompanhamentoTransmissao* m_anterior;
+    };
+
+    // Told after every row the transmitter records (progress for the command line).
+    using Observador = std::function<void(IdReinf idEvento, const std::string& situacao,
+                                          const std::string& protocolo)>;
+    void setObservador(Observador observador) { m_observador = std::move(observador); }
+
+    efdreinf::Client& componente() { return *m_componente; }
+
+private:
+    TTransmissor();
+    void registrar(IdReinf idEvento, const RegistroRetorno& retorno);
+    int enviarEConsultar(IdReinf idEvento);
+    int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca);
+    int registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca);
+
+    std::unique_ptr<efdreinf::Client> m_componente;
+    ConfiguracaoTransmissor m_config;
+    std::string m_ultimoProtocolo;
+    orvix::DateTime m_ultimaDataProcessamento;
+    Observador m_observador;
+    AcompanhamentoTransmissao* m_acompanhamento = nullptr;
+    std::recursive_mutex m_uso;
+};
