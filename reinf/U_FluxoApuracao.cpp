@@ -225,7 +225,16 @@ void acrescentarProblemas(std::vector<ProblemaEvento>& problemas, ProblemaEvento
                           const std::exception& e) {
     const std::string texto = e.what();
     if (!dynamic_cast<const efdreinf::SchemaError*>(&e)) {
-        base.mensagem = texto;
+        // The library's content checks name the field: "Campo a/b/c: message".
+        const std::string prefixo = "Campo ";
+        const auto separador = texto.find(": ");
+        if (dynamic_cast<const efdreinf::ValidationError*>(&e) && texto.rfind(prefixo, 0) == 0 &&
+            separador != std::string::npos) {
+            base.campo = texto.substr(prefixo.size(), separador - prefixo.size());
+            base.mensagem = texto.substr(separador + 2);
+        } else {
+            base.mensagem = texto;
+        }
         problemas.push_back(base);
         return;
     }

@@ -1,0 +1,380 @@
+// The assessment workflow against the real database and the simulator: situation from the
+// stored closings, interrupted and cancelled sends, late answers, reopening per series,
+// exclusion and deletion by the rows' own state, and the check that sends nothing.
+
+#include "U_FluxoApuracao.h"
+#include "enginetest.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace enginetest;
+
+namespace {
+
+std::string id(IdReinf v) {
+    return std::to_string(v);
+}
+
+std::string situacaoEvento(EngineDatabase& db, IdReinf idEvento) {
+    return db.value("select situacao_rfb from orvix_fis.reinf_evento where id_reinf_evento = " +
+                    id(idEvento));
+}
+
+std::string situacaoApuracao(EngineDatabase& db) {
+    return db.value("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1");
+}
+
+// Company 1's October, closed by hand with the given event rows (no package run), so that a
+// test chooses exactly which events the month has.
+void fechada(EngineDatabase& db) {
+    db.exec("update orvix_fis.reinf_apuracao set situacao = 'FE' where id_reinf_apuracao = 1");
+}
+
+IdReinf eventoR2050(EngineDatabase& db) {
+    const IdReinf evento = novoEvento(ApuracaoEmpresa1, teR2050);
+    db.exec("update orvix_fis.reinf_2050 set id_reinf_evento = " + id(evento) +
+            " where id_reinf_2050 = 1");
+    return evento;
+}
+
+// Progress of an operation, with a cancel request the test may raise from inside.
+struct Registro : ObservadorFluxo {
+    std::vector<ProgressoFluxo> passos;
+    std::function<bool(const ProgressoFluxo&)> cancelarApos;
+    bool pedido = false;
+    void progresso(const ProgressoFluxo& passo) override {
+        passos.push_back(passo);
+        if (cancelarApos && cancelarApos(passo))
+            pedido = true;
+    }
+    bool cancelado() const override { return pedido; }
+    int eventos() const {
+        return static_cast<int>(std::count_if(passos.begin(), passos.end(), [](const auto& p) {
+            return p.etapa == ProgressoFluxo::Etapa::Evento;
+        }));
+    }
+};
+
+ErroFluxo::Tipo tipoDoErro(const std::function<void()>& operacao, std::string* mensagem = nullptr) {
+    try {
+        operacao();
+    } catch (const ErroFluxo& e) {
+        if (mensagem)
+            *mensagem = e.what();
+        return e.tipo();
+    }
+    ADD_FAILURE() << "no ErroFluxo";
+    return ErroFluxo::Tipo::Situacao;
+}
+
+// Consults until no row of the assessment is in processing (the simulator works on its own
+// thread once told to process).
+void consultarAteConcluir(TFluxoApuracao& fluxo, EngineDatabase& db, const Simulator& sim) {
+    sim.control("POST", "process");
+    for (int i = 0; i < 50; ++i) {
+        fluxo.consultar();
+        if (db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'P'") == "0")
+            return;
+        TTransmissor::getInstance().esperar(100);
+    }
+    FAIL() << "rows still in processing";
+}
+
+} // namespace
+
+TEST(Fluxo, TransportFaultKeepsEveryRecordedAnswerAndTheNextSendResumes) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    const std::string pendentes =
+        db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1");
+    ASSERT_GT(std::stoi(pendentes), 3);
+
+    // The Receita stops answering once the first event was recorded.
+    Registro registro;
+    registro.cancelarApos = [&](const ProgressoFluxo& p) {
+        if (p.etapa == ProgressoFluxo::Etapa::Evento && p.atual == 1)
+            sim.control("POST", "faults", "http500@recepcao*1");
+        return false;
+    };
+    fluxo.setObservador(&registro);
+    std::string mensagem;
+    EXPECT_EQ(tipoDoErro([&] { fluxo.enviar(); }, &mensagem), ErroFluxo::Tipo::Transporte);
+    EXPECT_EQ(mensagem.rfind("Erro ao Tentar Transmitir. ", 0), 0u) << mensagem;
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'A'"),
+              "1");
+    EXPECT_EQ(situacaoApuracao(db), "FE");
+
+    fluxo.setObservador(nullptr);
+    fluxo.enviar();
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb <> 'A'"),
+              "0");
+    EXPECT_EQ(situacaoApuracao(db), "EV");
+    EXPECT_FALSE(db.value("select usuario_transmissao from orvix_fis.reinf_apuracao "
+                          "where id_reinf_apuracao = 1")
+                     .empty());
+}
+
+TEST(Fluxo, CancelStopsAfterTheCurrentEvent) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    Registro registro;
+    registro.cancelarApos = [](const ProgressoFluxo& p) {
+        return p.etapa == ProgressoFluxo::Etapa::Evento;
+    };
+    fluxo.setObservador(&registro);
+    EXPECT_EQ(tipoDoErro([&] { fluxo.enviar(); }), ErroFluxo::Tipo::Cancelado);
+    EXPECT_EQ(registro.eventos(), 1);
+    // The one event is complete; nothing else left the building.
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where xml_envio is not null"),
+              "1");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'A'"),
+              "1");
+    EXPECT_EQ(situacaoApuracao(db), "FE");
+    const auto espera = std::find_if(registro.passos.begin(), registro.passos.end(), [](auto& p) {
+        return p.etapa == ProgressoFluxo::Etapa::Espera;
+    });
+    EXPECT_NE(espera, registro.passos.end()) << "the wait after the send is reported";
+    const auto evento = std::find_if(registro.passos.begin(), registro.passos.end(), [](auto& p) {
+        return p.etapa == ProgressoFluxo::Etapa::Evento;
+    });
+    ASSERT_NE(evento, registro.passos.end());
+    EXPECT_EQ(evento->situacao, "A");
+    EXPECT_GT(evento->total, 1);
+    EXPECT_NE(evento->texto.find("Evento 1 de "), std::string::npos) << evento->texto;
+
+    fluxo.setObservador(nullptr);
+    fluxo.enviar();
+    EXPECT_EQ(situacaoApuracao(db), "EV");
+}
+
+TEST(Fluxo, FailedConsultationOnAFreshObjectLeavesInProcessing) {
+    EngineDatabase db;
+    Simulator sim(600000);
+    db.useSimulator(sim);
+    const IdReinf fechamento = novoEvento(ApuracaoEmpresa1, teR2099);
+    fechada(db);
+    TFluxoApuracao(ApuracaoEmpresa1).enviar();
+    ASSERT_EQ(situacaoEvento(db, fechamento), "P");
+    EXPECT_EQ(situacaoApuracao(db), "PR");
+
+    sim.control("POST", "process");
+    sim.control("POST", "faults", "http500@consulta*1");
+    TFluxoApuracao(ApuracaoEmpresa1).consultar();
+    EXPECT_EQ(situacaoEvento(db, fechamento), "P");
+    EXPECT_EQ(situacaoApuracao(db), "PR");
+
+    TFluxoApuracao nova(ApuracaoEmpresa1);
+    nova.consultar();
+    EXPECT_EQ(situacaoEvento(db, fechamento), "NE") << "no R-1000 at the Receita: refused";
+    EXPECT_EQ(situacaoApuracao(db), "FE");
+}
+
+TEST(Fluxo, ReopeningAfterAPartialAcceptanceReopensOnlyTheAcceptedSeries) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    novoEvento(ApuracaoEmpresa1, teR1000);
+    const IdReinf r2099 = novoEvento(ApuracaoEmpresa1, teR2099);
+    const IdReinf r4099 = novoEvento(ApuracaoEmpresa1, teR4099); // no R-4000 event: refused
+    fechada(db);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.enviar();
+    ASSERT_EQ(situacaoEvento(db, r2099), "A");
+    ASSERT_EQ(situacaoEvento(db, r4099), "NE");
+    EXPECT_EQ(situacaoApuracao(db), "FE");
+
+    fluxo.reabrir();
+    EXPECT_EQ(situacaoApuracao(db), "AB");
+    EXPECT_EQ(db.value("select string_agg(tipo_evento || ':' || situacao_rfb, ',' order by "
+                       "id_reinf_evento) from orvix_fis.reinf_evento where id_reinf_evento > " +
+                       id(r4099)),
+              "R2098:A");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_evento = " +
+                       id(r4099)),
+              "0")
+        << "the refused closing goes with the reopening";
+}
+
+TEST(Fluxo, RefusedReopeningKeepsTheSituationWithTheMessage) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    novoEvento(ApuracaoEmpresa1, teR1000);
+    novoEvento(ApuracaoEmpresa1, teR2099);
+    fechada(db);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.enviar();
+    ASSERT_EQ(situacaoApuracao(db), "EV") << "R-4099 is not needed: no R-4000 event";
+
+    sim.control("POST", "reset"); // the Receita no longer knows the closing
+    std::string mensagem;
+    EXPECT_EQ(tipoDoErro([&] { fluxo.reabrir(); }, &mensagem), ErroFluxo::Tipo::Recusa);
+    EXPECT_NE(mensagem.find("SIM1"), std::string::npos) << mensagem;
+    EXPECT_EQ(situacaoApuracao(db), "EV");
+    const auto reabertura = db.row("select situacao_rfb, mensagem from orvix_fis.reinf_evento "
+                                   "where tipo_evento = 'R2098'");
+    EXPECT_EQ(reabertura.at("situacao_rfb"), "NE");
+    EXPECT_NE(mensagem.find(reabertura.at("mensagem")), std::string::npos);
+}
+
+TEST(Fluxo, AnAssessmentWithSentEventsIsNeverDeleted) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    novoEvento(ApuracaoEmpresa1, teR1000);
+    novoEvento(ApuracaoEmpresa1, teR2099);
+    fechada(db);
+    TFluxoApuracao(ApuracaoEmpresa1).enviar();
+    EXPECT_EQ(tipoDoErro([] { TFluxoApuracao(ApuracaoEmpresa1).excluirApuracao(); }),
+              ErroFluxo::Tipo::Situacao);
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1 "
+                       "and xml_envio is not null"),
+              "2");
+
+    // Company 3's month never went out: it goes, events and all.
+    novoEvento(ApuracaoEmpresa3, teR1000);
+    TFluxoApuracao(ApuracaoEmpresa3).excluirApuracao();
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_apuracao where id_reinf_apuracao = 2"),
+              "0");
+}
+
+// Every acceptance the send's own consultation did not see: R-1000 records its validity, the
+// closing moves the assessment, the reopening opens it, R-9000 releases the excluded event.
+TEST(Fluxo, LateAcceptancesRunTheirDuties) {
+    EngineDatabase db;
+    Simulator sim(600000);
+    db.useSimulator(sim);
+    const IdReinf contribuinte = novoEvento(ApuracaoEmpresa1, teR1000);
+    const IdReinf comercializacao = eventoR2050(db);
+    novoEvento(ApuracaoEmpresa1, teR2099);
+    fechada(db);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    auto validade = [&] {
+        return db.value("select validade_inicial_autorizada from orvix_fis.reinf_apuracao "
+                        "where id_reinf_apuracao = 1");
+    };
+
+    fluxo.enviar(); // R-1000 and R-2050 in processing hold the closing back
+    ASSERT_EQ(situacaoEvento(db, contribuinte), "P");
+    EXPECT_EQ(validade(), "");
+    consultarAteConcluir(fluxo, db, sim);
+    EXPECT_EQ(situacaoEvento(db, contribuinte), "A");
+    ASSERT_EQ(situacaoEvento(db, comercializacao), "A");
+    EXPECT_NE(validade(), "");
+
+    fluxo.enviar(); // the closing
+    EXPECT_EQ(situacaoApuracao(db), "PR");
+    consultarAteConcluir(fluxo, db, sim);
+    EXPECT_EQ(situacaoApuracao(db), "EV");
+
+    fluxo.reabrir(); // R-2098 still in processing: the month stays sent
+    EXPECT_EQ(situacaoApuracao(db), "EV");
+    consultarAteConcluir(fluxo, db, sim);
+    EXPECT_EQ(situacaoApuracao(db), "AB");
+
+    fluxo.excluir(teR2050, comercializacao);
+    EXPECT_EQ(db.value("select id_reinf_evento from orvix_fis.reinf_2050 where id_reinf_2050 = 1"),
+              id(comercializacao));
+    consultarAteConcluir(fluxo, db, sim);
+    EXPECT_EQ(db.value("select situacao_rfb from orvix_fis.reinf_evento where tipo_evento = "
+                       "'R9000'"),
+              "A");
+    EXPECT_EQ(db.value("select coalesce(id_reinf_evento::text, 'livre') from orvix_fis.reinf_2050 "
+                       "where id_reinf_2050 = 1"),
+              "livre");
+}
+
+TEST(Fluxo, ExclusionGoesByEachRowsOwnState) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    novoEvento(ApuracaoEmpresa1, teR1000);
+    const IdReinf aceito = eventoR2050(db);
+    fechada(db);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.enviar();
+    ASSERT_EQ(situacaoEvento(db, aceito), "A");
+    db.exec("update orvix_fis.reinf_apuracao set situacao = 'AB' where id_reinf_apuracao = 1");
+
+    const IdReinf naoEnviado = novoEvento(ApuracaoEmpresa1, teR2060);
+    fluxo.excluir(teR2060, naoEnviado);
+    EXPECT_EQ(situacaoEvento(db, naoEnviado), "") << "an unsent event is deleted locally";
+
+    const IdReinf emProcessamento = novoEvento(ApuracaoEmpresa1, teR2060);
+    db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'P' where id_reinf_evento = " +
+            id(emProcessamento));
+    EXPECT_EQ(tipoDoErro([&] { fluxo.excluir(teR2060, emProcessamento); }),
+              ErroFluxo::Tipo::Situacao);
+    EXPECT_EQ(situacaoEvento(db, emProcessamento), "P");
+
+    // A failed R-9000 send leaves its reason on the row and the command fails.
+    sim.control("POST", "faults", "http500@recepcao*1");
+    EXPECT_EQ(tipoDoErro([&] { fluxo.excluir(teR2050, aceito); }), ErroFluxo::Tipo::Transporte);
+    const auto exclusao = db.row("select situacao_rfb, mensagem from orvix_fis.reinf_evento "
+                                 "where tipo_evento = 'R9000'");
+    EXPECT_EQ(exclusao.at("situacao_rfb"), "NE");
+    EXPECT_NE(exclusao.at("mensagem").find("HTTP 500"), std::string::npos)
+        << exclusao.at("mensagem");
+
+    fluxo.excluir(teR2050, aceito); // the pending exclusion goes out now
+    EXPECT_EQ(db.value("select situacao_rfb from orvix_fis.reinf_evento where tipo_evento = "
+                       "'R9000'"),
+              "A");
+}
+
+TEST(Fluxo, CheckListsEveryProblemWithoutSending) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    db.exec("update orvix_fis.reinf_apuracao set contato_cpf = '123' where id_reinf_apuracao = 1");
+    novoEvento(ApuracaoEmpresa1, teR1000);
+    eventoR2050(db);
+    novoEvento(ApuracaoEmpresa1, teR4099);
+    const auto problemas = TFluxoApuracao(ApuracaoEmpresa1).verificar();
+    std::set<EnumTipoEvento> tipos;
+    for (const auto& p : problemas) {
+        tipos.insert(p.tipo);
+        EXPECT_FALSE(p.mensagem.empty());
+    }
+    // The contact's CPF breaks both events that carry it; R-2050 is sound.
+    EXPECT_EQ(tipos, (std::set<EnumTipoEvento>{teR1000, teR4099}));
+    EXPECT_TRUE(std::any_of(problemas.begin(), problemas.end(), [](const auto& p) {
+        return p.campo.find("cpfResp") != std::string::npos;
+    }));
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where xml_envio is not null"),
+              "0");
+    EXPECT_EQ(sim.state().find("\"protocol\""), std::string::npos) << "nothing reached the Receita";
+}
+
+TEST(Fluxo, CreateCopiesTheLatestAssessmentAndRefusesASecondOneForTheMonth) {
+    EngineDatabase db;
+    const IdReinf novembro = TFluxoApuracao::criar(1, orvix::DateTime::fromYmd(2026, 11, 17));
+    const auto nova = db.row("select data_inicial, situacao, classificacao_tributaria, "
+                             "contato_nome from orvix_fis.reinf_apuracao where "
+                             "id_reinf_apuracao = " +
+                             id(novembro));
+    EXPECT_EQ(nova.at("data_inicial"), "2026-11-01");
+    EXPECT_EQ(nova.at("situacao"), "AB");
+    EXPECT_EQ(nova.at("classificacao_tributaria"), "99");
+    EXPECT_EQ(nova.at("contato_nome"), "ANA BEATRIZ COSTA");
+
+    const IdReinf primeira = TFluxoApuracao::criar(2, orvix::DateTime::fromYmd(2026, 10, 1));
+    EXPECT_EQ(db.value("select classificacao_tributaria || ' ' || validade_final_contribuinte "
+                       "from orvix_fis.reinf_apuracao where id_reinf_apuracao = " +
+                       id(primeira)),
+              "06 2099-12-01");
+
+    EXPECT_EQ(tipoDoErro([] { TFluxoApuracao::criar(1, orvix::DateTime::fromYmd(2026, 11, 30)); }),
+              ErroFluxo::Tipo::Situacao);
+}
