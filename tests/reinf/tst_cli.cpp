@@ -1,6 +1,6 @@
-// One complete assessment of the demo database through reinf-cli, against the simulator:
-// assess, close, send (all accepted), reopen at the Receita, correct R-2010 through R-9000,
-// close and send again.
+// reinf-cli against the simulator: one complete assessment of the demo database (assess,
+// close, send, reopen at the Receita, correct R-2010 through R-9000, close and send again) and
+// the exit codes of work left unfinished.
 
 #include "enginetest.h"
 
@@ -92,4 +92,41 @@ TEST(ReinfCli, UsageAndMissingAssessmentHaveTheirOwnExitCodes) {
     const auto lista = cli(db, "list 1");
     EXPECT_EQ(lista.saida, 0);
     EXPECT_NE(lista.texto.find("10/2026"), std::string::npos) << lista.texto;
+}
+
+// What a scheduler reads from the exit code when the month is not done.
+TEST(ReinfCli, UnfinishedWorkIsNeverReportedAsDone) {
+    EngineDatabase db;
+    Simulator sim(600000);
+    db.useSimulator(sim);
+    ASSERT_EQ(cli(db, "assess 1").saida, 0);
+    ASSERT_EQ(cli(db, "close 1").saida, 0);
+    auto r = cli(db, "send 1");
+    EXPECT_EQ(r.saida, 5) << r.texto; // in processing
+    sim.control("POST", "process");
+    for (int i = 0; i < 50 && r.saida == 5; ++i)
+        r = cli(db, "consult 1");
+    EXPECT_EQ(r.saida, 6) << "every event accepted, the closings not sent yet\n" << r.texto;
+
+    sim.control("POST", "delay", "0");
+    ASSERT_EQ(cli(db, "send 1").saida, 0);
+    ASSERT_EQ(cli(db, "reopen 1").saida, 0);
+    sim.control("POST", "faults", "http500@recepcao*1");
+    r = cli(db, "exclude 1 R2010");
+    EXPECT_EQ(r.saida, 1) << r.texto; // transport
+    EXPECT_NE(db.value("select mensagem from orvix_fis.reinf_evento where tipo_evento = 'R9000' "
+                       "and situacao_rfb = 'NE'")
+                  .find("HTTP 500"),
+              std::string::npos);
+
+    db.exec("update orvix_fis.reinf_apuracao set contato_cpf = '123' where id_reinf_apuracao = 2");
+    ASSERT_EQ(cli(db, "close 2").saida, 0);
+    r = cli(db, "check 2");
+    EXPECT_EQ(r.saida, 9) << r.texto;
+    EXPECT_NE(r.texto.find("cpfResp"), std::string::npos) << r.texto;
+
+    r = cli(db, "create 3 2026-11");
+    EXPECT_EQ(r.saida, 0) << r.texto;
+    EXPECT_EQ(cli(db, "create 3 2026-11").saida, 3);
+    EXPECT_EQ(cli(db, "delete 1").saida, 3) << "sent events";
 }

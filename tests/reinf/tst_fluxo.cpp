@@ -6,9 +6,13 @@
 #include "enginetest.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 using namespace enginetest;
 
@@ -40,17 +44,15 @@ IdReinf eventoR2050(EngineDatabase& db) {
     return evento;
 }
 
-// Progress of an operation, with a cancel request the test may raise from inside.
+// Progress of an operation, with a hook the test may act in.
 struct Registro : ObservadorFluxo {
     std::vector<ProgressoFluxo> passos;
-    std::function<bool(const ProgressoFluxo&)> cancelarApos;
-    bool pedido = false;
+    std::function<void(const ProgressoFluxo&)> aoAvancar;
     void progresso(const ProgressoFluxo& passo) override {
         passos.push_back(passo);
-        if (cancelarApos && cancelarApos(passo))
-            pedido = true;
+        if (aoAvancar)
+            aoAvancar(passo);
     }
-    bool cancelado() const override { return pedido; }
     int eventos() const {
         return static_cast<int>(std::count_if(passos.begin(), passos.end(), [](const auto& p) {
             return p.etapa == ProgressoFluxo::Etapa::Evento;
@@ -98,10 +100,9 @@ TEST(Fluxo, TransportFaultKeepsEveryRecordedAnswerAndTheNextSendResumes) {
 
     // The Receita stops answering once the first event was recorded.
     Registro registro;
-    registro.cancelarApos = [&](const ProgressoFluxo& p) {
+    registro.aoAvancar = [&](const ProgressoFluxo& p) {
         if (p.etapa == ProgressoFluxo::Etapa::Evento && p.atual == 1)
             sim.control("POST", "faults", "http500@recepcao*1");
-        return false;
     };
     fluxo.setObservador(&registro);
     std::string mensagem;
@@ -121,34 +122,58 @@ TEST(Fluxo, TransportFaultKeepsEveryRecordedAnswerAndTheNextSendResumes) {
                      .empty());
 }
 
-TEST(Fluxo, CancelStopsAfterTheCurrentEvent) {
+// As a screen runs it: the send on a worker thread (the shared connection with it), the cancel
+// request from the thread that shows the progress.
+TEST(Fluxo, CancelFromAnotherThreadStopsAfterTheCurrentEvent) {
     EngineDatabase db;
     Simulator sim;
     db.useSimulator(sim);
     TFluxoApuracao fluxo(ApuracaoEmpresa1);
     fluxo.apurar();
     fluxo.fechar();
-    Registro registro;
-    registro.cancelarApos = [](const ProgressoFluxo& p) {
-        return p.etapa == ProgressoFluxo::Etapa::Evento;
-    };
-    fluxo.setObservador(&registro);
-    EXPECT_EQ(tipoDoErro([&] { fluxo.enviar(); }), ErroFluxo::Tipo::Cancelado);
-    EXPECT_EQ(registro.eventos(), 1);
+
+    struct Tela : Registro {
+        std::promise<void> primeiroEvento;
+        std::atomic<bool> cancelar{false};
+        void progresso(const ProgressoFluxo& passo) override {
+            Registro::progresso(passo);
+            if (passo.etapa != ProgressoFluxo::Etapa::Evento || passo.atual != 1)
+                return;
+            primeiroEvento.set_value();
+            while (!cancelar) // the user reads the first line and presses Cancel
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        bool cancelado() const override { return cancelar; }
+    } tela;
+    fluxo.setObservador(&tela);
+    std::exception_ptr falha;
+    std::thread trabalho([&] {
+        try {
+            fluxo.enviar();
+        } catch (...) {
+            falha = std::current_exception();
+        }
+    });
+    tela.primeiroEvento.get_future().wait();
+    tela.cancelar = true;
+    trabalho.join();
+
+    EXPECT_EQ(tipoDoErro([&] { std::rethrow_exception(falha); }), ErroFluxo::Tipo::Cancelado);
+    EXPECT_EQ(tela.eventos(), 1);
     // The one event is complete; nothing else left the building.
     EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where xml_envio is not null"),
               "1");
     EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'A'"),
               "1");
     EXPECT_EQ(situacaoApuracao(db), "FE");
-    const auto espera = std::find_if(registro.passos.begin(), registro.passos.end(), [](auto& p) {
+    const auto& passos = tela.passos;
+    EXPECT_TRUE(std::any_of(passos.begin(), passos.end(), [](auto& p) {
         return p.etapa == ProgressoFluxo::Etapa::Espera;
-    });
-    EXPECT_NE(espera, registro.passos.end()) << "the wait after the send is reported";
-    const auto evento = std::find_if(registro.passos.begin(), registro.passos.end(), [](auto& p) {
+    })) << "the wait after the send is reported";
+    const auto evento = std::find_if(passos.begin(), passos.end(), [](auto& p) {
         return p.etapa == ProgressoFluxo::Etapa::Evento;
     });
-    ASSERT_NE(evento, registro.passos.end());
+    ASSERT_NE(evento, passos.end());
     EXPECT_EQ(evento->situacao, "A");
     EXPECT_GT(evento->total, 1);
     EXPECT_NE(evento->texto.find("Evento 1 de "), std::string::npos) << evento->texto;
