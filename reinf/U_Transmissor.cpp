@@ -738,6 +738,9 @@ TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& 
         registro.dhProcesso = dataDoRetorno(r.dhProcess);
         registro.protocolo = protocolo.empty() ? numeroProtocolo : protocolo;
         registro.situacao = situacaoDoRetorno(r.cdRetorno);
+        // The event's own return is the Receita's verdict the returns viewer shows.
+        if (!r.xml.empty())
+            registro.xmlRetorno = r.xml;
         if (r.cdRetorno == "0" && !r.nrRecArqBase.empty())
             registro.recibo = r.nrRecArqBase;
         for (const auto& o : r.ocorrencias) {

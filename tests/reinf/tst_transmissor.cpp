@@ -48,7 +48,9 @@ TEST(Transmissor, AcceptedR1000IsRecordedAtOnceWithItsReceiptAndAuthorisedValidi
     EXPECT_FALSE(r["numero_protocolo"].empty());
     EXPECT_FALSE(r["numero_recibo"].empty());
     EXPECT_NE(r["xml_envio"].find("evtInfoContri"), std::string::npos);
-    EXPECT_NE(r["xml_retorno"].find("retornoLoteEventosAssincrono"), std::string::npos);
+    // The consultation decided the row: its return event, not the reception answer.
+    EXPECT_NE(r["xml_retorno"].find("evtTotal"), std::string::npos) << r["xml_retorno"];
+    EXPECT_NE(r["xml_retorno"].find("<cdRetorno>0</cdRetorno>"), std::string::npos);
     EXPECT_EQ(db.value("select validade_inicial_autorizada || '|' || "
                        "coalesce(validade_final_autorizada::text, 'null') "
                        "from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1"),
@@ -168,6 +170,7 @@ TEST(Transmissor, EventRefusedByTheReceitaComesBackToPendingWithItsOccurrences) 
     auto r = linha(db, evento);
     EXPECT_EQ(r["situacao_rfb"], "NE");
     EXPECT_NE(r["mensagem"].find("SIM110"), std::string::npos) << r["mensagem"];
+    EXPECT_NE(r["xml_retorno"].find("SIM110"), std::string::npos) << "the verdict is kept";
     EXPECT_FALSE(r["numero_protocolo"].empty());
     EXPECT_EQ(fechamento.NumeroProtocolo(), r["numero_protocolo"]);
 }
