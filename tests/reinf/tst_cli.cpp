@@ -123,10 +123,12 @@ TEST(ReinfCli, UnfinishedWorkIsNeverReportedAsDone) {
     ASSERT_EQ(cli(db, "close 2").saida, 0);
     r = cli(db, "check 2");
     EXPECT_EQ(r.saida, 9) << r.texto;
-    EXPECT_NE(r.texto.find("cpfResp"), std::string::npos) << r.texto;
+    EXPECT_NE(r.texto.find("campo infoContri/inclusao/infoCadastro/contato/cpfCtt"),
+              std::string::npos)
+        << r.texto;
 
-    r = cli(db, "create 3 2026-11");
+    r = cli(db, "create 3 2026-12");
     EXPECT_EQ(r.saida, 0) << r.texto;
-    EXPECT_EQ(cli(db, "create 3 2026-11").saida, 3);
+    EXPECT_EQ(cli(db, "create 3 2026-12").saida, 3);
     EXPECT_EQ(cli(db, "delete 1").saida, 3) << "sent events";
 }

@@ -384,12 +384,12 @@ TEST(Fluxo, CheckListsEveryProblemWithoutSending) {
 
 TEST(Fluxo, CreateCopiesTheLatestAssessmentAndRefusesASecondOneForTheMonth) {
     EngineDatabase db;
-    const IdReinf novembro = TFluxoApuracao::criar(1, orvix::DateTime::fromYmd(2026, 11, 17));
+    const IdReinf dezembro = TFluxoApuracao::criar(1, orvix::DateTime::fromYmd(2026, 12, 17));
     const auto nova = db.row("select data_inicial, situacao, classificacao_tributaria, "
                              "contato_nome from orvix_fis.reinf_apuracao where "
                              "id_reinf_apuracao = " +
-                             id(novembro));
-    EXPECT_EQ(nova.at("data_inicial"), "2026-11-01");
+                             id(dezembro));
+    EXPECT_EQ(nova.at("data_inicial"), "2026-12-01");
     EXPECT_EQ(nova.at("situacao"), "AB");
     EXPECT_EQ(nova.at("classificacao_tributaria"), "99");
     EXPECT_EQ(nova.at("contato_nome"), "ANA BEATRIZ COSTA");
@@ -400,6 +400,6 @@ TEST(Fluxo, CreateCopiesTheLatestAssessmentAndRefusesASecondOneForTheMonth) {
                        id(primeira)),
               "06 2099-12-01");
 
-    EXPECT_EQ(tipoDoErro([] { TFluxoApuracao::criar(1, orvix::DateTime::fromYmd(2026, 11, 30)); }),
+    EXPECT_EQ(tipoDoErro([] { TFluxoApuracao::criar(1, orvix::DateTime::fromYmd(2026, 12, 31)); }),
               ErroFluxo::Tipo::Situacao);
 }
