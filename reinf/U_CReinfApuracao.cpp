@@ -1,7 +1,7 @@
 #include "U_CReinfApuracao.h"
 
+#include "U_ErroFluxo.h"
 #include "U_Eventos.h"
-#include "U_FluxoApuracao.h"
 #include "U_Orvix.h"
 
 #include <stdexcept>

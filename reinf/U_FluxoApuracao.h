@@ -13,12 +13,11 @@
 // One object is used by one thread at a time. A screen runs long operations on a worker
 // thread and keeps its own widgets away from the database meanwhile (modal progress dialog).
 
+#include "U_ErroFluxo.h"
 #include "U_ReinfConstants.h"
 #include "datetime.h"
 
 #include <cstdint>
-#include <exception>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,33 +48,6 @@ public:
     virtual ~ObservadorFluxo() = default;
     virtual void progresso(const ProgressoFluxo& passo) {}
     virtual bool cancelado() const { return false; }
-};
-
-// Typed failures, so the command line's exit codes and the screens can tell them apart.
-// what() is the message the user sees.
-class ErroFluxo : public std::runtime_error {
-public:
-    enum class Tipo {
-        Situacao, // the assessment's situation (or an event's state) refuses the operation
-        Banco,    // database connection or statement
-        Certificado,
-        Schema,     // an event failed its layout's schema or a layout limit
-        Transporte, // the Receita could not be reached or answered garbage
-        Recusa,     // the Receita refused (reopening, exclusion)
-        Cancelado,  // the user stopped the operation
-    };
-    ErroFluxo(Tipo tipo, const std::string& mensagem)
-        : std::runtime_error(mensagem), m_tipo(tipo) {}
-    Tipo tipo() const { return m_tipo; }
-
-    // The type of any failure of the engine: an ErroFluxo's own, database errors, the
-    // EFD-Reinf library's certificate, schema/content and transport errors; anything else
-    // raised while an event is built counts as Schema (the event cannot be made).
-    static Tipo classificar(std::exception_ptr falha);
-    static constexpr const char* MensagemCancelado = "Operação cancelada pelo usuário.";
-
-private:
-    Tipo m_tipo;
 };
 
 // A problem `verificar` found in a pending event, without sending anything.

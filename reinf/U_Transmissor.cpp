@@ -1,6 +1,6 @@
 #include "U_Transmissor.h"
 
-#include "U_FluxoApuracao.h"
+#include "U_ErroFluxo.h"
 #include "U_Orvix.h"
 #include "client.h"
 #include "connection.h"
