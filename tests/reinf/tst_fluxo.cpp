@@ -98,20 +98,22 @@ TEST(Fluxo, TransportFaultKeepsEveryRecordedAnswerAndTheNextSendResumes) {
         db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1");
     ASSERT_GT(std::stoi(pendentes), 3);
 
-    // The Receita stops answering once the first event was recorded.
+    // The Receita stops answering once the R-2000 closing was accepted: the R-4099 fails.
     Registro registro;
     registro.aoAvancar = [&](const ProgressoFluxo& p) {
-        if (p.etapa == ProgressoFluxo::Etapa::Evento && p.atual == 1)
+        if (p.etapa == ProgressoFluxo::Etapa::Evento && p.tipo == teR2099)
             sim.control("POST", "faults", "http500@recepcao*1");
     };
     fluxo.setObservador(&registro);
     std::string mensagem;
     EXPECT_EQ(tipoDoErro([&] { fluxo.enviar(); }, &mensagem), ErroFluxo::Tipo::Transporte);
-    EXPECT_EQ(mensagem.rfind("Erro ao Tentar Transmitir. ", 0), 0u) << mensagem;
-    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'A'"),
-              "1");
+    EXPECT_EQ(mensagem.rfind("Erro ao Tentar Transmitir. Evento R4099", 0), 0u) << mensagem;
+    EXPECT_EQ(db.value("select string_agg(tipo_evento, ',') from orvix_fis.reinf_evento "
+                       "where id_reinf_apuracao = 1 and situacao_rfb <> 'A'"),
+              "R4099");
     EXPECT_EQ(situacaoApuracao(db), "FE");
 
+    // The next send has only the R-4099 left; the accepted R-2099 still counts.
     fluxo.setObservador(nullptr);
     fluxo.enviar();
     EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb <> 'A'"),
@@ -203,6 +205,20 @@ TEST(Fluxo, FailedConsultationOnAFreshObjectLeavesInProcessing) {
     nova.consultar();
     EXPECT_EQ(situacaoEvento(db, fechamento), "NE") << "no R-1000 at the Receita: refused";
     EXPECT_EQ(situacaoApuracao(db), "FE");
+}
+
+TEST(Fluxo, NoTransmissionInsideTheCallersTransaction) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    const IdReinf contribuinte = novoEvento(ApuracaoEmpresa1, teR1000);
+    fechada(db);
+    db.exec("begin");
+    EXPECT_EQ(tipoDoErro([] { TFluxoApuracao(ApuracaoEmpresa1).enviar(); }),
+              ErroFluxo::Tipo::Situacao);
+    db.exec("rollback");
+    EXPECT_EQ(situacaoEvento(db, contribuinte), "NE");
+    EXPECT_EQ(sim.state().find("\"protocol\""), std::string::npos) << "nothing was sent";
 }
 
 TEST(Fluxo, ReopeningAfterAPartialAcceptanceReopensOnlyTheAcceptedSeries) {
