@@ -338,9 +338,34 @@ TGenericReinf::SituacaoCalculada TGenericReinf::situacaoPelosFechamentos(IdReinf
                 calculada.dataTransmissao = data;
         }
     }
-    calculada.situacao = algumExigido && todosAceitos ? SituacaoApuracao::Enviado
-                         : algumEmProcessamento       ? SituacaoApuracao::EmProcessamento
-                                                      : SituacaoApuracao::Fechado;
+    if (!algumExigido)
+        return situacaoSemFechamento(idApuracao);
+    calculada.situacao = todosAceitos           ? SituacaoApuracao::Enviado
+                         : algumEmProcessamento ? SituacaoApuracao::EmProcessamento
+                                                : SituacaoApuracao::Fechado;
+    return calculada;
+}
+
+// A month that needs no closing (only table events) is sent once every live event is.
+TGenericReinf::SituacaoCalculada TGenericReinf::situacaoSemFechamento(IdReinf idApuracao) const {
+    auto q =
+        getDataSet("select count(*) filter (where e.situacao_rfb = 'NE') nao_enviados,\n"
+                   "       count(*) filter (where e.situacao_rfb = 'P') em_processamento,\n"
+                   "       count(*) eventos, max(e.data_transmissao) data_transmissao\n"
+                   "  from orvix_fis.reinf_evento e\n"
+                   " where e.id_reinf_apuracao = :id_reinf_apuracao and e.tipo_evento <> 'R9000'\n"
+                   "   and not exists (select 1 from orvix_fis.reinf_evento r\n"
+                   "                    where r.id_reinf_evento_referencia = e.id_reinf_evento)");
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    SituacaoCalculada calculada;
+    if (!q->field("data_transmissao").isNull())
+        calculada.dataTransmissao = q->field("data_transmissao").asDateTime();
+    calculada.situacao =
+        q->field("em_processamento").asInteger() > 0 ? SituacaoApuracao::EmProcessamento
+        : q->field("eventos").asInteger() > 0 && q->field("nao_enviados").asInteger() == 0
+            ? SituacaoApuracao::Enviado
+            : SituacaoApuracao::Fechado;
     return calculada;
 }
 

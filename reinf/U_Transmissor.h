@@ -71,6 +71,8 @@ public:
         std::string situacao;
         orvix::DateTime dataTransmissao;
     };
+    // A month without any required closing (only table events) is "EV" once every live event
+    // is accepted, "PR" while one is in processing.
     SituacaoCalculada situacaoPelosFechamentos(IdReinf idApuracao) const;
     // A closed ("FE") or processing ("PR") assessment takes the situation of its closings,
     // stamped with the user and the later transmission date when "EV" or "PR". Returns the
@@ -84,6 +86,7 @@ public:
 
 private:
     TGenericReinf() = default;
+    SituacaoCalculada situacaoSemFechamento(IdReinf idApuracao) const;
 };
 
 // Told by the transmitter while it works for one operation (the assessment workflow): every

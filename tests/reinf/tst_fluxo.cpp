@@ -221,6 +221,28 @@ TEST(Fluxo, NoTransmissionInsideTheCallersTransaction) {
     EXPECT_EQ(sim.state().find("\"protocol\""), std::string::npos) << "nothing was sent";
 }
 
+// Only the closings the month needs count: none for a month of table events only, none of the
+// R-4000 series without R-4000 events.
+TEST(Fluxo, EnviadoNeedsOnlyTheClosingsTheMonthNeeds) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    novoEvento(ApuracaoEmpresa1, teR1000);
+    fechada(db);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.enviar();
+    EXPECT_EQ(situacaoApuracao(db), "EV");
+
+    const IdReinf comercializacao = eventoR2050(db);
+    fechada(db);
+    fluxo.enviar();
+    EXPECT_EQ(situacaoEvento(db, comercializacao), "A");
+    EXPECT_EQ(situacaoApuracao(db), "FE") << "its R-2099 is due";
+    novoEvento(ApuracaoEmpresa1, teR2099);
+    fluxo.enviar();
+    EXPECT_EQ(situacaoApuracao(db), "EV");
+}
+
 TEST(Fluxo, ReopeningAfterAPartialAcceptanceReopensOnlyTheAcceptedSeries) {
     EngineDatabase db;
     Simulator sim;
