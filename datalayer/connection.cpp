@@ -99,6 +99,7 @@ void Connection::startTransaction() {
     if (inTransaction())
         throw DatabaseError("25001", "já existe uma transação ativa nesta conexão");
     execute("BEGIN");
+    m_savepoints = 0;
 }
 
 void Connection::commit() {
@@ -116,22 +117,51 @@ bool Connection::inTransaction() const {
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection) {
-    m_connection.startTransaction();
+    if (!m_connection.inTransaction()) {
+        m_connection.startTransaction();
+        return;
+    }
+    const std::string name = "orvix_sp_" + std::to_string(m_connection.m_savepoints + 1);
+    m_connection.executeCommand("SAVEPOINT " + name);
+    m_savepoint = name;
+    ++m_connection.m_savepoints;
 }
 
 Transaction::~Transaction() {
-    if (m_done)
-        return;
     try {
-        m_connection.rollback();
+        rollback();
     } catch (...) {
         // the connection may be gone; the server rolls back on its own then
     }
 }
 
 void Transaction::commit() {
+    if (m_done)
+        return;
+    if (joined()) {
+        m_connection.executeCommand("RELEASE SAVEPOINT " + m_savepoint);
+        m_done = true;
+        --m_connection.m_savepoints;
+        return;
+    }
     m_connection.commit();
     m_done = true;
+}
+
+void Transaction::rollback() {
+    if (m_done)
+        return;
+    m_done = true;
+    if (!joined()) {
+        m_connection.rollback();
+        return;
+    }
+    --m_connection.m_savepoints;
+    // Nothing to undo when the outer transaction already ended (its owner rolled it back).
+    if (m_connection.inTransaction()) {
+        m_connection.executeCommand("ROLLBACK TO SAVEPOINT " + m_savepoint);
+        m_connection.executeCommand("RELEASE SAVEPOINT " + m_savepoint);
+    }
 }
 
 } // namespace orvix::data

@@ -20,7 +20,7 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 // One PostgreSQL session: either opened here (and closed here) or adopted from the host,
 // which keeps ownership of an adopted handle. Statements outside a transaction commit by
-// themselves; transactions never nest.
+// themselves; startTransaction refuses to nest (Transaction joins with a savepoint instead).
 class Connection {
 public:
     Connection() = default;
@@ -51,11 +51,17 @@ private:
     PGconn* requireHandle() const;
     [[noreturn]] void raiseFromConnection() const;
 
+    friend class Transaction;
+
     PGconn* m_handle = nullptr;
     bool m_owned = false;
+    int m_savepoints = 0; // savepoints Transaction objects hold open
 };
 
-// Rolls back on scope exit unless committed; the usual unit of work for a server change.
+// The usual unit of work for a server change. Begins a transaction, or joins the one already
+// open with a savepoint; rolls back on scope exit unless committed, and finishes only what it
+// began: a joined unit releases or rolls back to its savepoint and leaves the outer
+// transaction open (and usable after a failure inside it).
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -63,9 +69,12 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    void rollback();
+    bool joined() const { return !m_savepoint.empty(); }
 
 private:
     Connection& m_connection;
+    std::string m_savepoint; // empty when this unit began the transaction
     bool m_done = false;
 };
 

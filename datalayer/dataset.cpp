@@ -294,12 +294,48 @@ void DataSet::close() {
     run(afterClose);
 }
 
+std::vector<std::string> DataSet::keyFields() const {
+    if (!m_keyFields.empty() || !m_updateSql)
+        return m_keyFields;
+    for (const UpdateKind kind : {UpdateKind::Delete, UpdateKind::Modify}) {
+        std::vector<std::string> names;
+        for (const std::string& name : parseSqlParameters(m_updateSql->sql(kind)).names)
+            if (name.rfind("OLD_", 0) == 0)
+                names.push_back(name.substr(4));
+        if (!names.empty())
+            return names;
+    }
+    return {};
+}
+
+bool DataSet::gotoKey(const std::vector<int>& fields, const std::vector<std::string>& key) {
+    for (int row = 0; row < recordCount(); ++row) {
+        bool same = true;
+        for (std::size_t i = 0; i < fields.size() && same; ++i)
+            same = displayText(m_rows[row]->values[fields[i]]) == key[i];
+        if (same) {
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 void DataSet::refresh() {
-    const Bookmark mark = bookmark();
+    std::vector<int> fields;
+    for (const std::string& name : keyFields())
+        if (const int index = fieldIndex(name); index >= 0)
+            fields.push_back(index);
+    std::vector<std::string> key;
+    if (const Row* row = currentRow())
+        for (const int index : fields)
+            key.push_back(displayText(row->values[index]));
     const int position = m_current;
     close();
     open();
-    if (!gotoBookmark(mark) && position >= 0 && !m_rows.empty())
+    if (!key.empty() && gotoKey(fields, key))
+        return;
+    if (position >= 0 && !m_rows.empty())
         moveTo(std::min(position, recordCount() - 1));
 }
 

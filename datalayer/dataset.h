@@ -109,8 +109,13 @@ public:
 
     void open();
     void close();
-    // Reads the rows again, keeping the current position by bookmark when possible.
+    // Reads the rows again and returns to the record with the same key (see keyFields), or,
+    // when it is gone, to the same position.
     void refresh();
+    // Fields that identify a record. When none are set, the fields the update object's delete
+    // (or modify) statement reads as ":OLD_<field>".
+    void setKeyFields(std::vector<std::string> names) { m_keyFields = std::move(names); }
+    std::vector<std::string> keyFields() const;
     bool isActive() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
     bool isEditing() const {
@@ -203,8 +208,10 @@ private:
     void bindFromMaster();
     Value convertForField(int index, const Value& value) const;
     const Row* currentRow() const;
+    bool gotoKey(const std::vector<int>& fields, const std::vector<std::string>& key);
 
     std::string m_databaseName;
+    std::vector<std::string> m_keyFields;
     Connection* m_connection = nullptr;
     std::string m_sql;
     std::map<std::string, Value> m_params;

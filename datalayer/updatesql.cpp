@@ -7,6 +7,9 @@
 
 namespace orvix::data {
 
+const char* const kRecordChangedElsewhere =
+    "O registro foi alterado ou excluído por outro usuário. Atualize os dados e tente novamente.";
+
 const std::string& UpdateSql::sql(UpdateKind kind) const {
     switch (kind) {
     case UpdateKind::Insert:
@@ -19,7 +22,10 @@ const std::string& UpdateSql::sql(UpdateKind kind) const {
     return m_deleteSql;
 }
 
-bool UpdateSql::isBlankStatement(std::string_view sql) {
+namespace {
+
+// Position of the first character that is neither blank, ';' nor comment.
+std::size_t firstWord(std::string_view sql) {
     std::size_t i = 0;
     while (i < sql.size()) {
         const char c = sql[i];
@@ -32,10 +38,27 @@ bool UpdateSql::isBlankStatement(std::string_view sql) {
             const auto end = sql.find("*/", i + 2);
             i = end == std::string_view::npos ? sql.size() : end + 2;
         } else {
-            return false;
+            return i;
         }
     }
-    return true;
+    return sql.size();
+}
+
+bool startsWithKeyword(std::string_view sql, std::string_view keyword) {
+    const std::string_view rest = sql.substr(firstWord(sql));
+    if (rest.size() < keyword.size())
+        return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(rest[i])) != keyword[i])
+            return false;
+    return rest.size() == keyword.size() ||
+           !std::isalnum(static_cast<unsigned char>(rest[keyword.size()]));
+}
+
+} // namespace
+
+bool UpdateSql::isBlankStatement(std::string_view sql) {
+    return firstWord(sql) == sql.size();
 }
 
 void UpdateSql::apply(Connection& connection, UpdateKind kind, const FieldValues& values) const {
@@ -53,7 +76,12 @@ void UpdateSql::apply(Connection& connection, UpdateKind kind, const FieldValues
             throw std::runtime_error("Parâmetro " + name + " sem campo correspondente");
         query.bind(name, std::move(value));
     }
-    query.execSql();
+    const long long written = query.execSql();
+    // A plain UPDATE or DELETE that finds no row means someone else changed or removed the
+    // record since it was read: saying nothing would lose their change or ours.
+    if (written == 0 && kind != UpdateKind::Insert &&
+        (startsWithKeyword(text, "UPDATE") || startsWithKeyword(text, "DELETE")))
+        throw std::runtime_error(kRecordChangedElsewhere);
 }
 
 } // namespace orvix::data

@@ -11,6 +11,9 @@ namespace orvix::data {
 
 enum class UpdateKind { Insert, Modify, Delete };
 
+// The error of an update or delete statement that found no row to write.
+extern const char* const kRecordChangedElsewhere;
+
 // The three statements that write one cached row back to its table. Parameters ":FIELD" take
 // the row's new value of that field and ":OLD_FIELD" the value it had when it was read.
 // A statement that is empty or holds only comments writes nothing (in-memory datasets).
@@ -30,7 +33,8 @@ public:
     // Returns false when the dataset has no such field.
     using FieldValues = std::function<bool(std::string_view name, bool old, Value& out)>;
 
-    // Runs the statement of `kind` on `connection`; a parameter naming no field is an error.
+    // Runs the statement of `kind` on `connection`; a parameter naming no field is an error, and
+    // so is an UPDATE or DELETE statement that touches no row.
     void apply(Connection& connection, UpdateKind kind, const FieldValues& values) const;
 
     static bool isBlankStatement(std::string_view sql);

@@ -59,9 +59,9 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : OrvixForm(parent) {
     OnCommit = [](bool) {};
     OnCancel = [] {};
     SavedObjects.resize(MaxSavedObjects);
-    connect(B_Novo, &QToolButton::clicked, this, [this] { B_NovoClick(); });
-    connect(B_Grava, &QToolButton::clicked, this, [this] { B_GravaClick(); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
+    connect(B_Novo, &QToolButton::clicked, this, guardedSlot(this, [this] { B_NovoClick(); }));
+    connect(B_Grava, &QToolButton::clicked, this, guardedSlot(this, [this] { B_GravaClick(); }));
+    connect(B_Sair, &QToolButton::clicked, this, guardedSlot(this, [this] { B_SairClick(); }));
 }
 
 QString TF_DetailGrid5::IDS_0() {
@@ -132,18 +132,14 @@ void TF_DetailGrid5::ExcluiRegistro(DataSet& MTable, bool Pergunta, bool Retorno
         return;
     MainTable = &MTable;
     const auto deleted = MainTable->bookmark();
-    auto& connection = MainTable->connection();
-    if (!connection.inTransaction())
-        connection.startTransaction();
     try {
+        // joins a transaction the screen already opened, whose owner then finishes it
+        orvix::data::Transaction unit(MainTable->connection());
         MainTable->remove();
         MainTable->applyUpdates();
         OnCommit(true);
-        if (connection.inTransaction())
-            connection.commit();
+        unit.commit();
     } catch (...) {
-        if (connection.inTransaction())
-            connection.rollback();
         Cancela();
         MainTable->gotoBookmark(deleted); // back on the record the user tried to delete
         throw;
@@ -181,18 +177,13 @@ void TF_DetailGrid5::Cancela() {
 }
 
 void TF_DetailGrid5::Grava() {
-    auto& connection = MainTable->connection();
-    if (!connection.inTransaction())
-        connection.startTransaction();
     try {
+        orvix::data::Transaction unit(MainTable->connection());
         MainTable->post();
         MainTable->applyUpdates();
         OnCommit(false);
-        if (connection.inTransaction())
-            connection.commit();
+        unit.commit();
     } catch (...) {
-        if (connection.inTransaction())
-            connection.rollback();
         Altera(); // the user corrects the record and tries again
         throw;
     }

@@ -63,13 +63,14 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : OrvixForm(parent) {
                         QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
     setContextMenu(PopupMenu1);
 
-    connect(B_Novo, &QToolButton::clicked, this, [this] { B_NovoClick(); });
-    connect(B_Altera, &QToolButton::clicked, this, [this] { B_AlteraClick(); });
-    connect(B_Exclui, &QToolButton::clicked, this, [this] { B_ExcluiClick(); });
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
-    connect(B_Filtro, &QToolButton::clicked, this, [this] { B_FiltroClick(); });
-    connect(B_Print, &QToolButton::clicked, this, [this] { B_PrintClick(); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
+    connect(B_Novo, &QToolButton::clicked, this, guardedSlot(this, [this] { B_NovoClick(); }));
+    connect(B_Altera, &QToolButton::clicked, this, guardedSlot(this, [this] { B_AlteraClick(); }));
+    connect(B_Exclui, &QToolButton::clicked, this, guardedSlot(this, [this] { B_ExcluiClick(); }));
+    connect(B_Localiza, &QToolButton::clicked, this,
+            guardedSlot(this, [this] { B_LocalizaClick(); }));
+    connect(B_Filtro, &QToolButton::clicked, this, guardedSlot(this, [this] { B_FiltroClick(); }));
+    connect(B_Print, &QToolButton::clicked, this, guardedSlot(this, [this] { B_PrintClick(); }));
+    connect(B_Sair, &QToolButton::clicked, this, guardedSlot(this, [this] { B_SairClick(); }));
 
     MainTable.setCachedUpdates(true);
     MainTable.setUpdateObject(&UPD_MainTable);

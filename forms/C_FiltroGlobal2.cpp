@@ -116,11 +116,11 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : OrvixForm(parent) {
     B_OK = addToolButton("B_OK", Ctx, QT_TRANSLATE_NOOP("TF_FiltroGlobal2", "&OK"), nullptr);
     B_Cancela =
         addToolButton("B_Cancela", Ctx, QT_TRANSLATE_NOOP("TF_FiltroGlobal2", "&Cancela"), nullptr);
-    connect(B_OK, &QToolButton::clicked, this, [this] {
-        if (Q_Criterio.isEditing())
-            Q_Criterio.post();
-        accept();
-    });
+    connect(B_OK, &QToolButton::clicked, this, guardedSlot(this, [this] {
+                if (Q_Criterio.isEditing())
+                    Q_Criterio.post();
+                accept();
+            }));
     connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(clientArea());
@@ -142,11 +142,12 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : OrvixForm(parent) {
     layout->addWidget(DBCtrlGrid1, 1);
     resize(560, 8 * 22 + 120);
 
-    connect(B_Insere, &QToolButton::clicked, this, [this] { Q_Criterio.append(); });
-    connect(B_Remove, &QToolButton::clicked, this, [this] {
-        if (!Q_Criterio.isEmpty())
-            Q_Criterio.remove(); // no confirmation
-    });
+    connect(B_Insere, &QToolButton::clicked, this,
+            guardedSlot(this, [this] { Q_Criterio.append(); }));
+    connect(B_Remove, &QToolButton::clicked, this, guardedSlot(this, [this] {
+                if (!Q_Criterio.isEmpty())
+                    Q_Criterio.remove(); // no confirmation
+            }));
     setUpCriteria();
 }
 
@@ -284,16 +285,9 @@ bool TF_FiltroGlobal2::Aplica(DataSet& MTable, const Filtrado& filtrado) {
             QryTeste.bind(originalNames[i], saved[i]);
         for (const auto& [name, value] : filtrado.parametros)
             QryTeste.bind(name, value);
-        const bool wasInTransaction = MTable.connection().inTransaction();
-        if (wasInTransaction)
-            MTable.connection().executeCommand("SAVEPOINT filtro_teste");
-        try {
-            QryTeste.open();
-        } catch (...) {
-            if (wasInTransaction)
-                MTable.connection().executeCommand("ROLLBACK TO SAVEPOINT filtro_teste");
-            throw;
-        }
+        // a bad criterion must not leave a transaction the screen holds aborted
+        orvix::data::Transaction probe(MTable.connection());
+        QryTeste.open();
         QryTeste.close();
     } catch (const std::exception&) {
         MessageDialog::error(this, tr("Erro no Critério de Seleção!"));

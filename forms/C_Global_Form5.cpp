@@ -26,7 +26,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
                         QT_TRANSLATE_NOOP("TF_Single_Form5", "&Sair"), QKeySequence(Qt::Key_Escape),
                         B_Sair);
     setContextMenu(PopupMenu3);
-    connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
+    connect(B_Sair, &QToolButton::clicked, this, guardedSlot(this, [this] { B_SairClick(); }));
 }
 
 void TF_Single_Form5::B_SairClick() {

@@ -91,12 +91,13 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : OrvixForm(parent) {
 
     connect(B_OK, &QToolButton::clicked, this, &QDialog::accept);
     connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
+    connect(B_Localiza, &QToolButton::clicked, this,
+            guardedSlot(this, [this] { B_LocalizaClick(); }));
     connect(Word_Search, &QLineEdit::textChanged, this,
             [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(DBGrid1, &DataGridView::titleClicked, this,
-            [this](int column) { DBGrid1TitleClick(column); });
+            guardedSlot(this, [this](int column) { DBGrid1TitleClick(column); }));
     connect(DBGrid1->gridModel(), &QAbstractItemModel::modelReset, this,
             &TF_PesquisaGlobal5::hideRowId);
     RadioMaiuscula->setText(tr("&Maiúsculas"));

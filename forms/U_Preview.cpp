@@ -86,25 +86,29 @@ TF_Preview::TF_Preview(QWidget* parent) : OrvixForm(parent) {
     setContextMenu(menu);
 
     connect(B_Sair, &QToolButton::clicked, this, &QDialog::close);
-    connect(B_Imprime, &QToolButton::clicked, this, [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, this);
-        if (m_report && dialog.exec() == QDialog::Accepted)
-            m_report->print(printer);
-    });
-    connect(B_Primeira, &QToolButton::clicked, this, [this] { gotoPage(1); });
-    connect(B_Anterior, &QToolButton::clicked, this, [this] { gotoPage(currentPage() - 1); });
-    connect(B_Proxima, &QToolButton::clicked, this, [this] { gotoPage(currentPage() + 1); });
-    connect(B_Ultima, &QToolButton::clicked, this, [this] { gotoPage(pageCount()); });
+    connect(B_Imprime, &QToolButton::clicked, this, guardedSlot(this, [this] {
+                QPrinter printer(QPrinter::HighResolution);
+                QPrintDialog dialog(&printer, this);
+                if (m_report && dialog.exec() == QDialog::Accepted)
+                    m_report->print(printer);
+            }));
+    connect(B_Primeira, &QToolButton::clicked, this, guardedSlot(this, [this] { gotoPage(1); }));
+    connect(B_Anterior, &QToolButton::clicked, this,
+            guardedSlot(this, [this] { gotoPage(currentPage() - 1); }));
+    connect(B_Proxima, &QToolButton::clicked, this,
+            guardedSlot(this, [this] { gotoPage(currentPage() + 1); }));
+    connect(B_Ultima, &QToolButton::clicked, this,
+            guardedSlot(this, [this] { gotoPage(pageCount()); }));
     connect(AdrockComboBox1, &QComboBox::textActivated, this, [this](const QString& choice) {
         applyZoom(choice);
         NumEdit1->setFocus();
     });
     connect(ppViewer1, &QPrintPreviewWidget::previewChanged, this, &TF_Preview::pageChanged);
-    connect(ppViewer1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (m_report)
-            m_report->print(*printer);
-    });
+    connect(ppViewer1, &QPrintPreviewWidget::paintRequested, this,
+            guardedSlot(this, [this](QPrinter* printer) {
+                if (m_report)
+                    m_report->print(*printer);
+            }));
     NumEdit1->installEventFilter(this);
     resize(900, 700);
 }

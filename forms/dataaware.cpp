@@ -1,6 +1,7 @@
 #include "dataaware.h"
 
 #include "displayformat.h"
+#include "errorboundary.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -76,7 +77,8 @@ void FieldLink::leave() {
             if (editor)
                 editor->setFocus(Qt::OtherFocusReason);
         });
-        throw;
+        // called from focus-out handlers: the error stops here
+        ErrorBoundary::reportCurrent(m_editor);
     }
 }
 
@@ -178,7 +180,7 @@ DBLookupCombo::DBLookupCombo(QWidget* parent)
               setCurrentIndex(findData(key));
           }) {
     setEditable(false);
-    connect(this, &QComboBox::activated, this, [this] { m_link.commit(); });
+    connect(this, &QComboBox::activated, this, guardedSlot(this, [this] { m_link.commit(); }));
 }
 
 void DBLookupCombo::addChoice(const QString& key, const QString& caption) {

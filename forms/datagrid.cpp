@@ -1,5 +1,7 @@
 #include "datagrid.h"
 
+#include "errorboundary.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,10 +22,11 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), m_model(new Da
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGridView::titleClicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (m_model->isGroupRow(index.row()))
-            setGroupExpanded(index.row(), !isGroupExpanded(index.row()));
-    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            guardedSlot(this, [this](const QModelIndex& index) {
+                if (m_model->isGroupRow(index.row()))
+                    setGroupExpanded(index.row(), !isGroupExpanded(index.row()));
+            }));
 }
 
 DataGridView::~DataGridView() {
@@ -111,12 +114,7 @@ void DataGridView::currentChanged(const QModelIndex& current, const QModelIndex&
     if (m_syncing || !ds || !ds->isActive() || row < 0 || row == ds->recNo())
         return;
     m_syncing = true;
-    try {
-        ds->moveTo(row);
-    } catch (...) {
-        m_syncing = false;
-        throw;
-    }
+    ErrorBoundary::run(this, [&] { ds->moveTo(row); }); // a slot of the selection model
     m_syncing = false;
 }
 

@@ -1,6 +1,7 @@
 #include "datasetmodel.h"
 
 #include "displayformat.h"
+#include "errorboundary.h"
 
 #include <QFont>
 #include <map>
@@ -270,10 +271,15 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    const int row = dataRowOf(index.row());
-    if (m_dataSet->recNo() != row)
-        m_dataSet->moveTo(row);
-    m_dataSet->edit();
-    m_dataSet->field(fieldIndexOf(index.column())).setAsString(value.toString().toStdString());
-    return true;
+    // called by the view's cell editors, inside Qt: a refused value is shown, not thrown
+    bool written = false;
+    ErrorBoundary::run(this, [&] {
+        const int row = dataRowOf(index.row());
+        if (m_dataSet->recNo() != row)
+            m_dataSet->moveTo(row);
+        m_dataSet->edit();
+        m_dataSet->field(fieldIndexOf(index.column())).setAsString(value.toString().toStdString());
+        written = true;
+    });
+    return written;
 }

@@ -55,6 +55,17 @@ OrvixForm::OrvixForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_client, 1);
 }
 
+bool OrvixForm::event(QEvent* event) {
+    try {
+        return QDialog::event(event);
+    } catch (...) {
+        if (event->type() == QEvent::Close)
+            event->ignore();
+        ErrorBoundary::reportCurrent(this);
+        return true;
+    }
+}
+
 QToolButton* OrvixForm::addToolButton(const char* name, const char* context, const char* caption,
                                       const char* hint) {
     auto* button = new QToolButton(ToolBar1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errorboundary.h"
+
 #include <QDialog>
 #include <QKeySequence>
 #include <vector>
@@ -44,6 +46,9 @@ public:
     void setEnterLeavesMemo(bool leaves) { m_enterLeavesMemo = leaves; }
 
 protected:
+    // Every event handler of a screen runs inside the error boundary: an error goes to the
+    // error dialog (a failed close keeps the screen open) and never into Qt.
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

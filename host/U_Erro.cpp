@@ -111,17 +111,37 @@ void TF_Erro::Copiarinformaestcnicas1Click() {
 void TF_Erro::Translate(QObject*, const std::exception& error) {
     const QString message = QString::fromUtf8(error.what());
     if (message.contains("CTB_ONLINE")) {
-        ProcessaInconsistenciaContabil();
-        return;
+        try {
+            ProcessaInconsistenciaContabil();
+            return;
+        } catch (const std::exception& failure) {
+            // the list could not be recorded: the user still learns what happened
+            Mostra(message, QString::fromUtf8(failure.what()));
+            return;
+        }
     }
-    sMensagemTecnica = message;
-    {
+    Mostra(message, QString());
+}
+
+QString TF_Erro::Traduz(const QString& message) {
+    try {
         orvix::data::Query query("Data_Base",
                                  "select pkg_erro.mensagem_erro(:mensagem) as mensagem");
-        query.bind("mensagem", std::string(error.what()));
+        query.bind("mensagem", message.toStdString());
         query.open();
-        Memo1->setPlainText(QString::fromStdString(query.field("mensagem").asString()));
+        const std::string translated = query.field("mensagem").asString();
+        if (!translated.empty())
+            return QString::fromStdString(translated);
+    } catch (const std::exception&) {
+        // lost connection or aborted transaction: the raw text is all there is to show
     }
+    return message;
+}
+
+void TF_Erro::Mostra(const QString& message, const QString& secondFailure) {
+    sMensagemTecnica =
+        secondFailure.isEmpty() ? message : message + QLatin1Char('\n') + secondFailure;
+    Memo1->setPlainText(Traduz(message));
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     exec();

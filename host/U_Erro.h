@@ -12,8 +12,10 @@ class QAction;
 
 // Error dialog: every exception escaping a handler of a module window ends here. The raw text
 // goes through the host's pkg_erro.mensagem_erro and the answer is shown; the raw text stays
-// available through "Copiar informações técnicas". Errors marked CTB_ONLINE open the list of
-// accounting inconsistencies instead.
+// available through "Copiar informações técnicas". When there is no translation (the query
+// failed: lost connection, aborted transaction; or it gave nothing) the raw text is shown, so
+// the dialog never goes silent. Errors marked CTB_ONLINE open the list of accounting
+// inconsistencies instead.
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +43,8 @@ protected:
 private:
     void retranslateUi();
     void ProcessaInconsistenciaContabil();
+    static QString Traduz(const QString& message);
+    void Mostra(const QString& message, const QString& secondFailure);
 };
 
 extern TF_Erro* F_Erro;

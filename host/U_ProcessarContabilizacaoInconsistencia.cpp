@@ -27,7 +27,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime = addToolButton(
         "B_Imprime", Ctx, QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "&Imprime"),
         QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Imprimir o relatório"));
-    connect(B_Imprime, &QToolButton::clicked, this, [this] { B_ImprimeClick(); });
+    connect(B_Imprime, &QToolButton::clicked, this,
+            guardedSlot(this, [this] { B_ImprimeClick(); }));
 
     Q_Inconsistencia.setSql("SELECT i.*, substr(i.descricao_erro, 1, 250) AS descricao\n"
                             "  FROM orvix_fis.inconsistencia_contabilizacao i\n"

@@ -1,51 +1,18 @@
 #include "moduleapplication.h"
 
-#include "abort.h"
+#include "errorboundary.h"
 
-#include <QMessageBox>
-#include <cstdio>
 #include <cstdlib>
-
-namespace {
-ModuleApplication::ExceptionHandler& handler() {
-    static ModuleApplication::ExceptionHandler h;
-    return h;
-}
-
-void report(QObject* receiver, const std::exception& error) {
-    if (handler()) {
-        handler()(receiver, error);
-        return;
-    }
-    // Before DBSync there is no error dialog: the platform's plain message box.
-    QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromUtf8(error.what()));
-}
-} // namespace
 
 ModuleApplication::ModuleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool ModuleApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const orvix::data::Abort&) {
-        // refused quietly: the user was already told why
-    } catch (const std::exception& error) {
-        try {
-            report(receiver, error);
-        } catch (const std::exception& nested) {
-            std::fprintf(stderr, "orvix_reinf: %s\n(while reporting: %s)\n", nested.what(),
-                         error.what());
-        }
+    } catch (...) {
+        ErrorBoundary::reportCurrent(receiver);
     }
     return false;
-}
-
-void ModuleApplication::setExceptionHandler(ExceptionHandler h) {
-    handler() = std::move(h);
-}
-
-void ModuleApplication::clearExceptionHandler() {
-    handler() = nullptr;
 }
 
 QString ModuleApplication::missingDisplayReason() {

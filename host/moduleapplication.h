@@ -1,21 +1,15 @@
 #pragma once
 
 #include <QApplication>
-#include <exception>
-#include <functional>
 
-// The module's application object when the host brings none: it routes every exception that
-// escapes an event handler to the installed handler instead of letting Qt terminate.
+// The module's application object when the host brings none. The module's windows catch
+// their own errors (ErrorBoundary), as they must when the host owns the application object;
+// this one only adds a last net for an event handler of a plain Qt widget.
 class ModuleApplication : public QApplication {
     Q_OBJECT
 public:
-    using ExceptionHandler = std::function<void(QObject* receiver, const std::exception& error)>;
-
     ModuleApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-
-    static void setExceptionHandler(ExceptionHandler handler);
-    static void clearExceptionHandler();
 
     // Why no GUI can be created in this process (no display and no platform chosen), or empty.
     static QString missingDisplayReason();

@@ -5,6 +5,7 @@
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "U_Orvix.h"
+#include "errorboundary.h"
 #include "moduleapplication.h"
 
 #include <QEventLoop>
@@ -36,7 +37,7 @@ template <class T> void release(T*& global) {
 }
 
 void installErrorRouting() {
-    ModuleApplication::setExceptionHandler([](QObject* sender, const std::exception& error) {
+    ErrorBoundary::setRoute([](QObject* sender, const std::exception& error) {
         if (F_Erro)
             F_Erro->Translate(sender, error);
     });
@@ -151,7 +152,7 @@ void openAssessmentList(bool modal) {
 }
 
 void exit() {
-    ModuleApplication::clearExceptionHandler();
+    ErrorBoundary::clearRoute();
     delete F_ApuracaoReinf.data();
     release(F_PesquisaGlobal);
     release(F_PesquisaGlobal2);

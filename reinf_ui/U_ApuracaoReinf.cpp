@@ -1,5 +1,6 @@
 #include "U_ApuracaoReinf.h"
 
+#include "errorboundary.h"
 #include "query.h"
 
 #include <QComboBox>
@@ -74,12 +75,13 @@ TF_ApuracaoReinf::TF_ApuracaoReinf(QWidget* owner) : QWidget(owner, Qt::Window) 
     for (int i = 0; i < int(std::size(widths)); ++i)
         grdPrincipal->setColumnWidth(i, widths[i]);
     layout->addWidget(grdPrincipal);
-    connect(localiza, &QPushButton::clicked, this, &TF_ApuracaoReinf::B_LocalizaClick);
+    connect(localiza, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { B_LocalizaClick(); }));
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_shown)
-            B_LocalizaClick();
-    });
+    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, guardedSlot(this, [this] {
+                if (m_shown)
+                    B_LocalizaClick();
+            }));
     retranslateUi();
 }
 
@@ -102,7 +104,7 @@ void TF_ApuracaoReinf::changeEvent(QEvent* event) {
 void TF_ApuracaoReinf::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shown)
-        FormShow();
+        ErrorBoundary::run(this, [this] { FormShow(); });
 }
 
 void TF_ApuracaoReinf::FormShow() {

@@ -94,6 +94,48 @@ TEST_F(QueryTest, TransactionsRollBackAndNeverNest) {
     EXPECT_EQ(count.field(0).asInteger(), 1);
 }
 
+// A unit that joins an open transaction finishes only its own part: its failure leaves the
+// outer transaction usable, its commit leaves the outer one open.
+TEST_F(QueryTest, TransactionJoinsAnOpenOneWithASavepoint) {
+    const auto rows = [&] {
+        Query count(*m_conn, "select string_agg(id::text, ',' order by id) from t");
+        count.open();
+        return count.field(0).asString();
+    };
+    {
+        Transaction outer(*m_conn);
+        m_conn->executeCommand("insert into t (id) values (1)");
+        {
+            Transaction inner(*m_conn);
+            EXPECT_TRUE(inner.joined());
+            m_conn->executeCommand("insert into t (id) values (2)");
+            EXPECT_THROW(m_conn->executeCommand("insert into t (id) values (1)"), DatabaseError);
+        } // failed inside: only the inner part goes
+        EXPECT_EQ(rows(), "1");
+        {
+            Transaction inner(*m_conn);
+            m_conn->executeCommand("insert into t (id) values (3)");
+            {
+                Transaction innermost(*m_conn);
+                m_conn->executeCommand("insert into t (id) values (4)");
+                innermost.commit();
+            }
+            inner.commit();
+        }
+        EXPECT_TRUE(m_conn->inTransaction()); // the joined commits did not end it
+        outer.commit();
+    }
+    EXPECT_FALSE(m_conn->inTransaction());
+    EXPECT_EQ(rows(), "1,3,4");
+    {
+        Transaction outer(*m_conn);
+        Transaction inner(*m_conn);
+        m_conn->executeCommand("insert into t (id) values (5)");
+        inner.commit();
+    } // the outer one rolls back what the joined one committed
+    EXPECT_EQ(rows(), "1,3,4");
+}
+
 TEST_F(QueryTest, LostConnectionIsReportedAsSuch) {
     auto killer = s_db->connect();
     Query pid(*m_conn, "select pg_backend_pid()");

@@ -1,6 +1,6 @@
 #include "formstest.h"
 
-#include "moduleapplication.h"
+#include "errorboundary.h"
 #include "query.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ void FormsTest::SetUp() {
         m_answers.erase(m_answers.begin());
         return a;
     });
-    ModuleApplication::setExceptionHandler(
+    ErrorBoundary::setRoute(
         [this](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
     m_watchdog = new QTimer;
     m_watchdog->setInterval(20000);
@@ -64,7 +64,7 @@ void FormsTest::TearDown() {
     delete m_watchdog;
     m_watchdog = nullptr;
     MessageDialog::setAnswerer(nullptr);
-    ModuleApplication::clearExceptionHandler();
+    ErrorBoundary::clearRoute();
 }
 
 void FormsTest::answer(std::initializer_list<QMessageBox::StandardButton> answers) {

@@ -188,6 +188,52 @@ TEST_F(DataSetTest, WithoutCachedUpdatesEachPostIsWrittenAtOnce) {
     EXPECT_EQ(names(), "1:uno:10.50 2:dois:-");
 }
 
+// Another session changed or removed the record after it was read: writing over it, or
+// "deleting" nothing, must not pass for success.
+TEST_F(DataSetTest, AnUpdateOrDeleteThatFindsNoRowIsAnError) {
+    auto other = s_db->connect();
+    other->executeCommand("update item set id = 9 where id = 1");
+    other->executeCommand("delete from item where id = 2");
+
+    m_ds->edit(); // id 1 as read
+    m_ds->field("nome").setAsString("meu");
+    m_ds->post();
+    try {
+        m_ds->applyUpdates();
+        FAIL() << "lost update reported as success";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), kRecordChangedElsewhere);
+    }
+    m_ds->cancelUpdates();
+    m_ds->setCachedUpdates(false);
+    m_ds->next(); // id 2, already gone
+    EXPECT_THROW(m_ds->remove(), std::runtime_error);
+    EXPECT_EQ(names(), "3:três:3.00 9:um:10.50");
+}
+
+TEST_F(DataSetTest, RefreshReturnsToTheSameRecordByKey) {
+    auto other = s_db->connect();
+    m_ds->last(); // id 3, third row
+    other->executeCommand("insert into item (id, nome) values (0, 'zero')");
+    m_ds->refresh(); // key from the delete statement's :old_id
+    EXPECT_EQ(m_ds->field("id").asInteger(), 3);
+    EXPECT_EQ(m_ds->recNo(), 3);
+
+    DataSet byName(*m_conn);
+    byName.setSql("select nome, id from item order by id desc");
+    byName.setKeyFields({"NOME"});
+    byName.open();
+    ASSERT_TRUE(byName.locate("nome", std::string("dois")));
+    other->executeCommand("insert into item (id, nome) values (5, 'cinco'), (6, 'seis')");
+    byName.refresh();
+    EXPECT_EQ(byName.field("nome").asString(), "dois");
+
+    other->executeCommand("delete from item where id = 2");
+    const int position = byName.recNo();
+    byName.refresh(); // gone: the same position
+    EXPECT_EQ(byName.recNo(), position);
+}
+
 TEST(UpdateSql, CommentOnlyStatementsWriteNothing) {
     EXPECT_TRUE(UpdateSql::isBlankStatement(" /* nada */ \n-- nada\n;"));
     EXPECT_FALSE(UpdateSql::isBlankStatement("/* x */ delete from t"));

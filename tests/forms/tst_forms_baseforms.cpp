@@ -122,6 +122,42 @@ TEST_F(BaseFormsTest, FailingOnCommitRollsBackTheMainRowAndKeepsTheRecordInEdit)
     EXPECT_FALSE(lista->MainTable.updatesPending());
 }
 
+// A save inside a transaction the caller opened joins it: a failing save undoes only its own
+// part, a good one leaves the commit (or rollback) to the caller.
+TEST_F(BaseFormsTest, SaveJoinsTheCallersTransactionAndFinishesOnlyItsPart) {
+    Transaction caller(conn());
+    conn().executeCommand("insert into public.item values (9, 'do chamador', null, null, null)");
+    const auto saveAs = [this](const QString& nome, bool failing) {
+        lista->configure = [failing](TF_DemoEditor& e) {
+            if (failing)
+                e.OnCommit = [](bool) { throw std::runtime_error("Falha nos detalhes"); };
+        };
+        whenModal([this, nome, failing] {
+            TF_DemoEditor& e = *lista->editor;
+            e.nome->setFocus();
+            e.nome->setText(nome);
+            if (failing)
+                whenModal([this] {
+                    answer({QMessageBox::No});
+                    lista->editor->B_Sair->click();
+                });
+            e.B_Grava->click();
+        });
+        lista->B_Novo->click();
+    };
+
+    saveAs("Delta", true);
+    EXPECT_EQ(errors, QStringList{"Falha nos detalhes"});
+    EXPECT_TRUE(conn().inTransaction());
+    EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:- 9:do chamador:-");
+
+    saveAs("Delta", false);
+    EXPECT_TRUE(conn().inTransaction());
+    EXPECT_EQ(scalar("select count(*) from public.item where nome = 'Delta'"), "1");
+    caller.rollback();
+    EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:-");
+}
+
 TEST_F(BaseFormsTest, ReadOnlyActivationAndItsUndo) {
     conn().executeCommand("call pkg_orvix.set_no_update(1)");
     TF_DemoEditor editor(lista.get());
@@ -168,7 +204,8 @@ TEST_F(BaseFormsTest, DeleteAskedFirstAndDroppedFromTheCacheOnFailure) {
         };
     };
     answer({QMessageBox::Yes});
-    EXPECT_THROW(lista->B_Exclui->click(), std::runtime_error);
+    lista->B_Exclui->click(); // the error stops at the button's boundary
+    EXPECT_EQ(errors, QStringList{"Registro em uso"});
     EXPECT_FALSE(conn().inTransaction());
     EXPECT_EQ(lista->MainTable.recordCount(), 3);
     EXPECT_FALSE(lista->MainTable.updatesPending());

@@ -2,8 +2,8 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "abort.h"
 #include "databaseerror.h"
+#include "errorboundary.h"
 #include "formstest.h"
-#include "moduleapplication.h"
 #include "query.h"
 
 #include <QApplication>
@@ -93,8 +93,10 @@ TEST_F(ErroTest, CtbOnlineOpensTheInconsistencyListAndClearsIt) {
     EXPECT_EQ(inconsistencias(), 0);
 }
 
+// The application object is the test's own plain QApplication, as when the host program owns
+// it: the boundary of each slot does the routing.
 TEST_F(ErroTest, RoutingTranslatesHandlerErrorsAndIgnoresTheSilentAbort) {
-    ModuleApplication::setExceptionHandler(
+    ErrorBoundary::setRoute(
         [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); });
     QObject target;
     int shownCount = 0;
@@ -106,14 +108,16 @@ TEST_F(ErroTest, RoutingTranslatesHandlerErrorsAndIgnoresTheSilentAbort) {
             F_Erro->SpeedButton1->click();
         });
     };
-    QTimer::singleShot(0, &target, [] { throw Abort(); });
+    QTimer::singleShot(0, &target, guardedSlot(&target, [] { throw Abort(); }));
     QApplication::processEvents();
     EXPECT_EQ(shownCount, 0);
     EXPECT_FALSE(F_Erro->isVisible());
 
     // The marker in lower case is an ordinary error.
     closeWhenShown();
-    QTimer::singleShot(0, &target, [] { throw std::runtime_error("falha ctb_online no lote"); });
+    QTimer::singleShot(0, &target, guardedSlot(&target, [] {
+                           throw std::runtime_error("falha ctb_online no lote");
+                       }));
     QTimer timeout;
     timeout.start(3000);
     while (shownCount == 0 && timeout.isActive())
@@ -122,4 +126,39 @@ TEST_F(ErroTest, RoutingTranslatesHandlerErrorsAndIgnoresTheSilentAbort) {
     EXPECT_EQ(F_Erro->sMensagemTecnica, "falha ctb_online no lote");
     EXPECT_EQ(shown.toStdString(),
               scalar("select pkg_erro.mensagem_erro('falha ctb_online no lote')"));
+}
+
+// Without a translation the dialog shows the raw text: it never goes silent.
+TEST_F(ErroTest, ShowsTheRawTextWhenTheTranslationFails) {
+    ErrorBoundary::setRoute(
+        [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); });
+    QStringList shown;
+    const auto closeWhenShown = [&] {
+        whenModal([&] {
+            shown << F_Erro->Memo1->toPlainText();
+            F_Erro->SpeedButton1->click();
+        });
+    };
+    QObject sender;
+
+    // The failed statement left the transaction aborted, so the translation query fails too.
+    conn().startTransaction();
+    closeWhenShown();
+    ErrorBoundary::run(&sender, [&] { conn().executeCommand("select 1/0"); });
+    conn().rollback();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("ERRO 22012: division by zero")) << shown[0].toStdString();
+
+    // The session is gone: the user reads that the connection was lost.
+    auto doomed = s_db->connect();
+    Query pid(*doomed, "select pg_backend_pid()");
+    pid.open();
+    s_database->adoptHandle(doomed->handle());
+    conn().executeCommand("select pg_terminate_backend(" + pid.field(0).asString() + ")");
+    closeWhenShown();
+    ErrorBoundary::run(&sender, [] { Query("Data_Base", "select 1").open(); });
+    s_database->adoptHandle(conn().handle());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith("ERRO 08006")) << shown[1].toStdString();
+    EXPECT_EQ(F_Erro->sMensagemTecnica, shown[1]);
 }

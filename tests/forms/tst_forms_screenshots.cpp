@@ -1,23 +1,34 @@
 #include "C_FiltroGlobal2.h"
 #include "C_Global_Form5.h"
 #include "C_PesquisaGlobal5.h"
+#include "U_ApuracaoReinf.h"
 #include "U_Erro.h"
 #include "U_Listagem5.h"
 #include "U_Preview.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 #include "demoscreens.h"
 #include "formstest.h"
+#include "progressdialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
-// Screenshots of the base forms: set ORVIX_SCREENSHOTS to a folder to keep them, e.g.
-//   ORVIX_SCREENSHOTS=/tmp/shots ctest --test-dir build -R forms.ScreenshotsTest
+// Screenshots of every form over a fresh copy of the demo database: set ORVIX_SCREENSHOTS to a
+// folder to keep them (scripts/screenshots.sh DIR does).
 class ScreenshotsTest : public FormsTest {
 protected:
+    static void SetUpTestSuite() {
+        s_template = "orvix_tmpl_demo";
+        FormsTest::SetUpTestSuite();
+        s_template = "orvix_tmpl";
+    }
     void SetUp() override {
         FormsTest::SetUp();
         const QByteArray wanted = qgetenv("ORVIX_SCREENSHOTS");
@@ -85,5 +96,25 @@ TEST_F(ScreenshotsTest, EachBaseForm) {
     TF_ProcessarContabilizacaoInconsistencia inconsistencias;
     inconsistencias.Q_Inconsistencia.open();
     shoot(inconsistencias, "TF_ProcessarContabilizacaoInconsistencia");
+
+    TF_ApuracaoReinf apuracoes;
+    apuracoes.resize(820, 420);
+    shoot(apuracoes, "TF_ApuracaoReinf");
+
+    // The progress dialog, shot while its operation runs.
+    ProgressDialog progresso(QStringLiteral("Enviar Eventos"));
+    std::atomic<bool> shot{false};
+    QTimer::singleShot(200, &progresso, [&] {
+        shoot(progresso, "ProgressDialog");
+        shot = true;
+    });
+    progresso.run([&](ProgressDialog::Channel& channel) {
+        channel.line(QStringLiteral("Evento 1 de 3: R1000, A"));
+        channel.line(QStringLiteral("Evento 2 de 3: R2010, A"));
+        channel.line(QStringLiteral("Aguardando 2.0 s"));
+        while (!shot)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+
     EXPECT_EQ(QDir(folder).entryList({"*.png"}).size(), saved.size());
 }
