@@ -149,6 +149,25 @@ TEST_F(ErroTest, ShowsTheRawTextWhenTheTranslationFails) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith("ERRO 22012: division by zero")) << shown[0].toStdString();
 
+    // A translation that gives nothing, and an accounting error whose list cannot be recorded
+    // (the transaction is aborted): the raw text all the same.
+    conn().startTransaction();
+    conn().executeCommand("create or replace function pkg_erro.mensagem_erro(p_mensagem text) "
+                          "returns text language sql as 'select null::text'");
+    closeWhenShown();
+    ErrorBoundary::run(&sender, [] { throw std::runtime_error("ERRO 23505: sem tradução"); });
+    conn().rollback();
+    conn().startTransaction();
+    EXPECT_THROW(conn().executeCommand("select 1/0"), DatabaseError);
+    closeWhenShown();
+    ErrorBoundary::run(&sender, [] { throw std::runtime_error("ERRO P0001: CTB_ONLINE: nota 7"); });
+    conn().rollback();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1], "ERRO 23505: sem tradução");
+    EXPECT_EQ(shown[2], "ERRO P0001: CTB_ONLINE: nota 7");
+    EXPECT_TRUE(F_Erro->sMensagemTecnica.contains("25P02")) << "why the list failed is kept";
+    shown.clear();
+
     // The session is gone: the user reads that the connection was lost.
     auto doomed = s_db->connect();
     Query pid(*doomed, "select pg_backend_pid()");
@@ -158,7 +177,7 @@ TEST_F(ErroTest, ShowsTheRawTextWhenTheTranslationFails) {
     closeWhenShown();
     ErrorBoundary::run(&sender, [] { Query("Data_Base", "select 1").open(); });
     s_database->adoptHandle(conn().handle());
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[1].startsWith("ERRO 08006")) << shown[1].toStdString();
-    EXPECT_EQ(F_Erro->sMensagemTecnica, shown[1]);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("ERRO 08006")) << shown[0].toStdString();
+    EXPECT_EQ(F_Erro->sMensagemTecnica, shown[0]);
 }
