@@ -18,6 +18,8 @@ was_running=no
 scripts/pg.sh status >/dev/null && was_running=yes
 scripts/pg.sh start
 [ "$was_running" = yes ] || trap 'scripts/pg.sh stop' EXIT
+# the demo template carries the test certificate, so the certificates come first
+scripts/make-test-certs.sh >/dev/null
 scripts/db.sh templates
 eval "$(scripts/pg.sh env)"
 
