@@ -30,6 +30,9 @@ struct IdeContri {
     int tpInsc = 1;     // 1 CNPJ, 2 CPF
     std::string nrInsc; // full CNPJ (14) or CPF (11) digits; the writer applies the root rule
     std::string natJur; // legal nature (4 digits): keeps the full CNPJ for public bodies
+    // R-4010/R-4020 infoComplContri: declares natJur, only while the Receita's CNPJ base holds
+    // an outdated legal nature.
+    bool informaNatJur = false;
 };
 
 // Fields every event carries; `sequencial` is the event key that numbers the event Id.

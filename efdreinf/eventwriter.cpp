@@ -93,7 +93,7 @@ void Writer::ideContri(const EventBase& e, bool withNatJur) {
     m_xml.digits("nrInsc",
                  contributorNumber(e.ideContri.tpInsc, e.ideContri.nrInsc, e.ideContri.natJur),
                  {8, 11, 14});
-    if (withNatJur && !e.ideContri.natJur.empty()) {
+    if (withNatJur && e.ideContri.informaNatJur) {
         m_xml.open("infoComplContri");
         m_xml.digits("natJur", e.ideContri.natJur, {4});
         m_xml.close();

@@ -187,6 +187,7 @@ InfoPgtoExt abroad(bool withRelation) {
 R4010 sample4010() {
     auto e = withHeader<R4010>(9, true);
     e.ideContri.natJur = "2062";
+    e.ideContri.informaNatJur = true;
     e.nrInscEstab = SampleCnpj;
     e.cpfBenef = "12345678909";
     e.nmBenef = "Conceição Araújo";
@@ -241,6 +242,7 @@ R4010 sample4010() {
 R4020 sample4020() {
     auto e = withHeader<R4020>(10, true);
     e.ideContri.natJur = "2062";
+    e.ideContri.informaNatJur = true;
     e.nrInscEstab = SampleCnpj;
     e.cnpjBenef = "44555666000181";
     e.nmBenef = "Empresa Associada & Cia <Demo>";

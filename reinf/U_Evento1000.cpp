@@ -2,9 +2,7 @@
 
 #include "U_Eventos.h"
 
-using orvix::data::Null;
 using orvix::data::Query;
-using orvix::data::Value;
 
 namespace {
 
@@ -13,77 +11,96 @@ const efdreinf::SoftHouse SoftHouseProduto{"11444777000161", "KELVARON SOFTWARE 
                                            "Suporte Kelvaron", "1933334444",
                                            "suporte@kelvaron.com.br"};
 
-const std::string SqlPendentes1000 =
-    "select e.id_reinf_evento, a.validade_inicial_contribuinte, a.validade_final_contribuinte\n"
-    "  from orvix_fis.reinf_evento e\n"
-    "  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
-    " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-    "   and e.situacao_rfb = 'NE'\n"
-    "   and e.tipo_evento = 'R1000'\n"
-    " order by e.tipo_evento, e.id_reinf_evento";
+const char* const SqlPendentes1000 = R"SQL(
+select e.id_reinf_evento
+  from orvix_fis.reinf_evento e
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R1000'
+ order by e.id_reinf_evento)SQL";
 
-// The CNPJ root (8 digits) decides inclusion or alteration and the validity accepted before.
-const std::string SqlCarregar1000 =
-    std::string("select ") + campos::Identificacao +
-    ",\n"
-    "       a.classificacao_tributaria, a.indicativo_escrituracao_ecd,\n"
-    "       a.indicativo_desoneracao_folha, a.possui_acordo_isencao_multa,\n"
-    "       a.situacao_pessoa_juridica, a.contato_nome, a.contato_cpf, a.contato_tel_fixo,\n"
-    "       a.contato_tel_celular, a.contato_email,\n"
-    "       a.validade_inicial_contribuinte, a.validade_final_contribuinte,\n"
-    "       exists (select 1 from orvix_fis.reinf_evento xe\n"
-    "                 join orvix_fis.reinf_apuracao xa on xa.id_reinf_apuracao = "
-    "xe.id_reinf_apuracao\n"
-    "                 join orvix_fis.empresa xem on xem.codigo_empresa = xa.codigo_empresa\n"
-    "                where xe.tipo_evento = 'R1000' and xe.situacao_rfb = 'A'\n"
-    "                  and substr(orvix.so_numero(xem.cgc), 1, 8) = "
-    "substr(orvix.so_numero(em.cgc), 1, 8)) alteracao,\n"
-    "       p.validade_inicial_autorizada, p.validade_final_autorizada\n"
-    "  from orvix_fis.reinf_apuracao a\n"
-    "  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-    "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-    "  left join lateral (\n"
-    "       select pa.validade_inicial_autorizada, pa.validade_final_autorizada\n"
-    "         from orvix_fis.reinf_apuracao pa\n"
-    "         join orvix_fis.empresa pem on pem.codigo_empresa = pa.codigo_empresa\n"
-    "        where pa.id_reinf_apuracao < a.id_reinf_apuracao\n"
-    "          and pa.validade_inicial_autorizada is not null\n"
-    "          and substr(orvix.so_numero(pem.cgc), 1, 8) = substr(orvix.so_numero(em.cgc), 1, "
-    "8)\n"
-    "          and exists (select 1 from orvix_fis.reinf_evento pe\n"
-    "                       where pe.id_reinf_apuracao = pa.id_reinf_apuracao\n"
-    "                         and pe.tipo_evento = 'R1000' and pe.situacao_rfb = 'A')\n"
-    "        order by pa.id_reinf_apuracao desc\n"
-    "        limit 1) p on true\n"
-    " where e.id_reinf_evento = :id_reinf_evento\n"
-    "   and e.tipo_evento = 'R1000'\n"
-    "   and e.situacao_rfb = 'NE'";
+// The contributor (CNPJ root, or full CNPJ of a public body) decides inclusion or alteration
+// and the validity accepted before.
+const char* const SqlCarregar1000 = R"SQL(
+select ie.*,
+       a.classificacao_tributaria, a.indicativo_escrituracao_ecd,
+       a.indicativo_desoneracao_folha, a.possui_acordo_isencao_multa,
+       a.situacao_pessoa_juridica, a.contato_nome, a.contato_cpf, a.contato_tel_fixo,
+       a.contato_tel_celular, a.contato_email,
+       a.validade_inicial_contribuinte, a.validade_final_contribuinte,
+       exists (select 1 from orvix_fis.v_reinf_identificacao_evento x
+                where x.tipo_evento = 'R1000' and x.situacao_rfb = 'A'
+                  and x.contribuinte = ie.contribuinte) alteracao,
+       p.validade_inicial_autorizada, p.validade_final_autorizada
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = ie.id_reinf_apuracao
+  left join lateral (
+       select pa.validade_inicial_autorizada, pa.validade_final_autorizada
+         from orvix_fis.reinf_apuracao pa
+        where pa.id_reinf_apuracao < a.id_reinf_apuracao
+          and pa.validade_inicial_autorizada is not null
+          and exists (select 1 from orvix_fis.v_reinf_identificacao_evento pe
+                       where pe.id_reinf_apuracao = pa.id_reinf_apuracao
+                         and pe.tipo_evento = 'R1000' and pe.situacao_rfb = 'A'
+                         and pe.contribuinte = ie.contribuinte)
+        order by pa.id_reinf_apuracao desc
+        limit 1) p on true
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R1000'
+   and ie.situacao_rfb = 'NE')SQL";
 
-const std::string SqlPendentes1070 = "select id_reinf_evento from orvix_fis.reinf_evento\n"
-                                     " where id_reinf_apuracao = :id_reinf_apuracao\n"
-                                     "   and situacao_rfb = 'NE'\n"
-                                     "   and tipo_evento = 'R1070'\n"
-                                     " order by tipo_evento, id_reinf_evento";
+const char* const SqlPendentes1070 = R"SQL(
+select id_reinf_evento
+  from orvix_fis.reinf_evento
+ where id_reinf_apuracao = :id_reinf_apuracao
+   and situacao_rfb = 'NE'
+   and tipo_evento = 'R1070'
+ order by id_reinf_evento)SQL";
 
-const std::string SqlCarregar1070 =
-    std::string("select ") + campos::Identificacao +
-    ",\n"
-    "       rap.tipo_operacao, pr.codigo_tipo_processo, pr.numero_processo,\n"
-    "       pr.inicio_validade, pr.fim_validade, pr.codigo_autoria_da_acao,\n"
-    "       ps.codigo_suspensao, ps.codigo_indicativo_suspensao, ps.data_decisao,\n"
-    "       ps.codigo_indicativo_deposito, pr.uf_vara, ci.codigo_municipio_ibge, pr.id_vara\n"
-    "  from orvix_fis.reinf_apuracao a\n"
-    "  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-    "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-    "  join orvix_fis.reinf_apuracao_processo rap on rap.id_reinf_evento = e.id_reinf_evento\n"
-    "  join orvix_fis.reinf_processo_suspensao ps\n"
-    "    on ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao\n"
-    "  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo\n"
-    "  left join orvix_fin.cidade ci on ci.id_cidade = pr.codigo_municipio\n"
-    " where e.id_reinf_evento = :id_reinf_evento\n"
-    "   and e.tipo_evento = 'R1070'\n"
-    "   and e.situacao_rfb = 'NE'\n"
-    " order by rap.id_reinf_apuracao_processo";
+// The process of the event (one row per process it reaches): an inclusion when one of its
+// suspensions is new at the Receita.
+const char* const SqlCarregar1070 = R"SQL(
+with processos as (
+    select distinct ps.id_reinf_processo
+      from orvix_fis.reinf_apuracao_processo rap
+      join orvix_fis.reinf_processo_suspensao ps
+        on ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
+     where rap.id_reinf_evento = :id_reinf_evento)
+select ie.*,
+       exists (select 1 from orvix_fis.reinf_apuracao_processo rap
+                where rap.id_reinf_evento = ie.id_reinf_evento
+                  and rap.tipo_operacao = 'I') inclusao,
+       (select count(*) from processos) processos,
+       pr.id_reinf_processo, pr.codigo_tipo_processo, pr.numero_processo,
+       pr.inicio_validade, pr.fim_validade, pr.codigo_autoria_da_acao,
+       pr.uf_vara, ci.codigo_municipio_ibge, pr.id_vara
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join processos p on true
+  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = p.id_reinf_processo
+  left join orvix_fin.cidade ci on ci.id_cidade = pr.codigo_municipio
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R1070'
+   and ie.situacao_rfb = 'NE'
+ order by pr.id_reinf_processo)SQL";
+
+// Every suspension of the process, as the event's link rows declare it (as it stands now when
+// the event has none): the Receita replaces the process's list with the one sent.
+const char* const SqlSuspensoes1070 = R"SQL(
+select coalesce(rap.codigo_suspensao, ps.codigo_suspensao) codigo_suspensao,
+       coalesce(rap.codigo_indicativo_suspensao, ps.codigo_indicativo_suspensao)
+           codigo_indicativo_suspensao,
+       coalesce(rap.data_decisao, ps.data_decisao) data_decisao,
+       coalesce(rap.codigo_indicativo_deposito, ps.codigo_indicativo_deposito)
+           codigo_indicativo_deposito
+  from orvix_fis.reinf_processo_suspensao ps
+  left join orvix_fis.reinf_apuracao_processo rap
+    on rap.id_reinf_processo_suspensao = ps.id_reinf_processo_suspensao
+   and rap.id_reinf_evento = :id_reinf_evento
+ where ps.id_reinf_processo = :id_reinf_processo
+ order by 1)SQL";
+
+const campos::Limite SuspensoesPorProcesso{"R-1070", 50, "suspensões por processo", "infoSusp",
+                                           "códigos "};
 
 efdreinf::Validade validade(const Query& q, std::string_view inicio, std::string_view fim) {
     return {campos::mes(q, inicio), campos::mes(q, fim)};
@@ -92,10 +109,6 @@ efdreinf::Validade validade(const Query& q, std::string_view inicio, std::string
 } // namespace
 
 // ---- R-1000 ---------------------------------------------------------------------------------
-
-std::string TEvento1000::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor1000";
-}
 
 std::string TEvento1000::sqlPendentes() const {
     return SqlPendentes1000;
@@ -135,30 +148,41 @@ efdreinf::Event TEvento1000::carregarDados(const Query& pendente) {
 
 // ---- R-1070 ---------------------------------------------------------------------------------
 
-std::string TEvento1070::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.apurarprocessosjudiciais";
-}
-
 std::string TEvento1070::sqlPendentes() const {
     return SqlPendentes1070;
 }
 
 efdreinf::Event TEvento1070::carregarDados(const Query& pendente) {
-    auto q = campos::abrirEvento(SqlCarregar1070, pendente.field("id_reinf_evento").asInteger());
+    const IdReinf idEvento = pendente.field("id_reinf_evento").asInteger();
+    auto q = campos::abrirEvento(SqlCarregar1070, idEvento);
+    if (campos::inteiro(*q, "processos") > 1)
+        throw EventoInvalido("R-1070: o evento " + std::to_string(idEvento) +
+                                 " reúne suspensões de " + campos::texto(*q, "processos") +
+                                 " processos; cada processo vai num evento próprio.",
+                             "ideProcesso");
     efdreinf::R1070 r;
     campos::identificacao(r, *q);
     r.ideEvento.perApur.clear();
-    r.operacao = campos::texto(*q, "tipo_operacao") == "A" ? efdreinf::Operacao::Alteracao
-                                                           : efdreinf::Operacao::Inclusao;
+    r.operacao = q->field("inclusao").asBoolean() ? efdreinf::Operacao::Inclusao
+                                                  : efdreinf::Operacao::Alteracao;
     r.tpProc = campos::inteiro(*q, "codigo_tipo_processo");
     r.nrProc = campos::texto(*q, "numero_processo");
     r.validade = validade(*q, "inicio_validade", "fim_validade");
     if (!q->field("codigo_autoria_da_acao").isNull())
         r.indAutoria = campos::inteiro(*q, "codigo_autoria_da_acao");
-    r.infoSusp = {
-        {campos::texto(*q, "codigo_suspensao"),
-         TTransmissor::indicativoDeSuspencao(campos::inteiro(*q, "codigo_indicativo_suspensao")),
-         campos::data(*q, "data_decisao"), campos::texto(*q, "codigo_indicativo_deposito")}};
+    std::vector<std::string> codigos;
+    campos::paraCada(SqlSuspensoes1070,
+                     {{"id_reinf_evento", idEvento},
+                      {"id_reinf_processo", q->field("id_reinf_processo").asInteger()}},
+                     [&](const Query& s) {
+                         r.infoSusp.push_back({campos::texto(s, "codigo_suspensao"),
+                                               TTransmissor::indicativoDeSuspencao(campos::inteiro(
+                                                   s, "codigo_indicativo_suspensao")),
+                                               campos::data(s, "data_decisao"),
+                                               campos::texto(s, "codigo_indicativo_deposito")});
+                         codigos.push_back(r.infoSusp.back().codSusp);
+                     });
+    campos::exigirLimite(SuspensoesPorProcesso, idEvento, codigos);
     if (r.tpProc == 2)
         r.dadosProcJud = efdreinf::DadosProcJud{campos::texto(*q, "uf_vara"),
                                                 campos::digitos(*q, "codigo_municipio_ibge"),

@@ -7,107 +7,103 @@ using orvix::data::Query;
 
 namespace {
 
-const std::string SqlPendentes =
-    "select n.codigo_fornecedor, e.id_reinf_evento\n"
-    "  from orvix_fis.reinf_evento e\n"
-    "  join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = e.id_reinf_evento\n"
-    "  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada\n"
-    "  join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada\n"
-    " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-    "   and e.situacao_rfb = 'NE'\n"
-    "   and e.tipo_evento = 'R2010'\n"
-    " group by n.codigo_fornecedor, e.id_reinf_evento\n"
-    " order by n.codigo_fornecedor, e.id_reinf_evento";
+const char* const SqlPendentes = R"SQL(
+select n.codigo_fornecedor, e.id_reinf_evento
+  from orvix_fis.reinf_evento e
+  join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = e.id_reinf_evento
+  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
+  join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R2010'
+ group by n.codigo_fornecedor, e.id_reinf_evento
+ order by n.codigo_fornecedor, e.id_reinf_evento)SQL";
 
-// Amounts not withheld by process, per item, so that each item counts once.
-const char* ProcessosDoItem =
-    "  left join lateral (\n"
-    "       select sum(case when p.tipo = 'P' then p.valor end) valor_p,\n"
-    "              sum(case when p.tipo = 'A' then p.valor end) valor_a\n"
-    "         from orvix_mat.item_entrada_processo p\n"
-    "        where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true\n";
+// Amounts not withheld by process are summed per item first, so that each item counts once.
+const char* const SqlCabecalho = R"SQL(
+select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
+       orvix.so_numero(est.cgc) nr_insc_estab,
+       lpad(coalesce(orvix.so_numero(f.cgc), ''), 14, '0') cnpj_prestador,
+       sum(i.valor_total) vlr_total_bruto,
+       sum(i.prev_base_calculo) vlr_total_base_ret,
+       sum(coalesce(i.prev_retencao_principal, 0)
+           - coalesce(i.prev_retencao_subcontratado, 0)) vlr_total_ret_princ,
+       sum(i.prev_retencao_adicional) vlr_total_ret_adic,
+       sum(pp.valor_p) vlr_total_nret_princ,
+       sum(pp.valor_a) vlr_total_nret_adic,
+       max(f.previdencia_sobre_receita_bru) ind_cprb
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = ie.id_reinf_evento
+  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
+  join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
+  join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor
+  join orvix_fis.empresa est on est.codigo_empresa = n.codigo_empresa
+  left join lateral (
+       select sum(case when p.tipo = 'P' then p.valor end) valor_p,
+              sum(case when p.tipo = 'A' then p.valor end) valor_a
+         from orvix_mat.item_entrada_processo p
+        where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R2010'
+   and ie.situacao_rfb = 'NE'
+ group by ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur, est.cgc, f.cgc
+ order by est.cgc)SQL";
 
-const std::string SqlCabecalho =
-    std::string("select ") + campos::Identificacao +
-    ",\n"
-    "       orvix.so_numero(ent.cgc) nr_insc_estab,\n"
-    "       lpad(coalesce(orvix.so_numero(f.cgc), ''), 14, '0') cnpj_prestador,\n"
-    "       sum(i.valor_total) vlr_total_bruto,\n"
-    "       sum(i.prev_base_calculo) vlr_total_base_ret,\n"
-    "       sum(coalesce(i.prev_retencao_principal, 0) - coalesce(i.prev_retencao_subcontratado, "
-    "0)) vlr_total_ret_princ,\n"
-    "       sum(i.prev_retencao_adicional) vlr_total_ret_adic,\n"
-    "       sum(pp.valor_p) vlr_total_nret_princ,\n"
-    "       sum(pp.valor_a) vlr_total_nret_adic,\n"
-    "       max(f.previdencia_sobre_receita_bru) ind_cprb\n"
-    "  from orvix_fis.reinf_apuracao a\n"
-    "  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-    "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-    "  join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = e.id_reinf_evento\n"
-    "  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada\n"
-    "  join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada\n"
-    "  join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor\n"
-    "  join orvix_fis.empresa ent on ent.codigo_empresa = n.codigo_empresa\n" +
-    ProcessosDoItem +
-    " where e.id_reinf_evento = :id_reinf_evento\n"
-    "   and e.tipo_evento = 'R2010'\n"
-    "   and e.situacao_rfb = 'NE'\n"
-    " group by e.id_reinf_evento, a.data_inicial, em.cgc, ent.cgc, f.cgc\n"
-    " order by ent.cgc";
-
-const std::string SqlNotas =
-    "select n.serie, n.nota_entrada num_docto, n.data_emissao dt_emissao_nf,\n"
-    "       sum(i.valor_total) vlr_bruto, n.sequencial_nota_entrada\n"
-    "  from orvix_fis.reinf_servicos_tomados st\n"
-    "  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada\n"
-    "  join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada\n"
-    " where st.id_reinf_evento = :id_reinf_evento\n"
-    " group by n.serie, n.nota_entrada, n.data_emissao, n.sequencial_nota_entrada\n"
-    " order by n.nota_entrada";
+const char* const SqlNotas = R"SQL(
+select n.serie, n.nota_entrada num_docto, n.data_emissao dt_emissao_nf,
+       sum(i.valor_total) vlr_bruto, n.sequencial_nota_entrada
+  from orvix_fis.reinf_servicos_tomados st
+  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
+  join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
+ where st.id_reinf_evento = :id_reinf_evento
+ group by n.serie, n.nota_entrada, n.data_emissao, n.sequencial_nota_entrada
+ order by n.nota_entrada)SQL";
 
 // Each item's additional contribution is rounded to cents before the sum.
-const std::string SqlTiposServico =
-    "select i.codigo_tipo_servico tp_servico,\n"
-    "       sum(i.prev_base_calculo) vlr_base_ret,\n"
-    "       sum(i.prev_retencao_principal) vlr_retencao,\n"
-    "       sum(i.prev_retencao_subcontratado) vlr_ret_sub,\n"
-    "       sum(pp.valor_p) vlr_nret_princ,\n"
-    "       sum(i.prev_base_15_anos) vlr_servicos15,\n"
-    "       sum(i.prev_base_20_anos) vlr_servicos20,\n"
-    "       sum(i.prev_base_25_anos) vlr_servicos25,\n"
-    "       sum(round(coalesce(i.prev_base_15_anos * i.prev_aliquota_15_anos / 100, 0)\n"
-    "               + coalesce(i.prev_base_20_anos * i.prev_aliquota_20_anos / 100, 0)\n"
-    "               + coalesce(i.prev_base_25_anos * i.prev_aliquota_25_anos / 100, 0), 2)) "
-    "vlr_adicional,\n"
-    "       sum(pp.valor_a) vlr_nret_adic\n"
-    "  from orvix_fis.reinf_servicos_tomados st\n"
-    "  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada\n"
-    "  left join lateral (\n"
-    "       select sum(case when p.tipo = 'P' then p.valor end) valor_p,\n"
-    "              sum(case when p.tipo = 'A' then p.valor end) valor_a\n"
-    "         from orvix_mat.item_entrada_processo p\n" +
-    std::string(campos::JuncaoProcesso) +
-    "        where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true\n"
-    " where st.id_reinf_evento = :id_reinf_evento\n"
-    "   and i.sequencial_nota_entrada = :sequencial_nota_entrada\n"
-    "   and i.prev_possui_contribuicao = 1\n"
-    "   and i.codigo_tipo_servico in (select codigo from "
-    "orvix_fis.v_reinf_classificacao_servicos)\n"
-    " group by i.codigo_tipo_servico\n"
-    " order by i.codigo_tipo_servico";
+const char* const SqlTiposServico = R"SQL(
+select i.codigo_tipo_servico tp_servico,
+       sum(i.prev_base_calculo) vlr_base_ret,
+       sum(i.prev_retencao_principal) vlr_retencao,
+       sum(i.prev_retencao_subcontratado) vlr_ret_sub,
+       sum(pp.valor_p) vlr_nret_princ,
+       sum(i.prev_base_15_anos) vlr_servicos15,
+       sum(i.prev_base_20_anos) vlr_servicos20,
+       sum(i.prev_base_25_anos) vlr_servicos25,
+       sum(round(coalesce(i.prev_base_15_anos * i.prev_aliquota_15_anos / 100, 0)
+               + coalesce(i.prev_base_20_anos * i.prev_aliquota_20_anos / 100, 0)
+               + coalesce(i.prev_base_25_anos * i.prev_aliquota_25_anos / 100, 0), 2)) vlr_adicional,
+       sum(pp.valor_a) vlr_nret_adic
+  from orvix_fis.reinf_servicos_tomados st
+  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
+  left join lateral (
+       select sum(case when p.tipo = 'P' then p.valor end) valor_p,
+              sum(case when p.tipo = 'A' then p.valor end) valor_a
+         from orvix_mat.item_entrada_processo p
+         join orvix_fis.reinf_processo_suspensao ps
+           on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
+         join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
+        where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true
+ where st.id_reinf_evento = :id_reinf_evento
+   and i.sequencial_nota_entrada = :sequencial_nota_entrada
+   and i.prev_possui_contribuicao = 1
+   and i.codigo_tipo_servico in (select codigo from orvix_fis.v_reinf_classificacao_servicos)
+ group by i.codigo_tipo_servico
+ order by i.codigo_tipo_servico)SQL";
 
 // infoProcRetPr (tipo 'P') and infoProcRetAd (tipo 'A').
-const std::string SqlProcessos =
-    "select pr.codigo_tipo_processo tp_proc, pr.numero_processo nr_proc,\n"
-    "       ps.codigo_suspensao cod_susp, sum(p.valor) valor\n"
-    "  from orvix_fis.reinf_servicos_tomados st\n"
-    "  join orvix_mat.item_entrada_processo p\n"
-    "    on p.sequencial_item_entrada = st.sequencial_item_entrada\n" +
-    std::string(campos::JuncaoProcesso) +
-    " where st.id_reinf_evento = :id_reinf_evento\n"
-    "   and p.tipo = :tipo\n"
-    " group by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao\n"
-    " order by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao";
+const char* const SqlProcessos = R"SQL(
+select pr.codigo_tipo_processo tp_proc, pr.numero_processo nr_proc,
+       ps.codigo_suspensao cod_susp, sum(p.valor) valor
+  from orvix_fis.reinf_servicos_tomados st
+  join orvix_mat.item_entrada_processo p
+    on p.sequencial_item_entrada = st.sequencial_item_entrada
+  join orvix_fis.reinf_processo_suspensao ps
+    on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
+  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
+ where st.id_reinf_evento = :id_reinf_evento
+   and p.tipo = :tipo
+ group by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao
+ order by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao)SQL";
 
 std::vector<efdreinf::InfoProcRetServ> processos(IdReinf idEvento, const char* tipo) {
     std::vector<efdreinf::InfoProcRetServ> lista;
@@ -139,14 +135,6 @@ efdreinf::InfoTpServ tipoServico(const Query& q) {
 
 bool TEvento2010::EventoAutorizado() const {
     return TGenericReinf::getInstance().eventoAutorizadoNaReceita(m_idReinfApuracao, teR2010) > 0;
-}
-
-std::string TEvento2010::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.apurarservicostomados";
-}
-
-std::string TEvento2010::procedimentoExclusao() const {
-    return "pkg_reinf_apuracao.gerareventoexclusaor2010";
 }
 
 std::string TEvento2010::sqlPendentes() const {

@@ -9,142 +9,176 @@ using orvix::data::Query;
 
 namespace {
 
-// Suspensions with this indicator are listed but suspend nothing.
-constexpr int SemSuspensaoDeExigibilidade = 92;
+// Suspensions with indicator 92 (no suspension of enforceability) are listed but suspend
+// nothing. Every statement takes the top row as :chave and its event as :id_reinf_evento.
 
-// One event per top row, sent in the order the events were made.
-std::string sqlPendentes(const char* tabela, const char* chave, const char* tipo) {
-    return campos::pendentesPorDetalhe(tabela, chave, tipo,
-                                       std::string("e.id_reinf_evento, d.") + chave);
-}
+const char* const SqlPendentes2050 = R"SQL(
+select d.id_reinf_2050 chave, e.id_reinf_evento
+  from orvix_fis.reinf_2050 d
+  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R2050'
+ order by e.id_reinf_evento, d.id_reinf_2050)SQL";
 
-// Header of one top row `d` of `tabela` keyed by :chave, with its establishment est.
-std::string sqlCabecalho(const char* tabela, const char* chave, const std::string& colunas) {
-    return std::string("select ") + campos::Identificacao +
-           ",\n       orvix.so_numero(est.cgc) nr_insc_estab" + colunas + "\n  from " + tabela +
-           " d\n"
-           "  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento\n"
-           "  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
-           "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-           "  join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa\n"
-           " where d." +
-           chave +
-           " = :chave\n"
-           "   and e.id_reinf_evento = :id_reinf_evento\n"
-           "   and e.situacao_rfb = 'NE'";
-}
+const char* const SqlCabecalho2050 = R"SQL(
+select ie.*, orvix.so_numero(est.cgc) nr_insc_estab,
+       d.valor_contribuicao, d.valor_contribuicao_gilrat, d.valor_contribuicao_senar,
+       (select coalesce(sum(c.valor_receita_bruta), 0)
+          from orvix_fis.reinf_2050_comercializacao c
+         where c.id_reinf_2050 = d.id_reinf_2050) vlr_rec_bruta_total,
+       coalesce(susp.cp, 0) vlr_cp_susp_total,
+       coalesce(susp.rat, 0) vlr_rat_susp_total,
+       coalesce(susp.senar, 0) vlr_senar_susp_total
+  from orvix_fis.reinf_2050 d
+  join orvix_fis.v_reinf_identificacao_evento ie on ie.id_reinf_evento = d.id_reinf_evento
+  join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa
+  left join lateral (
+       select sum(p.valor_contrib_suspensa) cp, sum(p.valor_contrib_suspensa_gilrat) rat,
+              sum(p.valor_contrib_suspensa_senar) senar
+         from orvix_fis.reinf_2050_comercializacao c
+         join orvix_fis.reinf_2050_processo p
+           on p.id_reinf_2050_comercializacao = c.id_reinf_2050_comercializacao
+         join orvix_fis.reinf_processo_suspensao ps
+           on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
+        where c.id_reinf_2050 = d.id_reinf_2050
+          and ps.codigo_indicativo_suspensao <> 92) susp on true
+ where d.id_reinf_2050 = :chave
+   and ie.id_reinf_evento = :id_reinf_evento
+   and ie.situacao_rfb = 'NE')SQL";
 
-const std::string Suspenso = std::string(" and ps.codigo_indicativo_suspensao <> ") +
-                             std::to_string(SemSuspensaoDeExigibilidade);
+// One tipoCom per indicator: the layout's codes go out as stored, any other code as 1.
+const char* const SqlComercializacoes = R"SQL(
+select case when c.indicativo_comercializacao in (1, 7, 8, 9)
+            then c.indicativo_comercializacao else 1 end ind_com,
+       sum(c.valor_receita_bruta) vlr_rec_bruta
+  from orvix_fis.reinf_2050_comercializacao c
+ where c.id_reinf_2050 = :chave
+ group by 1
+ order by 1)SQL";
 
-const std::string SqlCabecalho2050 = sqlCabecalho(
-    "orvix_fis.reinf_2050", "id_reinf_2050",
-    ",\n       d.valor_contribuicao, d.valor_contribuicao_gilrat, d.valor_contribuicao_senar,\n"
-    "       (select coalesce(sum(c.valor_receita_bruta), 0)\n"
-    "          from orvix_fis.reinf_2050_comercializacao c\n"
-    "         where c.id_reinf_2050 = d.id_reinf_2050) vlr_rec_bruta_total,\n"
-    "       (select coalesce(sum(p.valor_contrib_suspensa), 0) from orvix_fis.reinf_2050_processo "
-    "p\n" +
-        std::string(campos::JuncaoProcesso) +
-        "          join orvix_fis.reinf_2050_comercializacao c\n"
-        "            on c.id_reinf_2050_comercializacao = p.id_reinf_2050_comercializacao\n"
-        "         where c.id_reinf_2050 = d.id_reinf_2050" +
-        Suspenso + ") vlr_cp_susp_total,\n" +
-        "       (select coalesce(sum(p.valor_contrib_suspensa_gilrat), 0) from "
-        "orvix_fis.reinf_2050_processo p\n" +
-        campos::JuncaoProcesso +
-        "          join orvix_fis.reinf_2050_comercializacao c\n"
-        "            on c.id_reinf_2050_comercializacao = p.id_reinf_2050_comercializacao\n"
-        "         where c.id_reinf_2050 = d.id_reinf_2050" +
-        Suspenso + ") vlr_rat_susp_total,\n" +
-        "       (select coalesce(sum(p.valor_contrib_suspensa_senar), 0) from "
-        "orvix_fis.reinf_2050_processo p\n" +
-        campos::JuncaoProcesso +
-        "          join orvix_fis.reinf_2050_comercializacao c\n"
-        "            on c.id_reinf_2050_comercializacao = p.id_reinf_2050_comercializacao\n"
-        "         where c.id_reinf_2050 = d.id_reinf_2050" +
-        Suspenso + ") vlr_senar_susp_total");
+// One infoProc per process and suspension of each indicator, its amounts summed.
+const char* const SqlProcessos2050 = R"SQL(
+select case when c.indicativo_comercializacao in (1, 7, 8, 9)
+            then c.indicativo_comercializacao else 1 end ind_com,
+       pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao,
+       sum(p.valor_contrib_suspensa) valor_contrib_suspensa,
+       sum(p.valor_contrib_suspensa_gilrat) valor_contrib_suspensa_gilrat,
+       sum(p.valor_contrib_suspensa_senar) valor_contrib_suspensa_senar
+  from orvix_fis.reinf_2050_comercializacao c
+  join orvix_fis.reinf_2050_processo p
+    on p.id_reinf_2050_comercializacao = c.id_reinf_2050_comercializacao
+  join orvix_fis.reinf_processo_suspensao ps
+    on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
+  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
+ where c.id_reinf_2050 = :chave
+ group by 1, pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao
+ order by 1, pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao)SQL";
 
-const std::string SqlComercializacoes =
-    "select c.id_reinf_2050_comercializacao, c.indicativo_comercializacao, c.valor_receita_bruta\n"
-    "  from orvix_fis.reinf_2050_comercializacao c\n"
-    " where c.id_reinf_2050 = :chave\n"
-    " order by c.id_reinf_2050_comercializacao";
+const campos::Limite TiposComercializacao{"R-2050", 4, "tipos de comercialização por evento",
+                                          "tipoCom", "indCom "};
+const campos::Limite ProcessosPorTipo{"R-2050", 50, "processos por tipo de comercialização",
+                                      "infoProc", "processos "};
 
-const std::string SqlProcessos2050 =
-    "select pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao,\n"
-    "       p.valor_contrib_suspensa, p.valor_contrib_suspensa_gilrat,\n"
-    "       p.valor_contrib_suspensa_senar\n"
-    "  from orvix_fis.reinf_2050_processo p\n" +
-    std::string(campos::JuncaoProcesso) +
-    " where p.id_reinf_2050_comercializacao = :id\n"
-    " order by p.id_reinf_2050_processo";
+const char* const SqlPendentes2055 = R"SQL(
+select d.id_reinf_2055 chave, e.id_reinf_evento
+  from orvix_fis.reinf_2055 d
+  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R2055'
+ order by e.id_reinf_evento, d.id_reinf_2055)SQL";
 
-const std::string SqlCabecalho2055 =
-    sqlCabecalho("orvix_fis.reinf_2055", "id_reinf_2055",
-                 ",\n       coalesce(d.tipo_inscricao, 0) + 1 tp_insc_prod,\n"
-                 "       orvix.so_numero(d.numero_inscricao) nr_insc_prod,\n"
-                 "       (select q.indopccp from orvix_fis.reinf_2055_aquisicao q\n"
-                 "         where q.id_reinf_2055 = d.id_reinf_2055\n"
-                 "         order by q.id_reinf_2055_aquisicao limit 1) ind_opc_cp");
+const char* const SqlCabecalho2055 = R"SQL(
+select ie.*, orvix.so_numero(est.cgc) nr_insc_estab,
+       coalesce(d.tipo_inscricao, 0) + 1 tp_insc_prod,
+       orvix.so_numero(d.numero_inscricao) nr_insc_prod,
+       (select q.indopccp from orvix_fis.reinf_2055_aquisicao q
+         where q.id_reinf_2055 = d.id_reinf_2055
+         order by q.id_reinf_2055_aquisicao limit 1) ind_opc_cp
+  from orvix_fis.reinf_2055 d
+  join orvix_fis.v_reinf_identificacao_evento ie on ie.id_reinf_evento = d.id_reinf_evento
+  join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa
+ where d.id_reinf_2055 = :chave
+   and ie.id_reinf_evento = :id_reinf_evento
+   and ie.situacao_rfb = 'NE')SQL";
 
-const std::string SqlAquisicoes =
-    "select q.id_reinf_2055_aquisicao, q.ind_aquisicao, q.valor_receita_bruta,\n"
-    "       q.valor_contribuicao, q.valor_contribuicao_gilrat, q.valor_contribuicao_senar\n"
-    "  from orvix_fis.reinf_2055_aquisicao q\n"
-    " where q.id_reinf_2055 = :chave\n"
-    " order by q.id_reinf_2055_aquisicao";
+const char* const SqlAquisicoes = R"SQL(
+select q.id_reinf_2055_aquisicao, q.ind_aquisicao, q.valor_receita_bruta,
+       q.valor_contribuicao, q.valor_contribuicao_gilrat, q.valor_contribuicao_senar
+  from orvix_fis.reinf_2055_aquisicao q
+ where q.id_reinf_2055 = :chave
+ order by q.id_reinf_2055_aquisicao)SQL";
 
-const std::string SqlProcessos2055 =
-    "select pr.numero_processo, ps.codigo_suspensao, p.valor_contrib_suspensa,\n"
-    "       p.valor_contrib_suspensa_gilrat, p.valor_contrib_suspensa_senar\n"
-    "  from orvix_fis.reinf_2055_processo p\n" +
-    std::string(campos::JuncaoProcesso) +
-    " where p.id_reinf_2055_aquisicao = :id\n"
-    " order by p.id_reinf_2055_processo";
+const char* const SqlProcessos2055 = R"SQL(
+select pr.numero_processo, ps.codigo_suspensao, p.valor_contrib_suspensa,
+       p.valor_contrib_suspensa_gilrat, p.valor_contrib_suspensa_senar
+  from orvix_fis.reinf_2055_processo p
+  join orvix_fis.reinf_processo_suspensao ps
+    on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
+  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
+ where p.id_reinf_2055_aquisicao = :id
+ order by p.id_reinf_2055_processo)SQL";
 
-const std::string SqlCabecalho2060 =
-    sqlCabecalho("orvix_fis.reinf_2060", "id_reinf_2060",
-                 ",\n       d.tipo_inscricao,\n"
-                 "       (select coalesce(sum(t.valor_receita_atividade), 0) from "
-                 "orvix_fis.reinf_2060_atividade t\n"
-                 "         where t.id_reinf_2060 = d.id_reinf_2060) vlr_rec_bruta_total,\n"
-                 "       (select coalesce(sum(t.valor_contrib_receita_bruta), 0)\n"
-                 "          from orvix_fis.reinf_2060_atividade t\n"
-                 "         where t.id_reinf_2060 = d.id_reinf_2060) vlr_cp_apur_total,\n"
-                 "       (select coalesce(sum(p.valor_contribuicao_suspensa), 0)\n"
-                 "          from orvix_fis.reinf_2060_processo p\n" +
-                     std::string(campos::JuncaoProcesso) +
-                     "          join orvix_fis.reinf_2060_atividade t\n"
-                     "            on t.id_reinf_2060_atividade = p.id_reinf_2060_atividade\n"
-                     "         where t.id_reinf_2060 = d.id_reinf_2060" +
-                     Suspenso + ") vlr_cprb_susp_total");
+const char* const SqlPendentes2060 = R"SQL(
+select d.id_reinf_2060 chave, e.id_reinf_evento
+  from orvix_fis.reinf_2060 d
+  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R2060'
+ order by e.id_reinf_evento, d.id_reinf_2060)SQL";
 
-const std::string SqlAtividades =
-    "select t.id_reinf_2060_atividade, t.codigo_atividade_economica,\n"
-    "       t.valor_receita_atividade, t.valor_contrib_receita_bruta,\n"
-    "       coalesce(sum(aj.valor_ajuste) filter (where aj.tipo_ajuste = 0), 0) vlr_exc,\n"
-    "       coalesce(sum(aj.valor_ajuste) filter (where aj.tipo_ajuste = 1), 0) vlr_adic\n"
-    "  from orvix_fis.reinf_2060_atividade t\n"
-    "  left join orvix_fis.reinf_2060_ajuste aj\n"
-    "    on aj.id_reinf_2060_atividade = t.id_reinf_2060_atividade\n"
-    " where t.id_reinf_2060 = :chave\n"
-    " group by t.id_reinf_2060_atividade\n"
-    " order by t.id_reinf_2060_atividade";
+const char* const SqlCabecalho2060 = R"SQL(
+select ie.*, orvix.so_numero(est.cgc) nr_insc_estab, d.tipo_inscricao,
+       (select coalesce(sum(t.valor_receita_atividade), 0)
+          from orvix_fis.reinf_2060_atividade t
+         where t.id_reinf_2060 = d.id_reinf_2060) vlr_rec_bruta_total,
+       (select coalesce(sum(t.valor_contrib_receita_bruta), 0)
+          from orvix_fis.reinf_2060_atividade t
+         where t.id_reinf_2060 = d.id_reinf_2060) vlr_cp_apur_total,
+       (select coalesce(sum(p.valor_contribuicao_suspensa), 0)
+          from orvix_fis.reinf_2060_atividade t
+          join orvix_fis.reinf_2060_processo p
+            on p.id_reinf_2060_atividade = t.id_reinf_2060_atividade
+          join orvix_fis.reinf_processo_suspensao ps
+            on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
+         where t.id_reinf_2060 = d.id_reinf_2060
+           and ps.codigo_indicativo_suspensao <> 92) vlr_cprb_susp_total
+  from orvix_fis.reinf_2060 d
+  join orvix_fis.v_reinf_identificacao_evento ie on ie.id_reinf_evento = d.id_reinf_evento
+  join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa
+ where d.id_reinf_2060 = :chave
+   and ie.id_reinf_evento = :id_reinf_evento
+   and ie.situacao_rfb = 'NE')SQL";
 
-const std::string SqlAjustes = "select tipo_ajuste, codigo_ajuste, valor_ajuste,\n"
-                               "       descricao_ajuste, data_ajuste\n"
-                               "  from orvix_fis.reinf_2060_ajuste\n"
-                               " where id_reinf_2060_atividade = :id\n"
-                               " order by id_reinf_2060_ajuste";
+const char* const SqlAtividades = R"SQL(
+select t.id_reinf_2060_atividade, t.codigo_atividade_economica,
+       t.valor_receita_atividade, t.valor_contrib_receita_bruta,
+       coalesce(sum(aj.valor_ajuste) filter (where aj.tipo_ajuste = 0), 0) vlr_exc,
+       coalesce(sum(aj.valor_ajuste) filter (where aj.tipo_ajuste = 1), 0) vlr_adic
+  from orvix_fis.reinf_2060_atividade t
+  left join orvix_fis.reinf_2060_ajuste aj
+    on aj.id_reinf_2060_atividade = t.id_reinf_2060_atividade
+ where t.id_reinf_2060 = :chave
+ group by t.id_reinf_2060_atividade
+ order by t.id_reinf_2060_atividade)SQL";
 
-const std::string SqlProcessos2060 =
-    "select pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao,\n"
-    "       p.valor_contribuicao_suspensa\n"
-    "  from orvix_fis.reinf_2060_processo p\n" +
-    std::string(campos::JuncaoProcesso) +
-    " where p.id_reinf_2060_atividade = :id\n"
-    " order by p.id_reinf_2060_processo";
+const char* const SqlAjustes = R"SQL(
+select tipo_ajuste, codigo_ajuste, valor_ajuste, descricao_ajuste, data_ajuste
+  from orvix_fis.reinf_2060_ajuste
+ where id_reinf_2060_atividade = :id
+ order by id_reinf_2060_ajuste)SQL";
+
+const char* const SqlProcessos2060 = R"SQL(
+select pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao,
+       p.valor_contribuicao_suspensa
+  from orvix_fis.reinf_2060_processo p
+  join orvix_fis.reinf_processo_suspensao ps
+    on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
+  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
+ where p.id_reinf_2060_atividade = :id
+ order by p.id_reinf_2060_processo)SQL";
 
 struct Linha {
     IdReinf idEvento;
@@ -159,16 +193,8 @@ Linha linha(const Query& pendente) {
 
 // ---- R-2050 ---------------------------------------------------------------------------------
 
-std::string TEvento2050::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor2050";
-}
-
-std::string TEvento2050::procedimentoExclusao() const {
-    return "pkg_reinf_apuracao.gerareventoexclusaor2050";
-}
-
 std::string TEvento2050::sqlPendentes() const {
-    return ::sqlPendentes("orvix_fis.reinf_2050", "id_reinf_2050", "R2050");
+    return SqlPendentes2050;
 }
 
 efdreinf::Event TEvento2050::carregarDados(const Query& pendente) {
@@ -185,38 +211,35 @@ efdreinf::Event TEvento2050::carregarDados(const Query& pendente) {
     r.vlrCPSuspTotal = campos::valor(*q, "vlr_cp_susp_total");
     r.vlrRatSuspTotal = campos::valor(*q, "vlr_rat_susp_total");
     r.vlrSenarSuspTotal = campos::valor(*q, "vlr_senar_susp_total");
+    std::vector<std::string> indicativos;
     campos::paraCada(SqlComercializacoes, {{"chave", l.chave}}, [&](const Query& c) {
-        const int indicativo = campos::inteiro(c, "indicativo_comercializacao");
-        efdreinf::TipoCom com;
-        com.indCom = indicativo == 1 || indicativo == 8 || indicativo == 9 ? indicativo : 1;
-        com.vlrRecBruta = campos::valor(c, "valor_receita_bruta");
-        campos::paraCada(
-            SqlProcessos2050, {{"id", c.field("id_reinf_2050_comercializacao").asInteger()}},
-            [&](const Query& p) {
-                com.infoProc.push_back({campos::inteiro(p, "codigo_tipo_processo"),
-                                        campos::texto(p, "numero_processo"),
-                                        campos::texto(p, "codigo_suspensao"),
-                                        campos::valor(p, "valor_contrib_suspensa"),
-                                        campos::valor(p, "valor_contrib_suspensa_gilrat"),
-                                        campos::valor(p, "valor_contrib_suspensa_senar")});
-            });
-        r.tipoCom.push_back(std::move(com));
+        r.tipoCom.push_back({campos::inteiro(c, "ind_com"), campos::valor(c, "vlr_rec_bruta"), {}});
+        indicativos.push_back(campos::texto(c, "ind_com"));
     });
+    campos::exigirLimite(TiposComercializacao, l.idEvento, indicativos);
+    campos::paraCada(SqlProcessos2050, {{"chave", l.chave}}, [&](const Query& p) {
+        const int indicativo = campos::inteiro(p, "ind_com");
+        campos::grupo(r.tipoCom, &efdreinf::TipoCom::indCom, indicativo)
+            .infoProc.push_back(
+                {campos::inteiro(p, "codigo_tipo_processo"), campos::texto(p, "numero_processo"),
+                 campos::texto(p, "codigo_suspensao"), campos::valor(p, "valor_contrib_suspensa"),
+                 campos::valor(p, "valor_contrib_suspensa_gilrat"),
+                 campos::valor(p, "valor_contrib_suspensa_senar")});
+    });
+    for (const efdreinf::TipoCom& com : r.tipoCom) {
+        std::vector<std::string> processos;
+        for (const auto& proc : com.infoProc)
+            processos.push_back(proc.nrProc + "/" + proc.codSusp);
+        campos::exigirLimite(ProcessosPorTipo, l.idEvento, processos,
+                             " no indCom " + std::to_string(com.indCom));
+    }
     return r;
 }
 
 // ---- R-2055 ---------------------------------------------------------------------------------
 
-std::string TEvento2055::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.apurarproducaorural";
-}
-
-std::string TEvento2055::procedimentoExclusao() const {
-    return "pkg_reinf_apuracao.gerareventoexclusaor2055";
-}
-
 std::string TEvento2055::sqlPendentes() const {
-    return ::sqlPendentes("orvix_fis.reinf_2055", "id_reinf_2055", "R2055");
+    return SqlPendentes2055;
 }
 
 efdreinf::Event TEvento2055::carregarDados(const Query& pendente) {
@@ -258,16 +281,8 @@ efdreinf::Event TEvento2055::carregarDados(const Query& pendente) {
 
 // ---- R-2060 ---------------------------------------------------------------------------------
 
-std::string TEvento2060::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor2060";
-}
-
-std::string TEvento2060::procedimentoExclusao() const {
-    return "pkg_reinf_apuracao.gerareventoexclusaor2060";
-}
-
 std::string TEvento2060::sqlPendentes() const {
-    return ::sqlPendentes("orvix_fis.reinf_2060", "id_reinf_2060", "R2060");
+    return SqlPendentes2060;
 }
 
 efdreinf::Event TEvento2060::carregarDados(const Query& pendente) {

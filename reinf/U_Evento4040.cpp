@@ -1,7 +1,10 @@
 // R-4040 (payments to non-identified beneficiaries, one event per establishment) and R-4080
-// (withholding on receipts, one event per paying source). One group per detail row.
+// (withholding on receipts, one event per paying source): one group per nature of income
+// holding that nature's rows in date order.
 
 #include "U_Eventos.h"
+
+#include <map>
 
 using orvix::data::Query;
 
@@ -9,64 +12,90 @@ namespace {
 
 constexpr int NaturezaLucrosEscriturados = 12052;
 
-// One event per establishment or paying source, in the order of that key.
-std::string sqlPendentes(const char* tabela, const char* chave, const char* tipo) {
-    return campos::pendentesPorDetalhe(tabela, chave, tipo,
-                                       std::string("d.") + chave + ", e.id_reinf_evento");
+const char* const SqlPendentes4040 = R"SQL(
+select d.codigo_empresa chave, e.id_reinf_evento
+  from orvix_fis.reinf_4040 d
+  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R4040'
+ group by d.codigo_empresa, e.id_reinf_evento
+ order by d.codigo_empresa, e.id_reinf_evento)SQL";
+
+const char* const SqlCabecalho4040 = R"SQL(
+select ie.*, orvix.so_numero(est.cgc) nr_insc_estab, est.codigo_empresa
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join orvix_fis.empresa est on est.codigo_empresa = :chave
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R4040'
+   and ie.situacao_rfb = 'NE')SQL";
+
+const char* const SqlDetalhe4040 = R"SQL(
+select d.*
+  from orvix_fis.reinf_4040 d
+ where d.id_reinf_evento = :id_reinf_evento
+   and d.codigo_empresa = :chave
+ order by d.codigo_natureza_rendimento, d.data_fato_gerador, d.id_reinf_4040)SQL";
+
+const campos::Limite Naturezas4040{"R-4040", 3, "naturezas de rendimento por evento", "ideNat", ""};
+const campos::Limite Pagamentos4040{"R-4040", 31, "pagamentos por natureza de rendimento",
+                                    "infoPgto", "registros "};
+
+const char* const SqlPendentes4080 = R"SQL(
+select d.id_entidade_fonte_pagadora chave, e.id_reinf_evento
+  from orvix_fis.reinf_4080 d
+  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R4080'
+ group by d.id_entidade_fonte_pagadora, e.id_reinf_evento
+ order by d.id_entidade_fonte_pagadora, e.id_reinf_evento)SQL";
+
+const char* const SqlCabecalho4080 = R"SQL(
+select ie.*, orvix.so_numero(est.cgc) nr_insc_estab, orvix.so_numero(fo.cpf_cnpj) cnpj_font
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join orvix_fis.reinf_4080 d on d.id_reinf_evento = ie.id_reinf_evento
+  join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa
+  left join orvix_ven.entidade fo on fo.id_entidade = d.id_entidade_fonte_pagadora
+ where ie.id_reinf_evento = :id_reinf_evento
+   and d.id_entidade_fonte_pagadora = :chave
+   and ie.tipo_evento = 'R4080'
+   and ie.situacao_rfb = 'NE'
+ order by d.codigo_empresa
+ limit 1)SQL";
+
+const char* const SqlDetalhe4080 = R"SQL(
+select d.*, nr.observacao observ_natureza
+  from orvix_fis.reinf_4080 d
+  left join orvix_fis.natureza_rendimentos nr
+    on nr.codigo_natureza_rendimento = d.codigo_natureza_rendimento
+ where d.id_reinf_evento = :id_reinf_evento
+   and d.id_entidade_fonte_pagadora = :chave
+ order by d.codigo_natureza_rendimento, d.data_recebimento, d.id_reinf_4080)SQL";
+
+const campos::Limite Naturezas4080{"R-4080", 100, "naturezas de rendimento por evento", "ideRend",
+                                   ""};
+const campos::Limite Recebimentos4080{"R-4080", 999, "recebimentos por natureza de rendimento",
+                                      "infoRec", "registros "};
+
+// Refuses an event over the layout's limits: `linhas` holds the detail keys of each nature.
+void exigirLimites(const campos::Limite& naturezas, const campos::Limite& porNatureza,
+                   IdReinf idEvento,
+                   const std::map<std::string, std::vector<std::string>>& linhas) {
+    std::vector<std::string> codigos;
+    for (const auto& [natureza, chaves] : linhas)
+        codigos.push_back(natureza);
+    campos::exigirLimite(naturezas, idEvento, codigos);
+    for (const auto& [natureza, chaves] : linhas)
+        campos::exigirLimite(porNatureza, idEvento, chaves, " na natureza " + natureza);
 }
-
-const std::string SqlCabecalho4040 =
-    std::string("select ") + campos::Identificacao +
-    ",\n"
-    "       orvix.so_numero(est.cgc) nr_insc_estab, est.codigo_empresa\n"
-    "  from orvix_fis.reinf_apuracao a\n"
-    "  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-    "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-    "  join orvix_fis.empresa est on est.codigo_empresa = :chave\n"
-    " where e.id_reinf_evento = :id_reinf_evento\n"
-    "   and e.situacao_rfb = 'NE'";
-
-const std::string SqlDetalhe4040 =
-    "select d.* from orvix_fis.reinf_4040 d\n"
-    " where d.id_reinf_evento = :id_reinf_evento\n"
-    "   and d.codigo_empresa = :chave\n"
-    " order by d.data_fato_gerador, d.codigo_empresa, d.id_reinf_4040";
-
-const std::string SqlCabecalho4080 =
-    std::string("select ") + campos::Identificacao +
-    ",\n"
-    "       orvix.so_numero(est.cgc) nr_insc_estab, orvix.so_numero(fo.cpf_cnpj) cnpj_font\n"
-    "  from orvix_fis.reinf_apuracao a\n"
-    "  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-    "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-    "  join orvix_fis.reinf_4080 d on d.id_reinf_evento = e.id_reinf_evento\n"
-    "  join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa\n"
-    "  left join orvix_ven.entidade fo on fo.id_entidade = d.id_entidade_fonte_pagadora\n"
-    " where e.id_reinf_evento = :id_reinf_evento\n"
-    "   and d.id_entidade_fonte_pagadora = :chave\n"
-    "   and e.situacao_rfb = 'NE'\n"
-    " order by d.codigo_empresa\n"
-    " limit 1";
-
-const std::string SqlDetalhe4080 =
-    "select d.*, nr.observacao observ_natureza\n"
-    "  from orvix_fis.reinf_4080 d\n"
-    "  left join orvix_fis.natureza_rendimentos nr\n"
-    "    on nr.codigo_natureza_rendimento = d.codigo_natureza_rendimento\n"
-    " where d.id_reinf_evento = :id_reinf_evento\n"
-    "   and d.id_entidade_fonte_pagadora = :chave\n"
-    " order by d.data_recebimento, d.codigo_empresa, d.id_reinf_4080";
 
 } // namespace
 
 // ---- R-4040 ---------------------------------------------------------------------------------
 
-std::string TEvento4040::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor4040";
-}
-
 std::string TEvento4040::sqlPendentes() const {
-    return ::sqlPendentes("orvix_fis.reinf_4040", "codigo_empresa", "R4040");
+    return SqlPendentes4040;
 }
 
 efdreinf::Event TEvento4040::carregarDados(const Query& pendente) {
@@ -78,9 +107,13 @@ efdreinf::Event TEvento4040::carregarDados(const Query& pendente) {
     r.tpInscEstab = 1;
     r.nrInscEstab = campos::texto(*q, "nr_insc_estab");
     r.ideEvtAdic = campos::texto(*q, "codigo_empresa");
+    std::map<std::string, std::vector<std::string>> linhas;
     campos::paraCada(
         SqlDetalhe4040, {{"id_reinf_evento", idEvento}, {"chave", chave}}, [&](const Query& d) {
-            efdreinf::InfoPgtoNId pgto;
+            const std::string natureza = campos::texto(d, "codigo_natureza_rendimento");
+            efdreinf::InfoPgtoNId& pgto =
+                campos::grupo(r.ideNat, &efdreinf::IdeNat::natRend, natureza)
+                    .infoPgto.emplace_back();
             pgto.dtFG = campos::data(d, "data_fato_gerador");
             pgto.vlrLiq = campos::valor(d, "valor_liquido");
             pgto.vlrBaseIR = campos::valor(d, "valor_base_ir");
@@ -88,19 +121,16 @@ efdreinf::Event TEvento4040::carregarDados(const Query& pendente) {
             if (campos::inteiro(d, "codigo_natureza_rendimento") == NaturezaLucrosEscriturados)
                 pgto.dtEscrCont = campos::data(d, "data_encerramento");
             pgto.descr = campos::texto(d, "descricao_pagamento");
-            r.ideNat.push_back({campos::texto(d, "codigo_natureza_rendimento"), {pgto}});
+            linhas[natureza].push_back(campos::texto(d, "id_reinf_4040"));
         });
+    exigirLimites(Naturezas4040, Pagamentos4040, idEvento, linhas);
     return r;
 }
 
 // ---- R-4080 ---------------------------------------------------------------------------------
 
-std::string TEvento4080::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor4080";
-}
-
 std::string TEvento4080::sqlPendentes() const {
-    return ::sqlPendentes("orvix_fis.reinf_4080", "id_entidade_fonte_pagadora", "R4080");
+    return SqlPendentes4080;
 }
 
 efdreinf::Event TEvento4080::carregarDados(const Query& pendente) {
@@ -112,15 +142,21 @@ efdreinf::Event TEvento4080::carregarDados(const Query& pendente) {
     r.tpInscEstab = 1;
     r.nrInscEstab = campos::texto(*q, "nr_insc_estab");
     r.cnpjFont = campos::digitos(*q, "cnpj_font");
-    campos::paraCada(SqlDetalhe4080, {{"id_reinf_evento", idEvento}, {"chave", chave}},
-                     [&](const Query& d) {
-                         efdreinf::InfoRec rec{
-                             campos::data(d, "data_recebimento"), campos::valor(d, "valor_bruto"),
-                             campos::valor(d, "valor_base_ir"),   campos::valor(d, "valor_ir"),
-                             campos::texto(d, "observacao"),      {}};
-                         r.ideRend.push_back({campos::texto(d, "codigo_natureza_rendimento"),
-                                              campos::texto(d, "observ_natureza"),
-                                              {rec}});
-                     });
+    std::map<std::string, std::vector<std::string>> linhas;
+    campos::paraCada(
+        SqlDetalhe4080, {{"id_reinf_evento", idEvento}, {"chave", chave}}, [&](const Query& d) {
+            const std::string natureza = campos::texto(d, "codigo_natureza_rendimento");
+            efdreinf::IdeRend& rend =
+                campos::grupo(r.ideRend, &efdreinf::IdeRend::natRend, natureza);
+            rend.observ = campos::texto(d, "observ_natureza");
+            rend.infoRec.push_back({campos::data(d, "data_recebimento"),
+                                    campos::valor(d, "valor_bruto"),
+                                    campos::valor(d, "valor_base_ir"),
+                                    campos::valor(d, "valor_ir"),
+                                    campos::texto(d, "observacao"),
+                                    {}});
+            linhas[natureza].push_back(campos::texto(d, "id_reinf_4080"));
+        });
+    exigirLimites(Naturezas4080, Recebimentos4080, idEvento, linhas);
     return r;
 }

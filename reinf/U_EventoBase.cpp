@@ -4,8 +4,9 @@
 
 using orvix::data::Query;
 
-TEventoReinf::TEventoReinf(IdReinf idApuracaoReinf, EnumTipoEvento tipo)
-    : m_idReinfApuracao(idApuracaoReinf), m_tipo(tipo) {}
+TEventoReinf::TEventoReinf(IdReinf idApuracaoReinf, EnumTipoEvento tipo,
+                           ProcedimentosEvento procedimentos)
+    : m_idReinfApuracao(idApuracaoReinf), m_tipo(tipo), m_procedimentos(std::move(procedimentos)) {}
 
 void TEventoReinf::executarProcedimento(const std::string& nome, IdReinf idEvento,
                                         bool comEvento) const {
@@ -21,11 +22,10 @@ void TEventoReinf::apurarEvento() {
 }
 
 void TEventoReinf::gerarEventoExclusao(IdReinf idReinfEvento) {
-    const std::string procedimento = procedimentoExclusao();
-    if (procedimento.empty())
+    if (m_procedimentos.exclusao.empty())
         return;
-    // R-2010 excludes by assessment; the others by event.
-    executarProcedimento(procedimento, idReinfEvento, m_tipo != teR2010);
+    executarProcedimento(m_procedimentos.exclusao, idReinfEvento,
+                         m_procedimentos.exclusaoPorEvento);
 }
 
 std::unique_ptr<Query> TEventoReinf::abrirPendentes() const {
@@ -142,17 +142,25 @@ void identificacao(efdreinf::EventBase& evento, const Query& q) {
     evento.ideEvento.verProc = texto(q, "ver_proc");
     evento.ideContri.tpInsc = 1;
     evento.ideContri.nrInsc = texto(q, "nr_insc");
+    if (q.hasField("nat_jur"))
+        evento.ideContri.natJur = texto(q, "nat_jur");
 }
 
-std::string pendentesPorDetalhe(const char* tabela, const char* chave, const char* tipo,
-                                const std::string& ordem) {
-    return std::string("select d.") + chave + " chave, e.id_reinf_evento\n  from " + tabela +
-           " d\n"
-           "  join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento\n"
-           " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-           "   and e.situacao_rfb = 'NE'\n"
-           "   and e.tipo_evento = '" +
-           tipo + "'\n group by d." + chave + ", e.id_reinf_evento\n order by " + ordem;
+void exigirLimite(const Limite& limite, IdReinf idEvento, const std::vector<std::string>& itens,
+                  const std::string& onde) {
+    if (itens.size() <= limite.maximo)
+        return;
+    constexpr std::size_t Listados = 20;
+    std::string lista;
+    for (std::size_t i = 0; i < itens.size() && i < Listados; ++i)
+        lista += (i ? ", " : "") + itens[i];
+    if (itens.size() > Listados)
+        lista += ", …";
+    throw EventoInvalido(std::string(limite.evento) + ": o leiaute admite no máximo " +
+                             std::to_string(limite.maximo) + " " + limite.oQue + "; o evento " +
+                             std::to_string(idEvento) + " tem " + std::to_string(itens.size()) +
+                             onde + " (" + limite.rotulo + lista + ").",
+                         limite.campo);
 }
 
 } // namespace campos

@@ -2,11 +2,13 @@
 
 // The shape every event builder shares: its assessment procedure, the send loop over the
 // rows still "NE", the loading of one event from its tables, and its exclusion procedure.
-// A builder holds only what differs: its SQL, its field table and its procedures.
+// A builder holds only what differs: its SQL, its field table and the names of its procedures.
 
 #include "U_Transmissor.h"
+#include "error.h"
 #include "events.h"
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -14,9 +16,28 @@
 #include <string_view>
 #include <vector>
 
+// Package procedures of a builder, given as data.
+struct ProcedimentosEvento {
+    std::string apuracao = {};     // assesses the type (schema-qualified, lower case)
+    std::string exclusao = {};     // leaves "R9000" rows for TEvento9000; empty: the type has none
+    bool exclusaoPorEvento = true; // the exclusion takes p_id_reinf_evento, not the assessment
+};
+
+// An event whose rows the layout does not admit (a group over its limit, a beneficiary without
+// identification), refused before it is signed. what() names the event and the rows.
+class EventoInvalido : public efdreinf::ValidationError {
+public:
+    EventoInvalido(const std::string& mensagem, std::string campo)
+        : efdreinf::ValidationError(mensagem), m_campo(std::move(campo)) {}
+    const std::string& campo() const { return m_campo; } // the layout group or field
+private:
+    std::string m_campo;
+};
+
 class TEventoReinf {
 public:
-    TEventoReinf(IdReinf idApuracaoReinf, EnumTipoEvento tipo);
+    TEventoReinf(IdReinf idApuracaoReinf, EnumTipoEvento tipo,
+                 ProcedimentosEvento procedimentos = {});
     virtual ~TEventoReinf() = default;
     TEventoReinf(const TEventoReinf&) = delete;
     TEventoReinf& operator=(const TEventoReinf&) = delete;
@@ -41,10 +62,8 @@ public:
     void gerarEventoExclusao(IdReinf idReinfEvento = 0);
 
 protected:
-    // Package procedure that assesses the type (lower case, schema-qualified).
-    virtual std::string procedimentoApuracao() const = 0;
-    // Package procedure that creates exclusion rows; empty: the type has none.
-    virtual std::string procedimentoExclusao() const { return {}; }
+    // The assessment procedure; by default the one given to the constructor.
+    virtual std::string procedimentoApuracao() const { return m_procedimentos.apuracao; }
     // Rows to send (column id_reinf_evento plus what carregarDados needs), with
     // :id_reinf_apuracao.
     virtual std::string sqlPendentes() const = 0;
@@ -62,6 +81,7 @@ protected:
 
     IdReinf m_idReinfApuracao;
     EnumTipoEvento m_tipo;
+    ProcedimentosEvento m_procedimentos;
     IdReinf m_idEvento = 0;
     int m_status = 0;
 };
@@ -70,12 +90,13 @@ protected:
 // after the layout's fields.
 namespace campos {
 
-// Columns every event's loading query yields: id_reinf_evento, per_apur, ver_proc, nr_insc,
-// for the aliases a (reinf_apuracao), e (reinf_evento) and em (the assessment's company).
+// Identification columns (id_reinf_evento, per_apur, ver_proc, nr_insc, nat_jur) for the aliases
+// a (reinf_apuracao), e (reinf_evento) and em (the assessment's company). The builders read
+// the same columns from the view orvix_fis.v_reinf_identificacao_evento.
 inline constexpr const char* Identificacao =
     "e.id_reinf_evento, to_char(a.data_inicial, 'yyyy-mm') per_apur, "
     "pkg_reinf_apuracao.buscaversaoreinf(a.data_inicial) ver_proc, "
-    "orvix.so_numero(em.cgc) nr_insc";
+    "orvix.so_numero(em.cgc) nr_insc, em.natureza_juridica nat_jur";
 
 std::string texto(const orvix::data::Query& q, std::string_view coluna);
 // Digits only; "0" when there are none.
@@ -85,7 +106,7 @@ int inteiro(const orvix::data::Query& q, std::string_view coluna);          // N
 orvix::DateTime data(const orvix::data::Query& q, std::string_view coluna);
 // "yyyy-mm" of a date column, empty for NULL.
 std::string mes(const orvix::data::Query& q, std::string_view coluna);
-// ideEvento and ideContri of an original event, from the Identificacao columns.
+// ideEvento and ideContri of an original event, from the identification columns.
 void identificacao(efdreinf::EventBase& evento, const orvix::data::Query& q);
 
 using Parametros = std::initializer_list<std::pair<std::string_view, orvix::data::Value>>;
@@ -98,19 +119,7 @@ std::unique_ptr<orvix::data::Query> abrirEvento(const std::string& sql, IdReinf 
 // Decimal of an optional layout amount: not informed when zero.
 efdreinf::OptAmount seInformado(const orvix::data::Query& q, std::string_view coluna);
 
-// Process joins shared by the loading queries: aliases ps (suspension) and pr (process) for a
-// detail alias p with id_reinf_processo_suspensao.
-inline constexpr const char* JuncaoProcesso =
-    "  join orvix_fis.reinf_processo_suspensao ps\n"
-    "    on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao\n"
-    "  join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo\n";
-
-// Pending rows of a builder whose events are made of rows of one detail table: one row per
-// (detail key `chave`, event) of the assessment's unsent events of `tipo`, in `ordem`.
-std::string pendentesPorDetalhe(const char* tabela, const char* chave, const char* tipo,
-                                const std::string& ordem);
-
-// Opens `sql` with the given id bindings and calls `linha` for each row.
+// Opens `sql` with the given bindings and calls `linha` for each row.
 template <class Linha> void paraCada(const std::string& sql, Parametros parametros, Linha&& linha) {
     auto q = TGenericReinf::getInstance().getDataSet(sql);
     for (const auto& [nome, valor] : parametros)
@@ -119,5 +128,31 @@ template <class Linha> void paraCada(const std::string& sql, Parametros parametr
     for (; !q->eof(); q->next())
         linha(*q);
 }
+
+// The group of `grupos` whose key member is `chave`, appended when there is none yet: one group
+// per key, as the layout's group keys demand.
+template <class Grupo, class Chave>
+Grupo& grupo(std::vector<Grupo>& grupos, Chave Grupo::*membro, const Chave& chave) {
+    for (Grupo& g : grupos)
+        if (g.*membro == chave)
+            return g;
+    Grupo& novo = grupos.emplace_back();
+    novo.*membro = chave;
+    return novo;
+}
+
+// A maximum number of occurrences of a layout group.
+struct Limite {
+    const char* evento; // "R-4040"
+    std::size_t maximo;
+    const char* oQue;   // "naturezas de rendimento por evento"
+    const char* campo;  // the layout group, "ideNat"
+    const char* rotulo; // what the listed items are, "" or "registros "
+};
+
+// Throws EventoInvalido when `itens` (one text per occurrence) exceed the limit, naming the
+// event and the items; `onde` narrows the count (" na natureza 19001").
+void exigirLimite(const Limite& limite, IdReinf idEvento, const std::vector<std::string>& itens,
+                  const std::string& onde = {});
 
 } // namespace campos

@@ -10,34 +10,36 @@
 
 class TEvento1000 : public TEventoReinf {
 public:
-    explicit TEvento1000(IdReinf idApuracao) : TEventoReinf(idApuracao, teR1000) {}
+    explicit TEvento1000(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR1000, {"pkg_reinf_apuracao.gerareventor1000"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
 
 class TEvento1070 : public TEventoReinf {
 public:
-    explicit TEvento1070(IdReinf idApuracao) : TEventoReinf(idApuracao, teR1070) {}
+    explicit TEvento1070(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR1070, {"pkg_reinf_apuracao.apurarprocessosjudiciais"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
 
 // ---- Services taken (U_Evento2010.cpp) ----------------------------------------------------
 
+// Its exclusion procedure takes the whole assessment's R-2010 events.
 class TEvento2010 : public TEventoReinf {
 public:
-    explicit TEvento2010(IdReinf idApuracao) : TEventoReinf(idApuracao, teR2010) {}
+    explicit TEvento2010(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR2010,
+                       {"pkg_reinf_apuracao.apurarservicostomados",
+                        "pkg_reinf_apuracao.gerareventoexclusaor2010", false}) {}
     bool EventoAutorizado() const;
 
 protected:
-    std::string procedimentoApuracao() const override;
-    std::string procedimentoExclusao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
@@ -46,33 +48,36 @@ protected:
 
 class TEvento2050 : public TEventoReinf {
 public:
-    explicit TEvento2050(IdReinf idApuracao) : TEventoReinf(idApuracao, teR2050) {}
+    explicit TEvento2050(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR2050,
+                       {"pkg_reinf_apuracao.gerareventor2050",
+                        "pkg_reinf_apuracao.gerareventoexclusaor2050"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
-    std::string procedimentoExclusao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
 
 class TEvento2055 : public TEventoReinf {
 public:
-    explicit TEvento2055(IdReinf idApuracao) : TEventoReinf(idApuracao, teR2055) {}
+    explicit TEvento2055(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR2055,
+                       {"pkg_reinf_apuracao.apurarproducaorural",
+                        "pkg_reinf_apuracao.gerareventoexclusaor2055"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
-    std::string procedimentoExclusao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
 
 class TEvento2060 : public TEventoReinf {
 public:
-    explicit TEvento2060(IdReinf idApuracao) : TEventoReinf(idApuracao, teR2060) {}
+    explicit TEvento2060(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR2060,
+                       {"pkg_reinf_apuracao.gerareventor2060",
+                        "pkg_reinf_apuracao.gerareventoexclusaor2060"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
-    std::string procedimentoExclusao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
@@ -81,22 +86,24 @@ protected:
 
 class TEvento4010 : public TEventoReinf {
 public:
-    explicit TEvento4010(IdReinf idApuracao) : TEventoReinf(idApuracao, teR4010) {}
+    explicit TEvento4010(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR4010,
+                       {"pkg_reinf_apuracao.apurarcreditopessoafisica",
+                        "pkg_reinf_apuracao.gerareventoexclusaor4010"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
-    std::string procedimentoExclusao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
 
 class TEvento4020 : public TEventoReinf {
 public:
-    explicit TEvento4020(IdReinf idApuracao) : TEventoReinf(idApuracao, teR4020) {}
+    explicit TEvento4020(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR4020,
+                       {"pkg_reinf_apuracao.apurarcreditopessoajuridica",
+                        "pkg_reinf_apuracao.gerareventoexclusaor4020"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
-    std::string procedimentoExclusao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
@@ -105,20 +112,20 @@ protected:
 
 class TEvento4040 : public TEventoReinf {
 public:
-    explicit TEvento4040(IdReinf idApuracao) : TEventoReinf(idApuracao, teR4040) {}
+    explicit TEvento4040(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR4040, {"pkg_reinf_apuracao.gerareventor4040"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
 
 class TEvento4080 : public TEventoReinf {
 public:
-    explicit TEvento4080(IdReinf idApuracao) : TEventoReinf(idApuracao, teR4080) {}
+    explicit TEvento4080(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR4080, {"pkg_reinf_apuracao.gerareventor4080"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };

@@ -512,7 +512,7 @@ void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
     c.idApuracao = idApuracaoReinf;
     {
         auto q = TGenericReinf::getInstance().getDataSet(
-            "select orvix.so_numero(e.cgc) cgc, e.uf,\n"
+            "select orvix.so_numero(e.cgc) cgc, e.uf, e.natureza_juridica,\n"
             "       pkg_reinf_apuracao.buscacodigoversaoreinf(localtimestamp) versao,\n"
             "       a.ambiente, p.caminho_certificado, p.senha_certificado\n"
             "  from orvix_fis.reinf_apuracao a\n"
@@ -527,6 +527,7 @@ void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
                             "correspondente! Verifique!");
         c.cnpj = q->field("cgc").asString();
         c.uf = q->field("uf").asString();
+        c.naturezaJuridica = q->field("natureza_juridica").asString();
         c.versao = static_cast<int>(q->field("versao").asInteger());
         c.ambiente = static_cast<int>(q->field("ambiente").asInteger());
         c.caminhoCertificado = q->field("caminho_certificado").asString();
@@ -563,6 +564,7 @@ void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
     componente.layout = efdreinf::layoutFromVersionCode(c.versao);
     componente.contributorType = 1;
     componente.contributorNumber = c.cnpj;
+    componente.contributorNatJur = c.naturezaJuridica;
     componente.schemaFolder = c.pastaSchemas;
     componente.baseUrl = c.urlBase;
     componente.caBundle = c.caBundle;

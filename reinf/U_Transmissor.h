@@ -103,8 +103,9 @@ public:
 struct ConfiguracaoTransmissor {
     IdReinf idApuracao = 0;
     std::string cnpj, uf;
-    int ambiente = 0; // 0 production, 1 homologation
-    int versao = 6;   // 0-4 layouts 1.x, 5-6 layouts 2.x
+    std::string naturezaJuridica; // public bodies declare the full CNPJ
+    int ambiente = 0;             // 0 production, 1 homologation
+    int versao = 6;               // 0-4 layouts 1.x, 5-6 layouts 2.x
     std::string caminhoCertificado, senhaCertificado;
     std::string urlBase, pastaSchemas, caBundle;
     long timeoutMs = 5000;

@@ -113,8 +113,10 @@ const EventKind* kindForCode(const std::string& code) {
     return nullptr;
 }
 
+// A CNPJ given in full (public bodies of the federal direct administration) is a contributor
+// of its own; any other is known by its root.
 std::string contributorKey(const std::string& tpInsc, const std::string& nrInsc) {
-    return tpInsc + ":" + (tpInsc == "1" ? nrInsc.substr(0, 8) : nrInsc);
+    return tpInsc + ":" + (tpInsc == "1" && nrInsc.size() != 14 ? nrInsc.substr(0, 8) : nrInsc);
 }
 
 std::string EventInfo::contributor() const {

@@ -52,7 +52,7 @@ struct EventInfo {
     xmlNode* element = nullptr; // the event element (child of Reinf)
 
     std::string type() const { return kind ? kind->code : std::string(); }
-    // Contributor identity used for state: type + CNPJ root (8) or CPF.
+    // Contributor identity used for state: type + CNPJ root (8), full CNPJ (14) or CPF.
     std::string contributor() const;
 };
 

@@ -54,6 +54,8 @@ const Rule ValoresInconsistentes{"SIM140", "Valores inconsistentes: o total info
                                            "da soma dos valores detalhados."};
 const Rule RetencaoExcessiva{"SIM141", "O valor da retencao excede 11% da base de calculo."};
 const Rule DataForaPeriodo{"SIM142", "A data informada nao pertence ao periodo de apuracao."};
+const Rule ChaveRepetida{"SIM170", "Chave do grupo repetida: o leiaute admite uma unica ocorrencia "
+                                   "do grupo para cada valor da sua chave."};
 const Rule FechamentoRepetido{"SIM150", "O movimento do periodo de apuracao ja esta encerrado."};
 const Rule IndicativoFechamento{"SIM151", "Indicativo do fechamento inconsistente com os "
                                           "eventos recebidos no periodo de apuracao."};
@@ -175,6 +177,35 @@ void checkPaymentDates(const EventInfo& event, std::vector<Occurrence>& out) {
         }
 }
 
+// Groups whose key the layout declares: one occurrence per key value within the parent.
+struct GroupKey {
+    const char* type;
+    const char* parent; // path below the event element
+    const char* group;
+    const char* key;
+};
+const GroupKey GroupKeys[] = {
+    {"R-2050", "infoComProd/ideEstab", "tipoCom", "indCom"},
+    {"R-4010", "ideEstab/ideBenef", "idePgto", "natRend"},
+    {"R-4020", "ideEstab/ideBenef", "idePgto", "natRend"},
+    {"R-4040", "ideEstab", "ideNat", "natRend"},
+    {"R-4080", "ideEstab/ideFont", "ideRend", "natRend"},
+};
+
+void checkGroupKeys(const EventInfo& event, std::vector<Occurrence>& out) {
+    for (const GroupKey& g : GroupKeys) {
+        if (event.type() != g.type)
+            continue;
+        std::set<std::string> seen;
+        for (xmlNode* node : childElements(path(event.element, g.parent))) {
+            const std::string key = textAt(node, g.key);
+            if (localName(node) == g.group && !seen.insert(key).second)
+                add(out, ChaveRepetida,
+                    std::string(g.parent) + "/" + g.group + "/" + g.key + "=" + key);
+        }
+    }
+}
+
 bool validIdDate(const std::string& stamp) {
     const int month = std::stoi(stamp.substr(4, 2));
     const int day = std::stoi(stamp.substr(6, 2));
@@ -234,6 +265,7 @@ std::vector<Occurrence> Registry::check(const EventInfo& event, const Context& c
     std::vector<Occurrence> out;
     checkIdentity(event, context, out);
     checkInscriptions(event.element, out);
+    checkGroupKeys(event, out);
     switch (event.kind->family) {
     case EventFamily::Table:
         checkTable(event, context, out);

@@ -2,9 +2,12 @@
 // would send, loaded but not sent.
 
 #include "U_Eventos.h"
+#include "client.h"
 #include "enginetest.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace enginetest;
 using orvix::Decimal;
@@ -25,6 +28,33 @@ template <class Evento, class Builder> std::vector<Evento> carregar(IdReinf apur
     for (auto& e : builder.eventosPendentes())
         eventos.push_back(std::get<Evento>(e));
     return eventos;
+}
+
+// Signs and validates the events against the official schema, as a send would.
+void validarNoXsd(const std::vector<efdreinf::Event>& eventos) {
+    efdreinf::ClientConfig config;
+    config.pfxPath = certsDir() + "/client.pfx";
+    config.pfxPassword = pfxPassword();
+    config.schemaFolder = schemasDir();
+    config.contributorNumber = "11222333000181";
+    efdreinf::Client cliente(config);
+    for (const auto& e : eventos)
+        cliente.addEvent(e);
+    EXPECT_NO_THROW(cliente.generate());
+}
+
+// The message of the EventoInvalido `carga` raises ("" when it raises none).
+template <class Carga> std::string recusa(Carga&& carga) {
+    try {
+        carga();
+    } catch (const EventoInvalido& e) {
+        return e.what();
+    }
+    return "";
+}
+
+template <class Evento> std::vector<efdreinf::Event> comoEventos(const std::vector<Evento>& v) {
+    return {v.begin(), v.end()};
 }
 
 void aceitar(EngineDatabase& db, IdReinf idEvento, const std::string& recibo = "1-01-2026-1001-1") {
@@ -82,29 +112,74 @@ TEST(Builder1000, InclusionOrAlterationAndTheValidityToDeclare) {
     }
 }
 
-TEST(Builder1070, ProcessSuspensionAndCourt) {
+// A public body of the federal direct administration is a contributor of its own full CNPJ:
+// declared with 14 digits, accepted as such, and its branch is another contributor.
+TEST(Builder1000, APublicBodyDeclaresItsFullCnpj) {
     EngineDatabase db;
-    const IdReinf evento = novoEvento(ApuracaoEmpresa1, teR1070);
-    db.exec("insert into orvix_fis.reinf_apuracao_processo values (nextval("
-            "'orvix_fis.sq_reinf_apuracao_processo'), " +
-            s(evento) + ", 2, 'A')");
-    const auto eventos = carregar<efdreinf::R1070, TEvento1070>(ApuracaoEmpresa1);
-    ASSERT_EQ(eventos.size(), 1u);
-    const auto& r = eventos[0];
-    EXPECT_EQ(r.sequencial, evento);
-    EXPECT_EQ(r.operacao, efdreinf::Operacao::Alteracao);
-    EXPECT_EQ(r.tpProc, 2);
-    EXPECT_EQ(r.nrProc, "50012345620264036100");
-    EXPECT_EQ(r.validade.iniValid, "2026-03");
-    EXPECT_EQ(r.validade.fimValid, "");
-    EXPECT_EQ(r.indAutoria, 1);
-    ASSERT_EQ(r.infoSusp.size(), 1u);
-    EXPECT_EQ(r.infoSusp[0].codSusp, "2");
-    EXPECT_EQ(r.infoSusp[0].indSusp, "08");
-    ASSERT_TRUE(r.dadosProcJud);
-    EXPECT_EQ(r.dadosProcJud->ufVara, "SP");
-    EXPECT_EQ(r.dadosProcJud->idVara, "21");
-    EXPECT_EQ(r.dadosProcJud->codMunic.size(), 7u);
+    Simulator sim;
+    db.useSimulator(sim);
+    db.exec(
+        "update orvix_fis.empresa set natureza_juridica = '1040' where codigo_empresa in (1, 2)");
+    const IdReinf evento = novoEvento(ApuracaoEmpresa1, teR1000);
+    TTransmissor::getInstance().configurarTransmissor(ApuracaoEmpresa1);
+    EXPECT_TRUE(TEvento1000(ApuracaoEmpresa1).enviar());
+    EXPECT_EQ(db.value("select situacao_rfb from orvix_fis.reinf_evento where id_reinf_evento = " +
+                       s(evento)),
+              "A")
+        << db.value("select mensagem from orvix_fis.reinf_evento where id_reinf_evento = " +
+                    s(evento));
+    EXPECT_NE(db.value("select xml_envio from orvix_fis.reinf_evento where id_reinf_evento = " +
+                       s(evento))
+                  .find("<nrInsc>11222333000181</nrInsc>"),
+              std::string::npos);
+
+    db.exec("insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, "
+            "data_inicial, classificacao_tributaria, contato_nome, contato_cpf, contato_email, "
+            "validade_inicial_contribuinte) values (3, 2, '2026-10-01', '99', 'ANA BEATRIZ "
+            "COSTA', '52998224725', 'fiscal@orvixdemo.com.br', '2026-01-01')");
+    novoEvento(3, teR1000);
+    const auto filial = carregar<efdreinf::R1000, TEvento1000>(3);
+    ASSERT_EQ(filial.size(), 1u);
+    EXPECT_EQ(filial[0].operacao, efdreinf::Operacao::Inclusao);
+    EXPECT_EQ(filial[0].ideContri.natJur, "1040");
+}
+
+// One event per process carrying every suspension of the process, the alteration too: the
+// Receita replaces the process's list with the one sent.
+TEST(Builder1070, OneEventPerProcessWithItsWholeListOfSuspensions) {
+    struct Caso {
+        const char* nome;
+        const char* ligacoes; // (suspension, operation) rows of the event
+        efdreinf::Operacao operacao;
+    };
+    const Caso casos[] = {
+        {"new process", "(1, 'I'), (2, 'A')", efdreinf::Operacao::Inclusao},
+        {"one suspension changed", "(2, 'A')", efdreinf::Operacao::Alteracao},
+    };
+    for (const Caso& c : casos) {
+        EngineDatabase db;
+        const IdReinf evento = novoEvento(ApuracaoEmpresa1, teR1070);
+        db.exec("insert into orvix_fis.reinf_apuracao_processo select nextval("
+                "'orvix_fis.sq_reinf_apuracao_processo'), " +
+                s(evento) + ", l.s, l.o from (values " + c.ligacoes + ") l(s, o)");
+        const auto eventos = carregar<efdreinf::R1070, TEvento1070>(ApuracaoEmpresa1);
+        ASSERT_EQ(eventos.size(), 1u) << c.nome;
+        const auto& r = eventos[0];
+        EXPECT_EQ(r.sequencial, evento) << c.nome;
+        EXPECT_EQ(r.operacao, c.operacao) << c.nome;
+        EXPECT_EQ(r.tpProc, 2) << c.nome;
+        EXPECT_EQ(r.nrProc, "50012345620264036100") << c.nome;
+        EXPECT_EQ(r.validade.iniValid, "2026-03") << c.nome;
+        EXPECT_EQ(r.indAutoria, 1) << c.nome;
+        ASSERT_EQ(r.infoSusp.size(), 2u) << c.nome;
+        EXPECT_EQ(r.infoSusp[0].codSusp, "1") << c.nome;
+        EXPECT_EQ(r.infoSusp[1].codSusp, "2") << c.nome;
+        EXPECT_EQ(r.infoSusp[1].indSusp, "08") << c.nome;
+        ASSERT_TRUE(r.dadosProcJud) << c.nome;
+        EXPECT_EQ(r.dadosProcJud->ufVara, "SP") << c.nome;
+        EXPECT_EQ(r.dadosProcJud->codMunic.size(), 7u) << c.nome;
+        validarNoXsd(comoEventos(eventos));
+    }
 }
 
 TEST(Builder2010, OneEventPerSupplierWithItsInvoicesServicesAndProcesses) {
@@ -176,33 +251,37 @@ TEST(Builder2010, OneEventPerSupplierWithItsInvoicesServicesAndProcesses) {
     EXPECT_EQ(t.vlrNRetAdic, D("100"));
 }
 
+// One tipoCom per indicator, amounts summed; the layout's codes 1, 7, 8 and 9 as stored, any
+// other code as 1; one infoProc per process and suspension of the indicator.
 TEST(Builder2050, CommercializationsProcessesAndSuspendedTotals) {
     EngineDatabase db;
     const IdReinf evento = novoEvento(ApuracaoEmpresa1, teR2050);
     db.exec("update orvix_fis.reinf_2050 set id_reinf_evento = " + s(evento));
     db.exec("insert into orvix_fis.reinf_2050_comercializacao values (2, 1, 8, 1000), "
-            "(3, 1, 9, 500), (4, 1, 5, 10)");
+            "(3, 1, 7, 500), (4, 1, 5, 10), (5, 1, 8, 200)");
     db.exec("insert into orvix_fis.reinf_2050_processo values (1, 2, 4, 30, 3, 1), "
-            "(2, 3, 1, 20, 2, 1)");
+            "(2, 3, 1, 20, 2, 1), (3, 5, 4, 5, 1, 0)");
     const auto eventos = carregar<efdreinf::R2050, TEvento2050>(ApuracaoEmpresa1);
     ASSERT_EQ(eventos.size(), 1u);
     const auto& r = eventos[0];
     EXPECT_EQ(r.nrInscEstab, "11222333000181");
-    EXPECT_EQ(r.vlrRecBrutaTotal, D("151510"));
+    EXPECT_EQ(r.vlrRecBrutaTotal, D("151710"));
     EXPECT_EQ(r.vlrCPApur, D("1800"));
     EXPECT_EQ(r.vlrSenarApur, D("375"));
-    // The process with indicator 92 is listed but suspends nothing.
+    // The processes with indicator 92 are listed but suspend nothing.
     EXPECT_EQ(r.vlrCPSuspTotal, D("20"));
     EXPECT_EQ(r.vlrRatSuspTotal, D("2"));
     EXPECT_EQ(r.vlrSenarSuspTotal, D("1"));
-    ASSERT_EQ(r.tipoCom.size(), 4u);
-    std::vector<int> codigos;
-    for (const auto& c : r.tipoCom)
-        codigos.push_back(c.indCom);
-    EXPECT_EQ(codigos, (std::vector<int>{1, 8, 9, 1}));
-    ASSERT_EQ(r.tipoCom[1].infoProc.size(), 1u);
-    EXPECT_EQ(r.tipoCom[1].infoProc[0].nrProc, "10023456720254036105");
-    EXPECT_EQ(r.tipoCom[1].infoProc[0].vlrCPSusp, D("30"));
+    ASSERT_EQ(r.tipoCom.size(), 3u);
+    EXPECT_EQ(r.tipoCom[0].indCom, 1);
+    EXPECT_EQ(r.tipoCom[0].vlrRecBruta, D("150010"));
+    EXPECT_EQ(r.tipoCom[1].indCom, 7);
+    EXPECT_EQ(r.tipoCom[2].indCom, 8);
+    EXPECT_EQ(r.tipoCom[2].vlrRecBruta, D("1200"));
+    ASSERT_EQ(r.tipoCom[2].infoProc.size(), 1u);
+    EXPECT_EQ(r.tipoCom[2].infoProc[0].nrProc, "10023456720254036105");
+    EXPECT_EQ(r.tipoCom[2].infoProc[0].vlrCPSusp, D("35"));
+    validarNoXsd(comoEventos(eventos));
 }
 
 TEST(Builder2055, ProducerAcquisitionsAndJudicialProcesses) {
@@ -271,16 +350,15 @@ TEST(Builder4010, NaturesInOrderThirteenthSalaryAndPayrollCompetence) {
         "codigo_natureza_rendimento, valor_bruto, rendimento_tributavel, valor_ir, observacao) "
         "values ";
     db.exec(colunas + "(1, 1, " + s(evento) +
-            ", 1, 5, 8, '2026-10-10', 201, 13002, 5000, 5000, "
-            "75, 'b'), "
-            "(2, 1, " +
-            s(evento) + ", 1, 5, 8, '2026-10-05', 201, 13002, 5000, 5000, 75, 'a'), (3, 1, " +
-            s(evento) + ", 1, 5, 8, '2026-10-20', 201, 10001, 5000, 4000, 60, null), (4, 1, " +
-            s(evento) + ", 1, 5, 8, '2026-10-21', 201, 10002, 5000, 4000, 60, null)");
+            ", 1, 5, 8, '2026-10-10', 201, 13002, 5000, 5000, 75, 'b'), (2, 1, " + s(evento) +
+            ", 1, 5, 9, '2026-10-05', 201, 13002, 6000, 6000, 90, 'a'), (3, 1, " + s(evento) +
+            ", 1, 5, 2, '2026-10-20', 201, 10001, 5000, 4000, 60, null), (4, 1, " + s(evento) +
+            ", 1, 5, 1, '2026-10-21', 201, 10002, 5000, 4000, 60, null)");
     const auto eventos = carregar<efdreinf::R4010, TEvento4010>(ApuracaoEmpresa1);
     ASSERT_EQ(eventos.size(), 1u);
     const auto& r = eventos[0];
     EXPECT_EQ(r.cpfBenef, "12345678909");
+    EXPECT_EQ(r.nmBenef, "");
     EXPECT_EQ(r.ideEvtAdic, "1");
     ASSERT_EQ(r.idePgto.size(), 3u);
     EXPECT_EQ(r.idePgto[0].natRend, "10001");
@@ -292,33 +370,38 @@ TEST(Builder4010, NaturesInOrderThirteenthSalaryAndPayrollCompetence) {
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].observ, "a"); // date order
     EXPECT_EQ(p[0].compFP, "");
-    EXPECT_EQ(p[0].vlrRendBruto, D("5000"));
-    EXPECT_EQ(p[0].vlrIR, D("75"));
+    EXPECT_EQ(p[0].vlrRendBruto, D("6000"));
+    EXPECT_EQ(p[0].vlrIR, D("90"));
+    EXPECT_EQ(p[1].vlrRendBruto, D("5000"));
     EXPECT_EQ(p[0].paisResidExt, "");
     EXPECT_TRUE(p[0].dtEscrCont.isEmpty());
 }
 
+// A supplier whose country is not Brazil: named, paid abroad, never identified by a number.
 TEST(Builder4020, ForeignBeneficiaryFundsAndClosingDate) {
     EngineDatabase db;
     const IdReinf evento = novoEvento(ApuracaoEmpresa1, teR4020);
+    db.exec("update orvix_mat.fornecedor set relacao_fonte_pagadora = 510, "
+            "forma_tributacao_exterior = '13' where codigo_fornecedor = 106");
     db.exec("insert into orvix_fis.reinf_4020 (id_reinf_4020, id_reinf_apuracao, id_reinf_evento, "
             "codigo_empresa, codigo_tipo_imposto, sequencial_nota_entrada, data, "
             "codigo_fornecedor, codigo_natureza_rendimento, valor_bruto, base_ir, valor_ir, "
             "data_encerramento) values (1, 1, " +
             s(evento) +
             ", 1, 5, 7, '2026-10-18', 106, 16001, 30000, 30000, 4500, '2026-09-30'), (2, 1, " +
-            s(evento) + ", 1, 5, 7, '2026-10-19', 106, 12052, 1000, 1000, 150, '2026-09-30')");
-    const auto eventos = carregar<efdreinf::R4020, TEvento4020>(ApuracaoEmpresa1);
+            s(evento) + ", 1, 5, 2, '2026-10-19', 106, 12052, 12000, 1000, 150, '2026-09-30')");
+    auto eventos = carregar<efdreinf::R4020, TEvento4020>(ApuracaoEmpresa1);
     ASSERT_EQ(eventos.size(), 1u);
     const auto& r = eventos[0];
-    EXPECT_EQ(r.cnpjBenef, "0"); // abroad, no CNPJ
+    EXPECT_EQ(r.cnpjBenef, "");
+    EXPECT_EQ(r.nmBenef, "GLOBAL SOFTWARE INC");
+    EXPECT_EQ(r.ideEvtAdic, ""); // only with a CNPJ
     ASSERT_EQ(r.idePgto.size(), 2u);
     const auto& lucros = r.idePgto[0].infoPgto.at(0);
     EXPECT_EQ(r.idePgto[0].natRend, "12052");
     EXPECT_EQ(lucros.indFciScp, 1);
     EXPECT_EQ(lucros.dtEscrCont, orvix::DateTime::fromYmd(2026, 9, 30));
     EXPECT_EQ(lucros.indJud, "N");
-    EXPECT_EQ(lucros.paisResidExt, "249");
     const auto& software = r.idePgto[1].infoPgto.at(0);
     EXPECT_FALSE(software.indFciScp);
     EXPECT_TRUE(software.dtEscrCont.isEmpty());
@@ -326,9 +409,58 @@ TEST(Builder4020, ForeignBeneficiaryFundsAndClosingDate) {
     ASSERT_TRUE(software.retencoes);
     EXPECT_EQ(software.retencoes->vlrIR, D("4500"));
     EXPECT_FALSE(software.retencoes->vlrCSLL);
+    for (const auto& g : r.idePgto) {
+        const auto& p = g.infoPgto.at(0);
+        EXPECT_EQ(p.paisResidExt, "249");
+        ASSERT_TRUE(p.infoPgtoExt);
+        EXPECT_EQ(p.infoPgtoExt->indNIF, 1);
+        EXPECT_EQ(p.infoPgtoExt->nifBenef, "94-1234567");
+        EXPECT_EQ(p.infoPgtoExt->relFontPg, "510");
+        EXPECT_EQ(p.infoPgtoExt->frmTribut, "13");
+        ASSERT_TRUE(p.infoPgtoExt->endExt);
+        EXPECT_EQ(p.infoPgtoExt->endExt->telef, "14155550123");
+    }
+    validarNoXsd(comoEventos(eventos));
+
+    // Without a tax number, the country decides whether one was due.
+    db.exec("update orvix_ven.entidade set nif = null where id_entidade = 16");
+    db.exec("update orvix_fis.pais set exige_nif = 'N' where id_pais = 249");
+    eventos = carregar<efdreinf::R4020, TEvento4020>(ApuracaoEmpresa1);
+    EXPECT_EQ(eventos.at(0).idePgto.at(0).infoPgto.at(0).infoPgtoExt->indNIF, 3);
+    EXPECT_EQ(eventos.at(0).idePgto.at(0).infoPgto.at(0).infoPgtoExt->nifBenef, "");
+
+    // A supplier in Brazil without a CNPJ cannot be declared.
+    db.exec("update orvix_ven.entidade set id_pais = 105, uf = 'SP' where id_entidade = 16");
+    EXPECT_EQ(recusa([] { carregar<efdreinf::R4020, TEvento4020>(ApuracaoEmpresa1); }),
+              "R-4020: o beneficiário GLOBAL SOFTWARE INC (fornecedor 106) do evento " + s(evento) +
+                  " não tem CNPJ cadastrado nem país de residência no exterior.");
 }
 
-TEST(Builder4040And4080, OneGroupPerRowInDateOrder) {
+// The package's row of an invoice with two withholdings becomes one payment that declares the
+// invoice's gross amount once, with both withholdings.
+TEST(Builder4020, AnInvoiceWithTwoWithholdingsDeclaresItsGrossOnce) {
+    EngineDatabase db;
+    TEvento4020(ApuracaoEmpresa1).apurarEvento();
+    const auto eventos = carregar<efdreinf::R4020, TEvento4020>(ApuracaoEmpresa1);
+    ASSERT_FALSE(eventos.empty());
+    Decimal declarado;
+    int comDuasRetencoes = 0;
+    for (const auto& r : eventos)
+        for (const auto& g : r.idePgto)
+            for (const auto& p : g.infoPgto) {
+                declarado += p.vlrBruto;
+                comDuasRetencoes += p.retencoes->vlrIR && p.retencoes->vlrAgreg;
+            }
+    const std::string notas = db.value(
+        "select sum(n.valor_total) from orvix_mat.nota_entrada n where n.sequencial_nota_entrada "
+        "in (select sequencial_nota_entrada from orvix_fis.reinf_4020 where id_reinf_apuracao = "
+        "1)");
+    EXPECT_EQ(declarado, D(notas.c_str()));
+    EXPECT_GT(comDuasRetencoes, 0) << "the October invoices withhold IR and the aggregated pair";
+    validarNoXsd(comoEventos(eventos));
+}
+
+TEST(Builder4040And4080, OneEventPerEstablishmentOrSourceInDateOrder) {
     EngineDatabase db;
     const IdReinf matriz = novoEvento(ApuracaoEmpresa1, teR4040);
     const IdReinf filial = novoEvento(ApuracaoEmpresa1, teR4040);
@@ -343,26 +475,157 @@ TEST(Builder4040And4080, OneGroupPerRowInDateOrder) {
     ASSERT_EQ(pagamentos.size(), 2u);
     EXPECT_EQ(pagamentos[0].ideEvtAdic, "1");
     ASSERT_EQ(pagamentos[0].ideNat.size(), 2u);
-    EXPECT_EQ(pagamentos[0].ideNat[0].infoPgto.at(0).descr, "Primeiro");
-    EXPECT_TRUE(pagamentos[0].ideNat[0].infoPgto.at(0).dtEscrCont.isEmpty());
-    EXPECT_FALSE(pagamentos[0].ideNat[1].infoPgto.at(0).dtEscrCont.isEmpty()); // 12052
+    EXPECT_EQ(pagamentos[0].ideNat[0].natRend, "12052");
+    EXPECT_FALSE(pagamentos[0].ideNat[0].infoPgto.at(0).dtEscrCont.isEmpty());
+    EXPECT_EQ(pagamentos[0].ideNat[1].infoPgto.at(0).descr, "Primeiro");
+    EXPECT_TRUE(pagamentos[0].ideNat[1].infoPgto.at(0).dtEscrCont.isEmpty()); // not 12052
     EXPECT_EQ(pagamentos[1].nrInscEstab, "11222333000262");
     EXPECT_EQ(pagamentos[1].ideEvtAdic, "2");
+    validarNoXsd(comoEventos(pagamentos));
 
     const IdReinf recebimento = novoEvento(ApuracaoEmpresa1, teR4080);
     db.exec("insert into orvix_fis.reinf_4080 (id_reinf_4080, id_reinf_apuracao, id_reinf_evento, "
             "codigo_empresa, data_recebimento, id_entidade_fonte_pagadora, "
             "codigo_natureza_rendimento, valor_bruto, valor_base_ir, valor_ir, observacao) "
             "values (1, 1, " +
-            s(recebimento) + ", 1, '2026-10-09', 16, 17001, 100, 100, 1.5, 'b'), (2, 1, " +
-            s(recebimento) + ", 1, '2026-10-08', 16, 17001, 200, 200, 3, 'a')");
+            s(recebimento) + ", 1, '2026-10-09', 16, 17001, 100, 100, 1.5, 'b')");
     const auto recebimentos = carregar<efdreinf::R4080, TEvento4080>(ApuracaoEmpresa1);
     ASSERT_EQ(recebimentos.size(), 1u);
     EXPECT_EQ(recebimentos[0].cnpjFont, "0"); // the source has no registered number
-    ASSERT_EQ(recebimentos[0].ideRend.size(), 2u);
-    EXPECT_EQ(recebimentos[0].ideRend[0].natRend, "17001");
-    EXPECT_EQ(recebimentos[0].ideRend[0].infoRec.at(0).observ, "a");
-    EXPECT_EQ(recebimentos[0].ideRend[0].infoRec.at(0).vlrIR, D("3"));
+    EXPECT_EQ(recebimentos[0].ideRend.at(0).infoRec.at(0).vlrIR, D("1.5"));
+}
+
+// The layout's group keys: one group per key value, holding every row of that key in order.
+TEST(BuilderGroupKeys, OneGroupPerKeyValue) {
+    struct Caso {
+        const char* evento;
+        std::function<std::vector<std::string>(EngineDatabase&)> grupos; // "key: entries"
+        std::vector<std::string> esperado;
+    };
+    auto chaves = [](const auto& lista, auto chave, auto entradas) {
+        std::vector<std::string> r;
+        for (const auto& g : lista) {
+            std::string linha = chave(g) + ":";
+            for (const auto& e : entradas(g))
+                linha += " " + e;
+            r.push_back(linha);
+        }
+        return r;
+    };
+    const std::vector<Caso> casos{
+        {"R-4020",
+         [&](EngineDatabase& db) {
+             const IdReinf e = novoEvento(ApuracaoEmpresa1, teR4020);
+             db.exec(
+                 "insert into orvix_fis.reinf_4020 (id_reinf_4020, id_reinf_apuracao, "
+                 "id_reinf_evento, codigo_empresa, codigo_tipo_imposto, "
+                 "sequencial_nota_entrada, data, codigo_fornecedor, "
+                 "codigo_natureza_rendimento, valor_bruto, base_ir, valor_ir, base_agregado, "
+                 "valor_agregado) values (1, 1, " +
+                 s(e) +
+                 ", 1, 5, 2, '2026-10-20', 104, 15015, 12000, 12000, 180, 12000, 558), (3, 1, " +
+                 s(e) + ", 1, 5, 1, '2026-10-15', 104, 15015, 20000, 20000, 200, 0, 0)");
+             const auto r = carregar<efdreinf::R4020, TEvento4020>(ApuracaoEmpresa1).at(0);
+             return chaves(
+                 r.idePgto, [](const auto& g) { return g.natRend; },
+                 [](const auto& g) {
+                     std::vector<std::string> v;
+                     for (const auto& p : g.infoPgto)
+                         v.push_back(p.vlrBruto.toString() + "/" + p.retencoes->vlrIR->toString() +
+                                     "/" + p.retencoes->vlrAgreg.value_or(Decimal()).toString());
+                     return v;
+                 });
+         },
+         {"15015: 20000.00/200.00/0 12000.00/180.00/558.00"}},
+        {"R-4040",
+         [&](EngineDatabase& db) {
+             const IdReinf e = novoEvento(ApuracaoEmpresa1, teR4040);
+             db.exec("insert into orvix_fis.reinf_4040 (id_reinf_4040, id_reinf_apuracao, "
+                     "id_reinf_evento, codigo_empresa, data_fato_gerador, descricao_pagamento, "
+                     "codigo_natureza_rendimento, valor_liquido, valor_base_ir, valor_ir) values "
+                     "(1, 1, " +
+                     s(e) + ", 1, '2026-10-20', 'c', 19001, 65, 100, 35), (2, 1, " + s(e) +
+                     ", 1, '2026-10-05', 'a', 19009, 65, 100, 35), (3, 1, " + s(e) +
+                     ", 1, '2026-10-06', 'b', 19001, 65, 100, 35)");
+             const auto r = carregar<efdreinf::R4040, TEvento4040>(ApuracaoEmpresa1).at(0);
+             return chaves(
+                 r.ideNat, [](const auto& g) { return g.natRend; },
+                 [](const auto& g) {
+                     std::vector<std::string> v;
+                     for (const auto& p : g.infoPgto)
+                         v.push_back(p.descr);
+                     return v;
+                 });
+         },
+         {"19001: b c", "19009: a"}},
+        {"R-4080",
+         [&](EngineDatabase& db) {
+             const IdReinf e = novoEvento(ApuracaoEmpresa1, teR4080);
+             db.exec("insert into orvix_fis.reinf_4080 (id_reinf_4080, id_reinf_apuracao, "
+                     "id_reinf_evento, codigo_empresa, data_recebimento, "
+                     "id_entidade_fonte_pagadora, codigo_natureza_rendimento, valor_bruto, "
+                     "valor_base_ir, valor_ir, observacao) values (1, 1, " +
+                     s(e) + ", 1, '2026-10-09', 14, 17001, 100, 100, 1.5, 'b'), (2, 1, " + s(e) +
+                     ", 1, '2026-10-08', 14, 17001, 200, 200, 3, 'a')");
+             const auto r = carregar<efdreinf::R4080, TEvento4080>(ApuracaoEmpresa1).at(0);
+             return chaves(
+                 r.ideRend, [](const auto& g) { return g.natRend; },
+                 [](const auto& g) {
+                     std::vector<std::string> v;
+                     for (const auto& p : g.infoRec)
+                         v.push_back(p.observ);
+                     return v;
+                 });
+         },
+         {"17001: a b"}},
+        {"R-2050",
+         [&](EngineDatabase& db) {
+             db.exec("update orvix_fis.reinf_2050 set id_reinf_evento = " +
+                     s(novoEvento(ApuracaoEmpresa1, teR2050)));
+             db.exec("insert into orvix_fis.reinf_2050_comercializacao values (2, 1, 9, 300), "
+                     "(3, 1, 9, 200), (4, 1, 1, 50)");
+             const auto r = carregar<efdreinf::R2050, TEvento2050>(ApuracaoEmpresa1).at(0);
+             return chaves(
+                 r.tipoCom, [](const auto& g) { return std::to_string(g.indCom); },
+                 [](const auto& g) { return std::vector<std::string>{g.vlrRecBruta.toString()}; });
+         },
+         {"1: 150050.00", "9: 500.00"}},
+    };
+    for (const Caso& c : casos) {
+        EngineDatabase db;
+        EXPECT_EQ(c.grupos(db), c.esperado) << c.evento;
+    }
+}
+
+// A group over the layout's limit is refused before signing, naming the event, the limit and
+// the rows.
+TEST(BuilderGroupKeys, RowsOverALayoutLimitAreRefusedBeforeSigning) {
+    EngineDatabase db;
+    const IdReinf e = novoEvento(ApuracaoEmpresa1, teR4040);
+    db.exec("insert into orvix_fis.reinf_4040 (id_reinf_4040, id_reinf_apuracao, id_reinf_evento, "
+            "codigo_empresa, data_fato_gerador, descricao_pagamento, codigo_natureza_rendimento, "
+            "valor_liquido, valor_base_ir, valor_ir, data_encerramento) select 100 + g, 1, " +
+            s(e) +
+            ", 1, '2026-10-01'::date + g % 28, 'Pagamento', (array[19001, 19009, 12052, "
+            "15001])[1 + g % 4], 65, 100, 35, '2026-10-01' from generate_series(1, 4) g");
+    auto carregar4040 = [] { carregar<efdreinf::R4040, TEvento4040>(ApuracaoEmpresa1); };
+    EXPECT_EQ(recusa(carregar4040),
+              "R-4040: o leiaute admite no máximo 3 naturezas de rendimento por evento; o evento " +
+                  s(e) + " tem 4 (12052, 15001, 19001, 19009).");
+    db.exec("update orvix_fis.reinf_4040 set codigo_natureza_rendimento = 19001");
+    db.exec("insert into orvix_fis.reinf_4040 (id_reinf_4040, id_reinf_apuracao, id_reinf_evento, "
+            "codigo_empresa, data_fato_gerador, descricao_pagamento, codigo_natureza_rendimento, "
+            "valor_liquido, valor_base_ir, valor_ir) select 100 + g, 1, " +
+            s(e) +
+            ", 1, '2026-10-01'::date + g % 28, 'Pagamento', 19001, 65, 100, 35 "
+            "from generate_series(5, 32) g");
+    const std::string excesso = recusa(carregar4040);
+    EXPECT_EQ(excesso.rfind("R-4040: o leiaute admite no máximo 31 pagamentos por natureza de "
+                            "rendimento; o evento " +
+                                s(e) + " tem 32 na natureza 19001 (registros 128, 101, 129, 102, ",
+                            0),
+              0u)
+        << excesso;
 }
 
 TEST(BuilderFechamento, MovementFlagsIgnoreExcludedEventsAndExclusionCarriesTheReceipt) {
