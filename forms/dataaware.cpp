@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QTimer>
+#include <stdexcept>
 
 using orvix::data::DataSet;
 using orvix::data::DataSetChange;
@@ -53,6 +54,8 @@ void FieldLink::refresh() {
 void FieldLink::commit() {
     if (!hasField() || m_read() == m_shown)
         return;
+    if (OnCheck)
+        OnCheck(m_read());
     m_writing = true;
     try {
         if (!m_dataSet->isEditing())
@@ -85,9 +88,21 @@ void FieldLink::leave() {
 // ---- editors ----
 
 DBEdit::DBEdit(QWidget* parent)
-    : QLineEdit(parent), m_link(
-                             this, [this] { return text(); },
-                             [this](const Value& v) { setText(DisplayFormat::editText(v)); }) {}
+    : QLineEdit(parent),
+      m_link(
+          this, [this] { return m_mask.store(text()); },
+          [this](const Value& v) { setText(m_mask.format(DisplayFormat::editText(v))); }) {
+    m_link.OnCheck = [this](const QString& stored) {
+        if (!m_mask.isComplete(stored))
+            throw std::runtime_error(tr("Valor de entrada inválido.").toStdString());
+    };
+}
+
+void DBEdit::setEditMask(const EditMask& mask) {
+    m_mask = mask;
+    setInputMask(mask.inputMask());
+    m_link.refresh();
+}
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NumEdit.h"
+#include "editmask.h"
 #ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
 #include "dataset.h"
 #endif
@@ -36,6 +37,8 @@ public:
     void leave();
 
     std::function<void()> OnExit;
+    // Runs on the text before it is written; throwing refuses it (the focus stays).
+    std::function<void(const QString& text)> OnCheck;
 
 private:
     void detach();
@@ -64,11 +67,16 @@ public:
     explicit DBEdit(QWidget* parent = nullptr);
     FieldLink& link() override { return m_link; }
     void setField(orvix::data::DataSet* ds, const QString& name) { m_link.setField(ds, name); }
+    // The field keeps what the mask stores (digits only for the screens' masks); a text that
+    // leaves a required position empty is refused.
+    void setEditMask(const EditMask& mask);
+    const EditMask& editMask() const { return m_mask; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    EditMask m_mask;
     FieldLink m_link;
 };
 

@@ -1,5 +1,6 @@
 #include "datagrid.h"
 
+#include "celleditors.h"
 #include "errorboundary.h"
 
 #include <QApplication>
@@ -11,8 +12,10 @@
 
 using orvix::data::DataSetChange;
 
-DataGridView::DataGridView(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(this)) {
+DataGridView::DataGridView(QWidget* parent)
+    : QTableView(parent), m_model(new DataSetModel(this)), m_cells(new CellDelegate(this)) {
     setModel(m_model);
+    setItemDelegate(m_cells);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QWidget>
 
+class CellDelegate;
 class QLabel;
 
 // The grid control of the screens: a table view over a DataSetModel that follows the
@@ -31,6 +32,8 @@ public:
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
     // Writes the text of an open cell editor into the record.
     void commitCellEditor();
+    // Per-column editors and hooks, the colour of editable cells (celleditors.h).
+    CellDelegate* cells() const { return m_cells; }
 
 signals:
     void titleClicked(int column);
@@ -44,6 +47,7 @@ private:
     void followDataSet(const orvix::data::DataSetChange& change);
 
     DataSetModel* m_model;
+    CellDelegate* m_cells;
     orvix::data::DataSet* m_observed = nullptr;
     int m_observer = 0;
     bool m_syncing = false;

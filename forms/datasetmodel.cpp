@@ -1,6 +1,7 @@
 #include "datasetmodel.h"
 
 #include "displayformat.h"
+#include "editmask.h"
 #include "errorboundary.h"
 
 #include <QFont>
@@ -171,7 +172,10 @@ Value DataSetModel::cellValue(int row, int column) const {
 }
 
 QString DataSetModel::cellText(int row, int column) const {
-    return DisplayFormat::value(cellValue(row, column), m_columns.at(column).displayFormat);
+    const GridColumn& c = m_columns.at(column);
+    const QString text = DisplayFormat::value(cellValue(row, column), c.displayFormat);
+    return c.editMask.isEmpty() || !c.displayFormat.isEmpty() ? text
+                                                              : EditMask(c.editMask).format(text);
 }
 
 bool DataSetModel::isNumericColumn(int column) const {

@@ -20,6 +20,7 @@ struct GridColumn {
     QString band = {};         // banded views: caption of the band above the column
     Footer footer = NoFooter;  // footer summary
     QString footerFormat = {}; // e.g. "Total:,0"
+    QString editMask = {};     // e.g. EditMask::cnpj().text(): shown masked, stored as typed
 };
 
 // A grid model over a DataSet: one row per visible record, cells formatted by their column,

@@ -39,13 +39,16 @@ void FormsTest::SetUp() {
     conn().executeCommand("call pkg_orvix.set_no_insert(0)");
     conn().executeCommand("call pkg_orvix.set_no_update(0)");
     conn().executeCommand("call pkg_orvix.set_no_delete(0)");
-    MessageDialog::setAnswerer([this](MessageDialog::Kind, const QString& text) {
-        messages << text;
+    MessageDialog::setAnswerer([this](const MessageDialog::Request& box) {
+        messages << box.text;
+        boxes.push_back(box);
         if (m_answers.empty())
-            return QMessageBox::Ok;
+            return box.indexOf(QMessageBox::Ok);
         const auto a = m_answers.front();
         m_answers.erase(m_answers.begin());
-        return a;
+        if (const auto* caption = std::get_if<QString>(&a))
+            return box.indexOf(*caption);
+        return box.indexOf(std::get<QMessageBox::StandardButton>(a));
     });
     ErrorBoundary::setRoute(
         [this](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
@@ -68,7 +71,11 @@ void FormsTest::TearDown() {
 }
 
 void FormsTest::answer(std::initializer_list<QMessageBox::StandardButton> answers) {
-    m_answers.assign(answers);
+    m_answers.assign(answers.begin(), answers.end());
+}
+
+void FormsTest::answer(std::initializer_list<QString> buttonCaptions) {
+    m_answers.assign(buttonCaptions.begin(), buttonCaptions.end());
 }
 
 std::string FormsTest::scalar(const std::string& sql) {
