@@ -23,6 +23,15 @@ void checkRange(Int128 units) {
         throw std::overflow_error("Valor decimal fora do limite");
 }
 
+// Products checked before they wrap: a wrapped product could land back inside the limit.
+Int128 checkedProduct(Int128 a, Int128 b) {
+    Int128 product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        throw std::overflow_error("Valor decimal fora do limite");
+    checkRange(product);
+    return product;
+}
+
 std::string digits(Int128 value) {
     if (value == 0)
         return "0";
@@ -87,7 +96,10 @@ std::string Decimal::toString() const {
 }
 
 std::string Decimal::toString(int scale, char separator) const {
-    const Decimal r = rounded(scale);
+    // More decimals than the value has are written as zeros, never scaled into the units: a
+    // value near the limit must still print with any number of decimals.
+    scale = std::clamp(scale, 0, MaxScale);
+    const Decimal r = scale < m_scale ? rounded(scale) : *this;
     Int128 magnitude = r.m_units < 0 ? -r.m_units : r.m_units;
     std::string text = digits(magnitude);
     if (r.m_scale > 0) {
@@ -95,6 +107,9 @@ std::string Decimal::toString(int scale, char separator) const {
             text.insert(0, std::string(r.m_scale - text.size() + 1, '0'));
         text.insert(text.size() - r.m_scale, 1, separator);
     }
+    if (scale > r.m_scale)
+        text += (r.m_scale == 0 ? std::string(1, separator) : std::string()) +
+                std::string(scale - r.m_scale, '0');
     if (r.m_units < 0)
         text.insert(0, 1, '-');
     return text;
@@ -103,9 +118,7 @@ std::string Decimal::toString(int scale, char separator) const {
 Decimal Decimal::rounded(int scale) const {
     scale = std::clamp(scale, 0, MaxScale);
     if (scale >= m_scale) {
-        Int128 units = m_units * pow10(scale - m_scale);
-        checkRange(units);
-        return Decimal(units, scale);
+        return Decimal(checkedProduct(m_units, pow10(scale - m_scale)), scale);
     }
     const Int128 divisor = pow10(m_scale - scale);
     Int128 quotient = m_units / divisor;
@@ -151,9 +164,7 @@ Decimal operator-(const Decimal& x, const Decimal& y) {
 Decimal operator*(const Decimal& x, const Decimal& y) {
     Decimal a = x.normalized(), b = y.normalized();
     int scale = a.m_scale + b.m_scale;
-    Int128 units = a.m_units * b.m_units;
-    checkRange(units);
-    Decimal product(units, std::min(scale, Decimal::MaxScale * 2));
+    Decimal product(checkedProduct(a.m_units, b.m_units), std::min(scale, Decimal::MaxScale * 2));
     return scale > Decimal::MaxScale ? product.rounded(Decimal::MaxScale) : product;
 }
 

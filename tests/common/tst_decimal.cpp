@@ -33,6 +33,10 @@ TEST(Decimal, RoundsHalfAwayFromZeroWithLayoutComma) {
     EXPECT_EQ(Decimal::fromString("-1234.505").toString(2, ','), "-1234,51");
     EXPECT_EQ(Decimal::fromString("0.004").toString(2, ','), "0,00");
     EXPECT_EQ(Decimal::fromString("7").toString(2, ','), "7,00");
+    // a value near the limit still prints with more decimals than it has
+    const std::string wide(32, '2');
+    EXPECT_EQ(Decimal::fromString(wide + ",02").toString(18, ','), wide + ",020000000000000000");
+    EXPECT_EQ(Decimal::fromString("-" + wide).toString(2, ','), "-" + wide + ",00");
 }
 
 TEST(Decimal, ArithmeticIsExact) {
@@ -45,4 +49,10 @@ TEST(Decimal, ArithmeticIsExact) {
     EXPECT_LT(Decimal::fromString("2.5"), Decimal::fromString("2.50001"));
     EXPECT_EQ(Decimal::fromString("123456.7").integerDigits(), 6);
     EXPECT_EQ(Decimal::fromString("0.7").integerDigits(), 0);
+}
+
+TEST(Decimal, ProductBeyondTheLimitIsRefusedNotWrapped) {
+    const Decimal big = Decimal::fromString(std::string(32, '2') + ",02");
+    EXPECT_THROW((void)(big * big), std::overflow_error);
+    EXPECT_THROW((void)Decimal::fromString(std::string(35, '9')).rounded(18), std::overflow_error);
 }
