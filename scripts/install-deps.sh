@@ -11,7 +11,8 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev
   libxlsxwriter-dev libgsf-1-dev
   libgtest-dev libgmock-dev
-  xvfb xauth python3-xlrd python3-openpyxl
+  xvfb xauth python3-xlrd python3-openpyxl poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
