@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyle>
@@ -34,6 +36,18 @@ QString keyText(const QString& text) {
 }
 } // namespace
 
+QIcon textIcon(const QString& character) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, character);
+    return QIcon(pixmap);
+}
+
 CellDelegate::CellDelegate(DataGridView* grid) : QStyledItemDelegate(grid), m_grid(grid) {
     grid->installEventFilter(this);
 }
@@ -54,7 +68,7 @@ QRect CellDelegate::buttonRect(const QRect& cell) const {
     return QRect(cell.right() - ButtonWidth + 1, cell.top(), ButtonWidth, cell.height());
 }
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const {
     const CellEditor* cell = editorFor(index.column());
     const CellEditor::Kind kind = cell ? cell->kind : CellEditor::Text;
@@ -77,18 +91,17 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         line->setInputMask(
             EditMask(m_grid->gridModel()->columns()[index.column()].editMask).inputMask());
     if (kind == CellEditor::Ellipsis) {
-        auto* button = line->addAction(QIcon(), QLineEdit::TrailingPosition);
-        button->setText(QStringLiteral("…"));
+        auto* button = line->addAction(textIcon(QStringLiteral("…")), QLineEdit::TrailingPosition);
         const QPersistentModelIndex where(index);
-        connect(button, &QAction::triggered, line, [this, line, where] {
-            const_cast<CellDelegate*>(this)->clickButton(where);
+        auto* self = const_cast<CellDelegate*>(this); // editors are made by a const call
+        connect(button, &QAction::triggered, line, [self, line, where] {
+            self->clickButton(where);
             // the handler wrote the record: the editor closes without writing its old text
-            setEditorData(line, where);
-            emit const_cast<CellDelegate*>(this)->commitData(line);
-            emit const_cast<CellDelegate*>(this)->closeEditor(line);
+            self->setEditorData(line, where);
+            emit self->commitData(line);
+            emit self->closeEditor(line);
         });
     }
-    (void)option;
     return line;
 }
 

@@ -8,6 +8,10 @@
 #include <vector>
 
 class DataGridView;
+class QIcon;
+
+// A small button picture drawn from one character (the buttons inside editors).
+QIcon textIcon(const QString& character);
 
 // One edit of a grid cell as a column hook sees it.
 struct CellEdit {

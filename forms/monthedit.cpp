@@ -1,41 +1,25 @@
 #include "monthedit.h"
 
+#include "celleditors.h"
 #include "displayformat.h"
 
 #include <QAction>
 #include <QFocusEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QRegularExpression>
 
 using orvix::DateTime;
 using orvix::data::Value;
 
-namespace {
-// A small button picture drawn from one character.
-QIcon glyph(const QString& character) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = painter.font();
-    font.setPixelSize(13);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, character);
-    return QIcon(pixmap);
-}
-} // namespace
-
 DBMonthEdit::DBMonthEdit(QWidget* parent)
-    : QLineEdit(parent), m_today(new QAction(glyph(QStringLiteral("H")), tr("Hoje"), this)),
-      m_clear(new QAction(glyph(QStringLiteral("×")), tr("Limpar"), this)),
+    : QLineEdit(parent), m_today(new QAction(textIcon(QStringLiteral("H")), tr("Hoje"), this)),
+      m_clear(new QAction(textIcon(QStringLiteral("×")), tr("Limpar"), this)),
       m_link(
           this,
           [this] {
               const DateTime month = hasFocus() ? readMonth(text()) : m_month;
               return month.isEmpty() ? QString() : DisplayFormat::date(month, "dd/mm/yyyy");
           },
-          [this](const Value& v) { show(v); }) {
+          [this](const Value& v) { showMonth(v); }) {
     m_today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m_clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     for (QAction* action : {m_clear, m_today}) {
@@ -51,7 +35,7 @@ void DBMonthEdit::setDisplayFormat(const QString& format) {
     m_link.refresh();
 }
 
-void DBMonthEdit::show(const Value& value) {
+void DBMonthEdit::showMonth(const Value& value) {
     const auto* date = std::get_if<DateTime>(&value);
     m_month = date ? DateTime::fromYmd(date->year(), date->month(), 1) : DateTime();
     setText(hasFocus() ? DisplayFormat::date(m_month, "dd/mm/yyyy")

@@ -28,7 +28,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void show(const orvix::data::Value& value);
+    void showMonth(const orvix::data::Value& value);
 
     QString m_format = QStringLiteral("MMMM/yyyy");
     orvix::DateTime m_month;
