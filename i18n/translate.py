@@ -89,6 +89,7 @@ TEXTS = {
     "Página %1 de %2": ("Página %1 de %2", "Page %1 of %2"),
     "Hoje": ("Hoy", "Today"),
     "Limpar": ("Limpiar", "Clear"),
+    "Valor de entrada inválido.": ("Valor de entrada no válido.", "Invalid input value."),
     "Inconsistências Contábeis": ("Inconsistencias Contables", "Accounting Inconsistencies"),
     "Empresa": ("Empresa", "Company"),
     "Data": ("Fecha", "Date"),

@@ -12,6 +12,24 @@
     </message>
 </context>
 <context>
+    <name>DBEdit</name>
+    <message>
+        <source>Valor de entrada inválido.</source>
+        <translation>Invalid input value.</translation>
+    </message>
+</context>
+<context>
+    <name>DBMonthEdit</name>
+    <message>
+        <source>Hoje</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Clear</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>Confirmação</source>

@@ -12,6 +12,24 @@
     </message>
 </context>
 <context>
+    <name>DBEdit</name>
+    <message>
+        <source>Valor de entrada inválido.</source>
+        <translation>Valor de entrada no válido.</translation>
+    </message>
+</context>
+<context>
+    <name>DBMonthEdit</name>
+    <message>
+        <source>Hoje</source>
+        <translation>Hoy</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Limpiar</translation>
+    </message>
+</context>
+<context>
     <name>MessageDialog</name>
     <message>
         <source>Confirmação</source>
