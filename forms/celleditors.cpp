@@ -4,6 +4,7 @@
 #include "datagrid.h"
 #include "displayformat.h"
 #include "editmask.h"
+#include "errorboundary.h"
 #include "messagedialog.h"
 
 #include <QAction>
@@ -94,13 +95,13 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* button = line->addAction(textIcon(QStringLiteral("…")), QLineEdit::TrailingPosition);
         const QPersistentModelIndex where(index);
         auto* self = const_cast<CellDelegate*>(this); // editors are made by a const call
-        connect(button, &QAction::triggered, line, [self, line, where] {
-            self->clickButton(where);
-            // the handler wrote the record: the editor closes without writing its old text
-            self->setEditorData(line, where);
-            emit self->commitData(line);
-            emit self->closeEditor(line);
-        });
+        connect(button, &QAction::triggered, line, guardedSlot(line, [self, line, where] {
+                    self->clickButton(where);
+                    // the handler wrote the record: the editor closes without its old text
+                    self->setEditorData(line, where);
+                    emit self->commitData(line);
+                    emit self->closeEditor(line);
+                }));
     }
     return line;
 }
@@ -163,6 +164,12 @@ void CellDelegate::moveFocus(int dataRow, int column, bool reopen) const {
 
 void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const {
+    // called from the view's slots: a hook's error stops here
+    ErrorBoundary::run(m_grid, [&] { writeCell(editor, model, index); });
+}
+
+void CellDelegate::writeCell(QWidget* editor, QAbstractItemModel* model,
+                             const QModelIndex& index) const {
     const QString text = editorText(editor, index.column());
     if (text == index.data(Qt::EditRole).toString())
         return; // nothing typed: the record stays as it is
@@ -241,7 +248,7 @@ bool CellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     const CellEditor* cell = editorFor(index.column());
     if (cell && cell->kind == CellEditor::Ellipsis && event->type() == QEvent::MouseButtonRelease &&
         buttonRect(option.rect).contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        clickButton(index);
+        ErrorBoundary::run(m_grid, [&] { clickButton(index); });
         return true;
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
@@ -255,7 +262,7 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
         const CellEditor* cell = editorFor(m_grid->currentIndex().column());
         if (cell && cell->kind == CellEditor::Ellipsis && key->modifiers() == Qt::ControlModifier &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            clickButton(m_grid->currentIndex());
+            ErrorBoundary::run(m_grid, [&] { clickButton(m_grid->currentIndex()); });
             return true;
         }
         return false;

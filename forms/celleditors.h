@@ -69,6 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void writeCell(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const;
     QString editorText(QWidget* editor, int column) const;
     CellEdit editFor(const QModelIndex& index, const QString& text) const;
     void moveFocus(int dataRow, int column, bool reopen) const;

@@ -2,6 +2,7 @@
 
 #include "celleditors.h"
 #include "displayformat.h"
+#include "errorboundary.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -26,8 +27,8 @@ DBMonthEdit::DBMonthEdit(QWidget* parent)
         action->setShortcutContext(Qt::WidgetShortcut);
         addAction(action, QLineEdit::TrailingPosition);
     }
-    connect(m_today, &QAction::triggered, this, &DBMonthEdit::setToday);
-    connect(m_clear, &QAction::triggered, this, &DBMonthEdit::clearMonth);
+    connect(m_today, &QAction::triggered, this, guardedSlot(this, [this] { setToday(); }));
+    connect(m_clear, &QAction::triggered, this, guardedSlot(this, [this] { clearMonth(); }));
 }
 
 void DBMonthEdit::setDisplayFormat(const QString& format) {
