@@ -10,24 +10,12 @@
 
 namespace efdtest {
 
-namespace {
-
-std::filesystem::path fromEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || !*value)
-        throw std::runtime_error(std::string(name) +
-                                 " is not set: run the tests through scripts/test.sh");
-    return value;
-}
-
-} // namespace
-
 std::filesystem::path certsDir() {
-    return fromEnv("ORVIX_CERTS");
+    return orvix::test::certsDir();
 }
 
 std::filesystem::path schemasDir() {
-    return fromEnv("ORVIX_REINF_SCHEMAS");
+    return orvix::test::schemasDir();
 }
 
 std::filesystem::path clientPfx() {
@@ -56,48 +44,15 @@ std::filesystem::path patchedSchemasDir() {
 }
 
 std::string pfxPassword() {
-    std::string password = readFile(certsDir() / "pfx-password");
-    while (!password.empty() && (password.back() == '\n' || password.back() == '\r'))
-        password.pop_back();
-    return password;
+    return orvix::test::pfxPassword();
 }
 
 std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return orvix::test::readFile(path.string());
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "efdreinf-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-int run(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    std::string text;
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        text.append(buffer, n);
-    const int status = pclose(pipe);
-    if (output)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    orvix::test::writeFile(path.string(), text);
 }
 
 } // namespace efdtest

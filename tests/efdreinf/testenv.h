@@ -1,5 +1,9 @@
 #pragma once
 
+// The EFD-Reinf library tests' names for the shared test support (tests/support).
+
+#include "../support/testenv.h" // NOLINT: same file name as this one
+
 #include <filesystem>
 #include <string>
 
@@ -17,18 +21,7 @@ std::filesystem::path patchedSchemasDir();
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& text);
 
-// A fresh temporary folder removed when the object goes away.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-// Runs a shell command, returning its exit status; output goes to `output` when given.
-int run(const std::string& command, std::string* output = nullptr);
+using orvix::test::run;
+using orvix::test::TempDir;
 
 } // namespace efdtest

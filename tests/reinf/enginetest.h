@@ -5,39 +5,21 @@
 
 #include "U_CReinfApuracao.h"
 #include "database.h"
+#include "simulatorprocess.h"
 #include "testdatabase.h"
+#include "testenv.h"
 
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace enginetest {
 
-std::string certsDir();
-std::string schemasDir();
-std::string pfxPassword();
-
-// receita-sim in a child process; stopped (by its pid) when the object goes away.
-class Simulator {
-public:
-    explicit Simulator(int delayMs = 0, const std::vector<std::string>& faults = {});
-    ~Simulator();
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(m_port); }
-    // Control interface: POST/DELETE on /_control/<path>.
-    std::string control(const std::string& method, const std::string& path,
-                        const std::string& body = {}) const;
-    std::string state() const; // GET /_control/state
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-    std::string m_stateDir;
-};
+using orvix::test::certsDir;
+using orvix::test::pfxPassword;
+using orvix::test::schemasDir;
+using Simulator = orvix::test::SimulatorProcess;
 
 // A database made from a template and adopted as "data_base" for the engine.
 class EngineDatabase {

@@ -20,36 +20,8 @@ namespace simtest {
 
 namespace fs = std::filesystem;
 
-std::string certsDir() {
-    const char* dir = std::getenv("ORVIX_CERTS");
-    return dir ? dir : std::string(ORVIX_SOURCE_FALLBACK "/.run/certs");
-}
-
-std::string schemasDir() {
-    const char* dir = std::getenv("ORVIX_REINF_SCHEMAS");
-    return dir ? dir : std::string(ORVIX_SOURCE_FALLBACK "/schemas/reinf");
-}
-
 std::string monthOffset(int offset) {
     return orvix::DateTime::today().addMonths(offset).format("yyyy-mm");
-}
-
-std::string pfxPassword() {
-    std::ifstream in(certsDir() + "/pfx-password");
-    std::string password;
-    std::getline(in, password);
-    return password;
-}
-
-TempDir::TempDir() {
-    std::random_device random;
-    m_path = fs::temp_directory_path() / ("receitasim-" + std::to_string(random()));
-    fs::create_directories(m_path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
 }
 
 RunningSim::RunningSim(const std::string& stateDir, int delayMs,

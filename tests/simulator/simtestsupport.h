@@ -2,6 +2,7 @@
 
 #include "returnbuilder.h"
 #include "simserver.h"
+#include "testenv.h"
 #include "xmldocument.h"
 #include "xmlsignature.h"
 
@@ -16,21 +17,10 @@
 
 namespace simtest {
 
-// ORVIX_CERTS and ORVIX_REINF_SCHEMAS, with the fallbacks of a developer checkout.
-std::string certsDir();
-std::string schemasDir();
-std::string pfxPassword();
-
-// A fresh state directory removed at destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using orvix::test::certsDir;
+using orvix::test::pfxPassword;
+using orvix::test::schemasDir;
+using orvix::test::TempDir;
 
 // receita-sim running inside the test process on a free loopback port.
 class RunningSim {
