@@ -1,3 +1,4 @@
+#include "U_FluxoApuracao.h"
 #include "U_ReinfRetorno.h"
 #include "enginetest.h"
 #include "messagedialog.h"
@@ -257,4 +258,42 @@ TEST(ReinfRetorno, VisualizarTwiceAndSalvar) {
     }
     for (const QString& nome : abertos)
         EXPECT_FALSE(QFile::exists(nome)) << nome.toStdString();
+}
+
+// The month sent to the simulator with two of the supplier's three October invoices withholding
+// more than 11 %: the Receita names each invoice, and the viewer shows one row per invoice.
+TEST(ReinfRetorno, RefusalOfTheSimulatorSplitPerInvoice) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    db.exec("insert into orvix_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+            "codigo_fornecedor, codigo_categoria, especie, serie, nota_entrada, data_emissao, "
+            "data_entrada, data_pagamento, valor_mercadorias, valor_servicos, valor_total, "
+            "contabilizada) values "
+            "(901, 1, 101, 1, 'NFS', 'A', 999, date '2026-10-12', date '2026-10-12', "
+            "date '2026-10-20', 0, 1000.00, 1000.00, 1), "
+            "(902, 1, 101, 1, 'NFS', 'A', 1000, date '2026-10-14', date '2026-10-14', "
+            "date '2026-10-20', 0, 1000.00, 1000.00, 1)");
+    db.exec("insert into orvix_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+            "item, codigo_material, quantidade, valor_unitario, valor_total, codigo_tipo_servico, "
+            "prev_possui_contribuicao, prev_base_calculo, prev_aliquota, "
+            "prev_retencao_principal, prev_retencao_subcontratado, prev_retencao_adicional) values "
+            "(901, 901, 1, 5001, 1, 1000.00, 1000.00, 100000001, 1, 1000.00, 11, 110.00, 0, 0), "
+            "(902, 902, 1, 5001, 1, 1000.00, 1000.00, 100000001, 1, 1000.00, 11, 150.00, 0, 0)");
+    db.exec("update orvix_mat.item_entrada set prev_retencao_principal = 3000.00 "
+            "where sequencial_item_entrada = 1");
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    try {
+        fluxo.enviar();
+    } catch (const std::exception&) {
+        // the refused R-2010 leaves the month unsent; the viewer is what tells why
+    }
+    TF_ReinfRetorno form(nullptr, ApuracaoEmpresa1, teR2010);
+    form.show();
+    const QString excede = "1 - O valor da retencao excede 11% da base de calculo.";
+    EXPECT_EQ(textos(form.linhas()),
+              (std::vector<std::vector<QString>>{{"Com Erro", Prestador, "998", excede},
+                                                 {"Com Erro", Prestador, "1000", excede}}));
 }
