@@ -120,9 +120,11 @@ values (nextval('orvix_fis.sq_reinf_evento'), 1, 'R2010', 'NE', null,
   || '/Reinf/evtServTom/infoServTom/ideEstabObra/idePrestServ/nfs[3]/dtEmissaoNF'
   || '</localErroAviso><codResp>SIM142</codResp><dscResp>A data informada não pertence ao '
   || 'período de apuração.</dscResp></regOcorrs></ideStatus></ideRecRetorno></evtTotal>'
-  || '</Reinf>');
+  || '</Reinf>')
+)SQL");
+    s_conn->executeCommand(R"SQL(
 insert into orvix_fis.reinf_servicos_tomados
-values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq_reinf_evento'), 1);
+values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq_reinf_evento'), 1)
 )SQL");
     TF_ReinfRetorno retorno(nullptr, 1, teR2010);
     shoot(retorno, "TF_ReinfRetorno");
