@@ -124,6 +124,29 @@ const std::vector<Caso>& casos() {
                         "SIM052 - lote inválido");
          },
          {{"Com Erro", Prestador, "", "SIM052 - lote inválido"}}},
+        {"establishment's CNPJ masked",
+         teR2050,
+         [](EngineDatabase& db) {
+             const IdReinf id = evento(db, "R2050", "NE", "<envio/>", "", "recusado");
+             db.exec("insert into orvix_fis.reinf_2050 (id_reinf_2050, id_reinf_apuracao, "
+                     "id_reinf_evento, codigo_empresa) values "
+                     "(nextval('orvix_fis.sq_reinf_2050'), 1, " +
+                     std::to_string(id) + ", 2)");
+         },
+         {{"Com Erro", "", "11.222.333/0002-62", "recusado"}}},
+        {"beneficiary named by its entity",
+         teR4020,
+         [](EngineDatabase& db) {
+             const IdReinf id = evento(db, "R4020", "NE", "<envio/>", "", "recusado");
+             db.exec("insert into orvix_fis.reinf_4020 (id_reinf_4020, id_reinf_apuracao, "
+                     "id_reinf_evento, codigo_empresa, codigo_tipo_imposto, "
+                     "sequencial_nota_entrada, data, codigo_fornecedor) "
+                     "select nextval('orvix_fis.sq_reinf_4020'), 1, " +
+                     std::to_string(id) +
+                     ", 1, min(codigo_tipo_imposto), 1, date '2026-10-05', 101 "
+                     "from orvix_fis.tipo_imposto");
+         },
+         {{"Com Erro", Prestador, "23456789000195", "recusado"}}},
         {"accented message",
          teR2010,
          [](EngineDatabase& db) {
@@ -173,9 +196,32 @@ TEST(ReinfRetorno, RowsOfEachCase) {
             EXPECT_EQ(form.grdRetorno->item(r, TF_ReinfRetorno::Mensagem)->text(),
                       caso.esperadas[size_t(r)][3])
                 << caso.nome;
-        const bool comNome = caso.tipo == teR2010;
+        const bool comNome = caso.tipo == teR2010 || caso.tipo == teR4020;
         EXPECT_EQ(form.grdRetorno->isColumnHidden(TF_ReinfRetorno::Nome), !comNome) << caso.nome;
     }
+}
+
+// Every type's statement runs; the types the viewer has no statement for show nothing.
+TEST(ReinfRetorno, EveryTypeShowsItsRowsNotAccepted) {
+    EngineDatabase db;
+    const char* const comConsulta[] = {"R1000", "R1070", "R2010", "R2050", "R2055", "R2060",
+                                       "R2099", "R4010", "R4020", "R4040", "R4080", "R4099"};
+    const char* const semConsulta[] = {"R2020", "R2098", "R9000"};
+    for (const char* tipo : comConsulta) {
+        evento(db, tipo, "NE", "", "");
+        evento(db, tipo, "A", "", "");
+    }
+    for (const char* tipo : semConsulta)
+        evento(db, tipo, "NE", "", "");
+    auto linhas = [&](const char* tipo) {
+        TF_ReinfRetorno form(nullptr, ApuracaoEmpresa1, TipoEventoDeTexto(tipo));
+        form.show();
+        return form.linhas().size();
+    };
+    for (const char* tipo : comConsulta)
+        EXPECT_EQ(linhas(tipo), 1u) << tipo;
+    for (const char* tipo : semConsulta)
+        EXPECT_EQ(linhas(tipo), 0u) << tipo;
 }
 
 TEST(ReinfRetorno, CaptionAndEmptyReturnCell) {
