@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -128,6 +129,16 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
 )SQL");
     TF_ReinfRetorno retorno(nullptr, 1, teR2010);
     shoot(retorno, "TF_ReinfRetorno");
+    for (const char* idioma : {"es", "en"}) {
+        QTranslator traducao;
+        ASSERT_TRUE(traducao.load(QStringLiteral(":/i18n/orvix_%1.qm").arg(idioma)));
+        QApplication::installTranslator(&traducao);
+        QApplication::processEvents();
+        shoot(retorno, QStringLiteral("TF_ReinfRetorno_%1").arg(idioma));
+        QApplication::removeTranslator(&traducao);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(retorno.windowTitle(), "Mensagens de Retorno do Evento R-2010");
     retorno.hide();
 
     // The progress dialog, shot while its operation runs.
