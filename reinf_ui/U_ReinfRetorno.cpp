@@ -250,17 +250,15 @@ void acrescentaLinhas2010(const TF_ReinfRetorno::Linha& evento, IdReinf idEvento
         acrescenta(0, porNota.at(0));
 }
 
-std::function<QString(QWidget*, const QString&)> dialogoSalvar() {
-    return [](QWidget* parent, const QString& titulo) {
-        QFileDialog dialog(parent, titulo);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QApplication::translate("TF_ReinfRetorno", "Arquivo do tipo XML") +
-                             " (*.xml)");
-        dialog.setDefaultSuffix(QStringLiteral("xml"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
-    };
+QString escolheArquivoXml(QWidget* parent, const QString& titulo) {
+    QFileDialog dialog(parent, titulo);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QApplication::translate("TF_ReinfRetorno", "Arquivo do tipo XML") +
+                         " (*.xml)");
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -284,8 +282,7 @@ TF_ReinfRetorno::TF_ReinfRetorno(QWidget* owner, IdReinf pIdApuracao, EnumTipoEv
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdRetorno);
-    auto salvarComo = dialogoSalvar();
-    escolheArquivo = [this, salvarComo](const QString& titulo) { return salvarComo(this, titulo); };
+    escolheArquivo = [this](const QString& titulo) { return escolheArquivoXml(this, titulo); };
     abreArquivo = [](const QString& arquivo) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
     };
