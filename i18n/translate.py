@@ -102,6 +102,24 @@ TEXTS = {
                                                 "File already exists. Do you want to replace it?"),
     "Extensão de arquivo não suportada!": ("¡Extensión de archivo no soportada!", "File extension not supported!"),
     "Exportação do grid concluída.": ("Exportación de la grilla concluida.", "Grid export finished."),
+    "Mensagens de Retorno": ("Mensajes de Retorno", "Return Messages"),
+    "Mensagens de Retorno do Evento %1": ("Mensajes de Retorno del Evento %1",
+                                          "Return Messages of Event %1"),
+    "Nome": ("Nombre", "Name"),
+    "XML Envio": ("XML Envío", "Sent XML"),
+    "XML Retorno": ("XML Retorno", "Returned XML"),
+    "XML Envio Reinf": ("XML Envío Reinf", "Reinf sent XML"),
+    "XML Retorno Reinf": ("XML Retorno Reinf", "Reinf returned XML"),
+    "Salvar": ("Guardar", "Save"),
+    "Visualizar": ("Visualizar", "View"),
+    "Cancelar": ("Cancelar", "Cancel"),
+    "Salvar XML Envio Reinf": ("Guardar XML Envío Reinf", "Save Reinf sent XML"),
+    "Salvar XML Retorno Reinf": ("Guardar XML Retorno Reinf", "Save Reinf returned XML"),
+    "Arquivo do tipo XML": ("Archivo del tipo XML", "XML file"),
+    "Não foi possível gravar o arquivo %1: %2": ("No fue posible grabar el archivo %1: %2",
+                                                 "Could not write the file %1: %2"),
+    "Não foi possível gravar o arquivo temporário: %1": (
+        "No fue posible grabar el archivo temporal: %1", "Could not write the temporary file: %1"),
 }
 
 

@@ -133,6 +133,14 @@ orvix::Decimal amount(xmlNode* node, const char* name) {
     return orvix::Decimal::tryParse(textAt(node, name)).value_or(orvix::Decimal());
 }
 
+// Where an occurrence of one invoice lies, as the Receita writes it: the path from the root
+// with the 1-based positions of the repeated groups ("nfs[3]/infoTpServ[1]/vlrRetencao"), so
+// that the contributor can tell which invoice of the provider is wrong.
+std::string invoiceLocation(int invoice, const std::string& below) {
+    return "/Reinf/evtServTom/infoServTom/ideEstabObra/idePrestServ/nfs[" +
+           std::to_string(invoice) + "]/" + below;
+}
+
 // R-2010: provider totals equal the sums of their invoices; retention at most 11 % (one cent
 // of rounding tolerated).
 void checkServiceAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
@@ -140,22 +148,29 @@ void checkServiceAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
     if (!provider)
         return;
     orvix::Decimal gross, base, retention;
+    int invoicePosition = 0;
     for (xmlNode* invoice : childElements(provider)) {
         if (localName(invoice) != "nfs")
             continue;
+        ++invoicePosition;
         gross += amount(invoice, "vlrBruto");
         if (textAt(invoice, "dtEmissaoNF").substr(0, 7) != event.perApur)
-            add(out, DataForaPeriodo, "dtEmissaoNF");
+            add(out, DataForaPeriodo, invoiceLocation(invoicePosition, "dtEmissaoNF"));
+        int servicePosition = 0;
         for (xmlNode* service : childElements(invoice)) {
             if (localName(service) != "infoTpServ")
                 continue;
+            ++servicePosition;
             const orvix::Decimal serviceBase = amount(service, "vlrBaseRet");
             const orvix::Decimal serviceRetention = amount(service, "vlrRetencao");
             base += serviceBase;
             retention += serviceRetention;
             if (serviceRetention > (serviceBase * orvix::Decimal::fromString("0.11")).rounded(2) +
                                        orvix::Decimal::fromString("0.01"))
-                add(out, RetencaoExcessiva, "vlrRetencao");
+                add(out, RetencaoExcessiva,
+                    invoiceLocation(invoicePosition, "infoTpServ[" +
+                                                         std::to_string(servicePosition) +
+                                                         "]/vlrRetencao"));
         }
     }
     if (amount(provider, "vlrTotalBruto") != gross)

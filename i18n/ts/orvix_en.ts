@@ -470,6 +470,81 @@
     </message>
 </context>
 <context>
+    <name>TF_ReinfRetorno</name>
+    <message>
+        <source>Arquivo do tipo XML</source>
+        <translation>XML file</translation>
+    </message>
+    <message>
+        <source>Mensagens de Retorno do Evento %1</source>
+        <translation>Return Messages of Event %1</translation>
+    </message>
+    <message>
+        <source>Mensagens de Retorno</source>
+        <translation>Return Messages</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>XML Envio</source>
+        <translation>Sent XML</translation>
+    </message>
+    <message>
+        <source>XML Retorno</source>
+        <translation>Returned XML</translation>
+    </message>
+    <message>
+        <source>XML Envio Reinf</source>
+        <translation>Reinf sent XML</translation>
+    </message>
+    <message>
+        <source>XML Retorno Reinf</source>
+        <translation>Reinf returned XML</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Visualizar</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Salvar XML Envio Reinf</source>
+        <translation>Save Reinf sent XML</translation>
+    </message>
+    <message>
+        <source>Salvar XML Retorno Reinf</source>
+        <translation>Save Reinf returned XML</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo temporário: %1</source>
+        <translation>Could not write the temporary file: %1</translation>
+    </message>
+</context>
+<context>
     <name>TF_Single_Form5</name>
     <message>
         <source>&amp;Sair</source>

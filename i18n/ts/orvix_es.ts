@@ -470,6 +470,81 @@
     </message>
 </context>
 <context>
+    <name>TF_ReinfRetorno</name>
+    <message>
+        <source>Arquivo do tipo XML</source>
+        <translation>Archivo del tipo XML</translation>
+    </message>
+    <message>
+        <source>Mensagens de Retorno do Evento %1</source>
+        <translation>Mensajes de Retorno del Evento %1</translation>
+    </message>
+    <message>
+        <source>Mensagens de Retorno</source>
+        <translation>Mensajes de Retorno</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>XML Envio</source>
+        <translation>XML Envío</translation>
+    </message>
+    <message>
+        <source>XML Retorno</source>
+        <translation>XML Retorno</translation>
+    </message>
+    <message>
+        <source>XML Envio Reinf</source>
+        <translation>XML Envío Reinf</translation>
+    </message>
+    <message>
+        <source>XML Retorno Reinf</source>
+        <translation>XML Retorno Reinf</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Visualizar</source>
+        <translation>Visualizar</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Salvar XML Envio Reinf</source>
+        <translation>Guardar XML Envío Reinf</translation>
+    </message>
+    <message>
+        <source>Salvar XML Retorno Reinf</source>
+        <translation>Guardar XML Retorno Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo %1: %2</source>
+        <translation>No fue posible grabar el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o arquivo temporário: %1</source>
+        <translation>No fue posible grabar el archivo temporal: %1</translation>
+    </message>
+</context>
+<context>
     <name>TF_Single_Form5</name>
     <message>
         <source>&amp;Sair</source>

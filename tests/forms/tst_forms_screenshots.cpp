@@ -6,6 +6,7 @@
 #include "U_Listagem5.h"
 #include "U_Preview.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "U_ReinfRetorno.h"
 #include "demoscreens.h"
 #include "formstest.h"
 #include "progressdialog.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -100,6 +102,44 @@ TEST_F(ScreenshotsTest, EachBaseForm) {
     TF_ApuracaoReinf apuracoes;
     apuracoes.resize(820, 420);
     shoot(apuracoes, "TF_ApuracaoReinf");
+
+    // The returns viewer over an R-2010 refused for two of the supplier's invoices.
+    s_conn->executeCommand(R"SQL(
+insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento,
+       situacao_rfb, mensagem, xml_envio, xml_retorno)
+values (nextval('orvix_fis.sq_reinf_evento'), 1, 'R2010', 'NE', null,
+  '<Reinf><evtServTom><infoServTom><ideEstabObra><idePrestServ>'
+  || '<nfs><numDocto>998</numDocto></nfs><nfs><numDocto>1001</numDocto></nfs>'
+  || '<nfs><numDocto>1002</numDocto></nfs></idePrestServ></ideEstabObra></infoServTom>'
+  || '</evtServTom></Reinf>',
+  '<Reinf xmlns="http://www.reinf.esocial.gov.br/schemas/evtTotal/v2_01_02"><evtTotal id="ID9">'
+  || '<ideRecRetorno><ideStatus><cdRetorno>1</cdRetorno><descRetorno>ERRO</descRetorno>'
+  || '<regOcorrs><tpOcorr>1</tpOcorr><localErroAviso>/Reinf/evtServTom/infoServTom/'
+  || 'ideEstabObra/idePrestServ/nfs[1]/infoTpServ[1]/vlrRetencao</localErroAviso>'
+  || '<codResp>SIM141</codResp><dscResp>O valor da retenção excede 11% da base de '
+  || 'cálculo.</dscResp></regOcorrs><regOcorrs><tpOcorr>1</tpOcorr><localErroAviso>'
+  || '/Reinf/evtServTom/infoServTom/ideEstabObra/idePrestServ/nfs[3]/dtEmissaoNF'
+  || '</localErroAviso><codResp>SIM142</codResp><dscResp>A data informada não pertence ao '
+  || 'período de apuração.</dscResp></regOcorrs></ideStatus></ideRecRetorno></evtTotal>'
+  || '</Reinf>')
+)SQL");
+    s_conn->executeCommand(R"SQL(
+insert into orvix_fis.reinf_servicos_tomados
+values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq_reinf_evento'), 1)
+)SQL");
+    TF_ReinfRetorno retorno(nullptr, 1, teR2010);
+    shoot(retorno, "TF_ReinfRetorno");
+    for (const char* idioma : {"es", "en"}) {
+        QTranslator traducao;
+        ASSERT_TRUE(traducao.load(QStringLiteral(":/i18n/orvix_%1.qm").arg(idioma)));
+        QApplication::installTranslator(&traducao);
+        QApplication::processEvents();
+        shoot(retorno, QStringLiteral("TF_ReinfRetorno_%1").arg(idioma));
+        QApplication::removeTranslator(&traducao);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(retorno.windowTitle(), "Mensagens de Retorno do Evento R-2010");
+    retorno.hide();
 
     // The progress dialog, shot while its operation runs.
     ProgressDialog progresso(QStringLiteral("Enviar Eventos"));

@@ -232,3 +232,35 @@ TEST(BusinessRules, ClosingTotalsSumTheActiveServicesOfThePeriod) {
         EXPECT_NE(closing.document.find(expected), std::string::npos) << expected;
     EXPECT_EQ(closing.document.find("500,00"), std::string::npos) << "the excluded R-2010 counts";
 }
+
+// An R-2010 occurrence of one invoice names the invoice's position, as the Receita's do; the
+// provider's totals have none.
+TEST(BusinessRules, ServiceOccurrencesNameTheInvoicePosition) {
+    TempDir state;
+    RunningSim sim(state.path().string());
+    Client client;
+    sendAndWait(client, sim, Events::batch({Events::sign(Events::r1000({}))}));
+    EventFields fields;
+    std::string event = Events::r2010(fields);
+    const size_t from = event.find("<nfs>");
+    const size_t to = event.find("</nfs>") + 6;
+    const std::string invoice = event.substr(from, to - from);
+    std::string excessive = invoice;
+    excessive.replace(excessive.find("110,00"), 6, "150,00");
+    std::string outside = invoice;
+    outside.replace(outside.find(fields.perApur), 7, monthOffset(-3));
+    event.replace(from, to - from, excessive + invoice + outside);
+    const Answer answer = sendAndWait(client, sim, Events::batch({Events::sign(event)}));
+    const std::string& document = answer.events.at(0).document;
+    const std::string base = "<localErroAviso>/Reinf/evtServTom/infoServTom/ideEstabObra/"
+                             "idePrestServ/";
+    EXPECT_NE(document.find(base + "nfs[1]/infoTpServ[1]/vlrRetencao</localErroAviso>"),
+              std::string::npos)
+        << document;
+    EXPECT_NE(document.find(base + "nfs[3]/dtEmissaoNF</localErroAviso>"), std::string::npos)
+        << document;
+    EXPECT_EQ(document.find("nfs[2]"), std::string::npos) << document;
+    EXPECT_NE(document.find("<localErroAviso>vlrTotalBruto</localErroAviso>"), std::string::npos)
+        << document;
+    EXPECT_EQ(returnProblem(document), "") << document;
+}
