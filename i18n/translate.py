@@ -34,6 +34,11 @@ TEXTS = {
     "&OK": ("&OK", "&OK"),
     "OK": ("OK", "OK"),
     "&Cancela": ("&Cancela", "&Cancel"),
+    "&Cancelar": ("&Cancelar", "&Cancel"),
+    "Cancelando: a operação para depois do evento atual...": (
+        "Cancelando: la operación se detiene después del evento actual...",
+        "Cancelling: the operation stops after the current event...",
+    ),
     "Cancela": ("Cancela", "Cancel"),
     "&Sim": ("&Sí", "&Yes"),
     "&Não": ("&No", "&No"),
