@@ -1,9 +1,26 @@
+-- Assessment procedures whose time grew faster than their rows.
 -- The R-2010, R-4010 and R-4020 assessments joined every detail row to its event's group by
 -- (establishment, supplier). After a re-assessment the planner still saw the replaced rows in
 -- the statistics, estimated one row and joined the two lists in a nested loop: quadratic in
 -- the month's rows. Each row now carries the rank of its group and takes its event id from
 -- an array by that rank, so no join depends on an estimate. Ids, order and rows are unchanged.
+-- Removing the unsent events looked, per event, for events referring to it; with the same
+-- stale estimate that became a nested loop over the event table. The R-4010/R-4020 rows of
+-- those events were set to null one event at a time by the foreign key, then deleted.
 set client_encoding = 'UTF8';
+
+-- Unsent rows of a type are replaced by a new assessment; a row that another row references
+-- is never removed. The referenced events are hashed once instead of being looked up per row.
+create or replace function pkg_reinf_apuracao.excluir_nao_enviados(p_id_reinf_apuracao numeric, p_tipo_evento text)
+returns void
+language sql as $$
+    delete from orvix_fis.reinf_evento e
+     where e.id_reinf_apuracao = p_id_reinf_apuracao
+       and e.tipo_evento = p_tipo_evento
+       and e.situacao_rfb = 'NE'
+       and e.id_reinf_evento not in (select r.id_reinf_evento_referencia from orvix_fis.reinf_evento r
+                                      where r.id_reinf_evento_referencia is not null)
+$$;
 
 -- Ids for a run's new events, ascending: the k-th group of the run gets the k-th.
 create function pkg_reinf_apuracao.novos_ids_evento(p_quantidade bigint)
@@ -57,6 +74,17 @@ language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
+    -- The rows of the events about to go are removed first: the cascade would set their
+    -- event to null one event at a time, only for the next statement to delete them.
+    delete from orvix_fis.reinf_4010 r
+     using orvix_fis.reinf_evento e
+     where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+       and r.id_reinf_evento = e.id_reinf_evento
+       and e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+       and e.tipo_evento = 'R4010'
+       and e.situacao_rfb = 'NE'
+       and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
+                                      where x.id_reinf_evento_referencia is not null);
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4010');
     delete from orvix_fis.reinf_4010
      where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
@@ -88,6 +116,17 @@ language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
+    -- The rows of the events about to go are removed first: the cascade would set their
+    -- event to null one event at a time, only for the next statement to delete them.
+    delete from orvix_fis.reinf_4020 r
+     using orvix_fis.reinf_evento e
+     where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+       and r.id_reinf_evento = e.id_reinf_evento
+       and e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+       and e.tipo_evento = 'R4020'
+       and e.situacao_rfb = 'NE'
+       and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
+                                      where x.id_reinf_evento_referencia is not null);
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4020');
     delete from orvix_fis.reinf_4020
      where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
