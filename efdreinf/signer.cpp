@@ -40,36 +40,36 @@ int insideApex(void* apex, xmlNode* node, xmlNode* parent) {
     return 0;
 }
 
-int hashChunk(void* context, const char* data, int length) {
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context), data, static_cast<std::size_t>(length));
+int appendChunk(void* context, const char* data, int length) {
+    static_cast<std::string*>(context)->append(data, static_cast<std::size_t>(length));
     return length;
 }
 
-// SHA-256 of the inclusive canonical form (without comments) of `apex` and its descendants,
-// hashed as libxml writes it, without an intermediate buffer.
+// libxml2's canonicalizer, for the subtrees ours does not render (entity references ...).
+bool appendLibxmlCanonical(std::string& out, xmlDoc* doc, xmlNode* apex) {
+    xmlOutputBuffer* buffer = xmlOutputBufferCreateIO(appendChunk, nullptr, &out, nullptr);
+    const bool ok =
+        buffer && xmlC14NExecute(doc, insideApex, apex, XML_C14N_1_0, nullptr, 0, buffer) >= 0;
+    return buffer && xmlOutputBufferClose(buffer) >= 0 && ok;
+}
+
+// SHA-256 of the inclusive canonical form (without comments) of `apex` and its descendants.
 std::vector<unsigned char> canonicalDigest(xmlDoc* doc, xmlNode* apex) {
-    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    std::string text;
+    if (!appendCanonicalSubtree(text, apex) && !appendLibxmlCanonical(text, doc, apex))
+        throw ReinfError("Falha ao calcular a forma canônica do evento.");
     std::vector<unsigned char> digest(EVP_MAX_MD_SIZE);
     unsigned int length = 0;
-    bool ok = md && EVP_DigestInit_ex(md, EVP_sha256(), nullptr) == 1;
-    if (ok) {
-        xmlOutputBuffer* out = xmlOutputBufferCreateIO(hashChunk, nullptr, md, nullptr);
-        ok = out && xmlC14NExecute(doc, insideApex, apex, XML_C14N_1_0, nullptr, 0, out) >= 0;
-        if (out)
-            ok = xmlOutputBufferClose(out) >= 0 && ok;
-        ok = ok && EVP_DigestFinal_ex(md, digest.data(), &length) == 1;
-    }
-    EVP_MD_CTX_free(md);
-    if (!ok)
-        throw ReinfError("Falha ao calcular a forma canônica do evento.");
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1)
+        throw ReinfError("Falha ao calcular o resumo do evento.");
     digest.resize(length);
     return digest;
 }
 
 xmlNode* addChild(xmlNode* parent, const char* name, const char* algorithm = nullptr,
                   const std::string& text = {}) {
-    xmlNode* node = xmlNewChild(parent, parent->ns, reinterpret_cast<const xmlChar*>(name),
-                                nullptr);
+    xmlNode* node =
+        xmlNewChild(parent, parent->ns, reinterpret_cast<const xmlChar*>(name), nullptr);
     if (algorithm)
         xmlNewProp(node, reinterpret_cast<const xmlChar*>("Algorithm"),
                    reinterpret_cast<const xmlChar*>(algorithm));
