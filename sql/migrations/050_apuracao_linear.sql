@@ -76,15 +76,17 @@ declare
 begin
     -- The rows of the events about to go are removed first: the cascade would set their
     -- event to null one event at a time, only for the next statement to delete them.
-    delete from orvix_fis.reinf_4010 r
-     using orvix_fis.reinf_evento e
-     where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-       and r.id_reinf_evento = e.id_reinf_evento
-       and e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-       and e.tipo_evento = 'R4010'
-       and e.situacao_rfb = 'NE'
-       and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
-                                      where x.id_reinf_evento_referencia is not null);
+    -- The ids go through an array so that the delete looks them up by index, whatever the
+    -- estimate of the events.
+    delete from orvix_fis.reinf_4010
+     where id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+       and id_reinf_evento = any (array(
+           select e.id_reinf_evento from orvix_fis.reinf_evento e
+            where e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+              and e.tipo_evento = 'R4010'
+              and e.situacao_rfb = 'NE'
+              and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
+                                             where x.id_reinf_evento_referencia is not null)));
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4010');
     delete from orvix_fis.reinf_4010
      where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
@@ -118,15 +120,17 @@ declare
 begin
     -- The rows of the events about to go are removed first: the cascade would set their
     -- event to null one event at a time, only for the next statement to delete them.
-    delete from orvix_fis.reinf_4020 r
-     using orvix_fis.reinf_evento e
-     where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-       and r.id_reinf_evento = e.id_reinf_evento
-       and e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-       and e.tipo_evento = 'R4020'
-       and e.situacao_rfb = 'NE'
-       and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
-                                      where x.id_reinf_evento_referencia is not null);
+    -- The ids go through an array so that the delete looks them up by index, whatever the
+    -- estimate of the events.
+    delete from orvix_fis.reinf_4020
+     where id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+       and id_reinf_evento = any (array(
+           select e.id_reinf_evento from orvix_fis.reinf_evento e
+            where e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+              and e.tipo_evento = 'R4020'
+              and e.situacao_rfb = 'NE'
+              and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
+                                             where x.id_reinf_evento_referencia is not null)));
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4020');
     delete from orvix_fis.reinf_4020
      where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
