@@ -11,7 +11,7 @@ LOG="$(mktemp -d)"
 trap 'rm -rf "$LOG"' EXIT
 
 rows=()
-row() { rows+=("$(printf '%-44s %-14s %-22s %s' "$1" "$2" "$3" "$4")"); }
+row() { rows+=("$(printf '%-52s %-14s %-24s %s' "$1" "$2" "$3" "$4")"); }
 field() { sed -n "s/^$1 *\([0-9.]*\).*/\1/p" "$2" | head -n 1; }
 
 # P1: events built, signed and validated per second against raw RSA-2048 on one core.
@@ -56,5 +56,5 @@ fi
 row "P4 R-2010 page, 100,000 rows" "< 1 s" "not measured" "-"
 row "P5 batch mode vs one event per batch" ">= 50x" "not measured" "-"
 
-printf '%-44s %-14s %-22s %s\n' figure goal measured ratio
+printf '%-52s %-14s %-24s %s\n' figure goal measured ratio
 printf '%s\n' "${rows[@]}"
