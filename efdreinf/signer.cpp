@@ -177,17 +177,18 @@ void XmlSigner::signDocument(xmlDoc* doc) const {
                                      m_key->certificateBase64, &signedInfo);
     const std::vector<unsigned char> signedInfoDigest = canonicalDigest(doc, signedInfo);
 
-    unsigned char signature[1024];
-    std::size_t length = sizeof signature;
+    std::vector<unsigned char> signature(
+        static_cast<std::size_t>(EVP_PKEY_get_size(m_certificate->privateKey())));
+    std::size_t length = signature.size();
     int result = 0;
     {
         std::lock_guard lock(m_key->mutex);
-        result = EVP_PKEY_sign(m_key->context, signature, &length, signedInfoDigest.data(),
+        result = EVP_PKEY_sign(m_key->context, signature.data(), &length, signedInfoDigest.data(),
                                signedInfoDigest.size());
     }
     if (result <= 0)
         throw ReinfError("Falha ao assinar o evento " + id + ".");
-    const std::string text = base64(signature, length);
+    const std::string text = base64(signature.data(), length);
     xmlNodeAddContentLen(value, reinterpret_cast<const xmlChar*>(text.data()),
                          static_cast<int>(text.size()));
 }

@@ -25,4 +25,8 @@ select (n - 1) * 2 + k, n, case k when 1 then 5 else 9 end, 4000.00, case k when
        case k when 1 then 40.00 else 186.00 end, 15043
   from generate_series(1, :itens / 4) n, generate_series(1, 2) k;
 insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial) values (1, 1, date '2026-11-01');
-analyze;
+-- Statistics for the documents only: analyzed while still empty, the Reinf tables would plan
+-- every foreign-key check of the written rows as a scan of the whole event table, which a
+-- database in use (whose event table has statistics) never does.
+analyze orvix_fis.empresa, orvix_ven.entidade, orvix_mat.fornecedor, orvix_mat.material,
+        orvix_mat.nota_entrada, orvix_mat.item_entrada, orvix_mat.tributacao_entrada;
