@@ -1,3 +1,6 @@
+-- A month of purchase invoices for the package benchmark: :itens items, 4 per invoice (one
+-- with social-security withholding), IR and aggregated CSRF withheld on every invoice, 500
+-- suppliers, two establishments of one contributor; assessment 1 is November 2026.
 \set QUIET on
 \pset tuples_only on
 \pset format unaligned
