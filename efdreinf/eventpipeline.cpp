@@ -8,6 +8,25 @@
 
 namespace efdreinf {
 
+namespace {
+
+// The written text with the Signature (the root's last child) put before the root's end tag:
+// the same bytes as serializing the whole tree, without walking the event again.
+std::string withSignature(const std::string& unsignedXml, xmlDoc* doc) {
+    xmlNode* signature = xmlGetLastChild(xmlDocGetRootElement(doc));
+    const auto rootEnd = unsignedXml.rfind("</");
+    if (!signature || rootEnd == std::string::npos)
+        return serializeDocument(doc);
+    std::string xml;
+    xml.reserve(unsignedXml.size() + 2048);
+    xml.append(unsignedXml, 0, rootEnd);
+    xml += serializeNode(doc, signature);
+    xml.append(unsignedXml, rootEnd, std::string::npos);
+    return xml;
+}
+
+} // namespace
+
 std::string eventIdFor(const Event& event, const orvix::DateTime& generatedAt) {
     const EventBase& base = eventBase(event);
     const IdeContri& contri = base.ideContri;
@@ -27,7 +46,7 @@ SignedEvent buildSignedEvent(const Event& event, Layout layout, Environment envi
     signer.signDocument(doc.get());
     if (validator)
         validator->check(doc.get());
-    signedEvent.xml = serializeDocument(doc.get());
+    signedEvent.xml = withSignature(unsignedXml, doc.get());
     return signedEvent;
 }
 

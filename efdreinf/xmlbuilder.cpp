@@ -131,6 +131,24 @@ std::string XmlBuilder::cleanText(std::string_view value, bool& validUtf8) {
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
+void XmlBuilder::appendEscapedContent(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 void XmlBuilder::appendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
@@ -165,7 +183,7 @@ void XmlBuilder::text(std::string_view tag, std::string_view value, std::size_t 
     if (codePointCount(clean) > maxChars)
         fail(tag, "texto com mais de " + std::to_string(maxChars) + " caracteres");
     std::string escaped;
-    appendEscaped(escaped, clean);
+    appendEscapedContent(escaped, clean);
     leaf(tag, escaped);
 }
 

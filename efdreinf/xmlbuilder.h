@@ -44,6 +44,9 @@ public:
     // Trims, turns line breaks and tabs into spaces and checks UTF-8; throws on bad bytes.
     static std::string cleanText(std::string_view value, bool& validUtf8);
     static void appendEscaped(std::string& out, std::string_view text);
+    // Element text: quotes stay as they are, as libxml2 writes them, so that a document
+    // written here reads back and serializes to the same bytes.
+    static void appendEscapedContent(std::string& out, std::string_view text);
 
 private:
     void leaf(std::string_view tag, std::string_view escapedValue);

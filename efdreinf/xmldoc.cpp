@@ -3,6 +3,9 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace efdreinf {
 
 XmlDocPtr parseUntrusted(std::string_view text, std::string& error) {
@@ -89,6 +92,220 @@ std::string attribute(xmlNode* node, const char* name) {
     std::string out = value ? reinterpret_cast<const char*>(value) : "";
     xmlFree(value);
     return out;
+}
+
+} // namespace efdreinf
+
+namespace efdreinf {
+
+namespace {
+
+struct NsDecl {
+    std::string_view prefix; // empty for the default namespace
+    std::string_view href;
+};
+
+struct Attr {
+    std::string_view nsUri;
+    std::string_view name;
+    xmlAttr* attr;
+};
+
+std::string_view view(const xmlChar* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+void appendEscapedText(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            out += "&#xD;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+void appendEscapedAttribute(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#x9;";
+            break;
+        case '\n':
+            out += "&#xA;";
+            break;
+        case '\r':
+            out += "&#xD;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+void appendQualifiedName(std::string& out, const xmlNs* ns, const xmlChar* name) {
+    if (ns && ns->prefix) {
+        out += view(ns->prefix);
+        out += ':';
+    }
+    out += view(name);
+}
+
+bool isXmlPrefix(std::string_view prefix) {
+    return prefix == "xml";
+}
+
+// Walks the subtree once; `m_rendered` holds the namespace declarations in force in the output.
+class Canonicalizer {
+public:
+    explicit Canonicalizer(std::string& out) : m_out(out) {}
+
+    bool element(xmlNode* node, bool apex) {
+        m_out += '<';
+        appendQualifiedName(m_out, node->ns, node->name);
+        const std::size_t scope = m_rendered.size();
+        namespaces(node, apex);
+        if (!attributes(node, apex))
+            return false;
+        m_out += '>';
+        for (xmlNode* child = node->children; child; child = child->next)
+            if (!content(child))
+                return false;
+        m_out += "</";
+        appendQualifiedName(m_out, node->ns, node->name);
+        m_out += '>';
+        m_rendered.resize(scope);
+        return true;
+    }
+
+private:
+    bool content(xmlNode* node) {
+        switch (node->type) {
+        case XML_ELEMENT_NODE:
+            return element(node, false);
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            appendEscapedText(m_out, view(node->content));
+            return true;
+        case XML_COMMENT_NODE:
+            return true;
+        case XML_PI_NODE:
+            m_out += "<?";
+            m_out += view(node->name);
+            if (node->content && *node->content) {
+                m_out += ' ';
+                m_out += view(node->content);
+            }
+            m_out += "?>";
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::string_view renderedHref(std::string_view prefix) const {
+        for (auto it = m_rendered.rbegin(); it != m_rendered.rend(); ++it)
+            if (it->prefix == prefix)
+                return it->href;
+        return {};
+    }
+
+    // The apex renders every namespace in scope; a descendant only those it changes.
+    void namespaces(xmlNode* node, bool apex) {
+        std::vector<NsDecl> declared;
+        for (xmlNode* n = node; n && n->type == XML_ELEMENT_NODE; n = apex ? n->parent : nullptr) {
+            for (xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+                const NsDecl decl{view(ns->prefix), view(ns->href)};
+                if (isXmlPrefix(decl.prefix))
+                    continue;
+                const bool shadowed =
+                    std::any_of(declared.begin(), declared.end(),
+                                [&](const NsDecl& d) { return d.prefix == decl.prefix; });
+                if (!shadowed)
+                    declared.push_back(decl);
+            }
+        }
+        std::erase_if(declared, [&](const NsDecl& d) { return d.href == renderedHref(d.prefix); });
+        std::sort(declared.begin(), declared.end(),
+                  [](const NsDecl& a, const NsDecl& b) { return a.prefix < b.prefix; });
+        for (const NsDecl& decl : declared) {
+            m_out += decl.prefix.empty() ? " xmlns" : " xmlns:";
+            m_out += decl.prefix;
+            m_out += "=\"";
+            appendEscapedAttribute(m_out, decl.href);
+            m_out += '"';
+            m_rendered.push_back(decl);
+        }
+    }
+
+    // Sorted by namespace URI, then local name; the apex also takes the xml:* attributes of
+    // its ancestors that it does not set itself.
+    bool attributes(xmlNode* node, bool apex) {
+        std::vector<Attr> list;
+        for (xmlAttr* a = node->properties; a; a = a->next)
+            list.push_back({a->ns ? view(a->ns->href) : std::string_view(), view(a->name), a});
+        for (xmlNode* n = apex ? node->parent : nullptr; n && n->type == XML_ELEMENT_NODE;
+             n = n->parent) {
+            for (xmlAttr* a = n->properties; a; a = a->next) {
+                if (!a->ns || view(a->ns->href) != view(XML_XML_NAMESPACE))
+                    continue;
+                const bool present = std::any_of(list.begin(), list.end(), [&](const Attr& x) {
+                    return x.nsUri == view(XML_XML_NAMESPACE) && x.name == view(a->name);
+                });
+                if (!present)
+                    list.push_back({view(a->ns->href), view(a->name), a});
+            }
+        }
+        std::sort(list.begin(), list.end(), [](const Attr& a, const Attr& b) {
+            return a.nsUri != b.nsUri ? a.nsUri < b.nsUri : a.name < b.name;
+        });
+        for (const Attr& a : list) {
+            for (xmlNode* c = a.attr->children; c; c = c->next)
+                if (c->type != XML_TEXT_NODE)
+                    return false;
+            m_out += ' ';
+            appendQualifiedName(m_out, a.attr->ns, a.attr->name);
+            m_out += "=\"";
+            for (xmlNode* c = a.attr->children; c; c = c->next)
+                appendEscapedAttribute(m_out, view(c->content));
+            m_out += '"';
+        }
+        return true;
+    }
+
+    std::string& m_out;
+    std::vector<NsDecl> m_rendered;
+};
+
+} // namespace
+
+bool appendCanonicalSubtree(std::string& out, xmlNode* apex) {
+    const std::size_t start = out.size();
+    Canonicalizer canonicalizer(out);
+    if (apex && apex->type == XML_ELEMENT_NODE && canonicalizer.element(apex, true))
+        return true;
+    out.resize(start);
+    return false;
 }
 
 } // namespace efdreinf

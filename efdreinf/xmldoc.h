@@ -32,6 +32,11 @@ xmlNode* childNamed(xmlNode* node, std::string_view name);
 std::string childText(xmlNode* node, std::string_view name);
 std::string attribute(xmlNode* node, const char* name);
 
+// Inclusive canonical XML 1.0 without comments of `apex` and its descendants (the node set a
+// same-document reference "#id" selects), appended to `out`. Returns false, leaving `out` as
+// it was, for a subtree holding entity references or other nodes it does not render.
+bool appendCanonicalSubtree(std::string& out, xmlNode* apex);
+
 template <class Error> XmlDocPtr parseXml(std::string_view text, const std::string& what) {
     std::string error;
     XmlDocPtr doc = parseUntrusted(text, error);

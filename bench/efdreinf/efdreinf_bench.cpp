@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         const double rate = eventCount / eventTime;
         std::printf("raw RSA-2048 signatures/s (OpenSSL, same key): %.0f\n", raw);
         std::printf("events built+signed+validated/s:              %.0f\n", rate);
-        std::printf("ratio (target >= 0.50):                        %.2f\n", rate / raw);
+        std::printf("ratio (target >= 0.80):                        %.2f\n", rate / raw);
         return 0;
     }
     if (mode == "memory") {

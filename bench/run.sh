@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs the speed benchmarks and prints one table: figure, goal, measured, ratio. Every ratio
+# compares two rates measured in the same run, so a loaded machine slows both sides alike.
+#   bench/run.sh            (BUILD_DIR may be set; SKIP_ENGINE=1 leaves out the 10,000-event send)
+# Needs the private cluster and the templates (scripts/test.sh prepares them).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+export BUILD_DIR
+LOG="$(mktemp -d)"
+trap 'rm -rf "$LOG"' EXIT
+
+rows=()
+row() { rows+=("$(printf '%-52s %-14s %-24s %s' "$1" "$2" "$3" "$4")"); }
+field() { sed -n "s/^$1 *\([0-9.]*\).*/\1/p" "$2" | head -n 1; }
+
+# P1: events built, signed and validated per second against raw RSA-2048 on one core.
+"$ROOT/bench/efdreinf/run.sh" >"$LOG/p1" 2>&1 || cat "$LOG/p1" >&2
+raw="$(sed -n 's/^raw RSA-2048 signatures\/s[^:]*: *//p' "$LOG/p1")"
+rate="$(sed -n 's/^events built+signed+validated\/s: *//p' "$LOG/p1")"
+ratio="$(sed -n 's/^ratio[^:]*: *//p' "$LOG/p1")"
+row "P1 events built+signed+validated/s" ">= 0.80x RSA" "$rate/s vs $raw/s" "$ratio"
+
+# P2: each assessment procedure against one INSERT ... SELECT of the same rows, 10k and 100k.
+"$ROOT/bench/package/run.sh" 10000 100000 >"$LOG/p2" 2>&1 || cat "$LOG/p2" >&2
+while read -r items step rest; do
+    case "$step" in
+    APURAR*)
+        set -- $rest
+        row "P2 $step $items items" "<= 3x insert" "$1 s" "$3"
+        again="$(grep -A1 "^$items *$step " "$LOG/p2" | tail -n 1 | awk '{print $(NF-2), $NF}')"
+        row "P2   re-run, $items items" "<= 3x insert" "${again% *} s" "${again#* }"
+        ;;
+    esac
+done < <(grep -E '^[0-9]+ +APURAR' "$LOG/p2")
+for step in APURARSERVICOSTOMADOS APURARCREDITOPESSOAJURIDICA; do
+    small="$(awk -v s="$step" '$1 == 10000 && $2 == s {print $3}' "$LOG/p2")"
+    large="$(awk -v s="$step" '$1 == 100000 && $2 == s {print $3}' "$LOG/p2")"
+    if [ -n "$small" ] && [ -n "$large" ]; then
+        row "P2 $step s/item 100k over 10k" "linear (~1)" "$large s / $small s" \
+            "$(awk -v a="$large" -v b="$small" 'BEGIN {printf "%.2f", a / (10 * b)}')"
+    fi
+done
+
+row "P3 engine send rate vs simulator" ">= 0.5x sim" "not measured" "-"
+
+# P4: peak memory of a 10,000-event send through the whole engine.
+if [ "${SKIP_ENGINE:-0}" = 1 ]; then
+    row "P4 peak memory, 10,000-event send" "<= 150 MB" "not measured" "-"
+else
+    "$ROOT/bench/engine/run.sh" "$BUILD_DIR" --events 10 >"$LOG/p4" 2>&1 || cat "$LOG/p4" >&2
+    mb="$(sed -n 's/^peak memory (max RSS) of the process: *\([0-9]*\).*/\1/p' "$LOG/p4" | tail -n 1)"
+    row "P4 peak memory, 10,000-event send" "<= 150 MB" "${mb:-?} MB" \
+        "$([ -n "$mb" ] && awk -v m="$mb" 'BEGIN {printf "%.2f", m / 150}' || echo -)"
+fi
+row "P4 R-2010 page, 100,000 rows" "< 1 s" "not measured" "-"
+row "P5 batch mode vs one event per batch" ">= 50x" "not measured" "-"
+
+printf '%-52s %-14s %-24s %s\n' figure goal measured ratio
+printf '%s\n' "${rows[@]}"
