@@ -90,14 +90,6 @@ protected:
 // after the layout's fields.
 namespace campos {
 
-// Identification columns (id_reinf_evento, per_apur, ver_proc, nr_insc, nat_jur) for the aliases
-// a (reinf_apuracao), e (reinf_evento) and em (the assessment's company). The builders read
-// the same columns from the view orvix_fis.v_reinf_identificacao_evento.
-inline constexpr const char* Identificacao =
-    "e.id_reinf_evento, to_char(a.data_inicial, 'yyyy-mm') per_apur, "
-    "pkg_reinf_apuracao.buscaversaoreinf(a.data_inicial) ver_proc, "
-    "orvix.so_numero(em.cgc) nr_insc, em.natureza_juridica nat_jur";
-
 std::string texto(const orvix::data::Query& q, std::string_view coluna);
 // Digits only; "0" when there are none.
 std::string digitos(const orvix::data::Query& q, std::string_view coluna);
@@ -106,7 +98,8 @@ int inteiro(const orvix::data::Query& q, std::string_view coluna);          // N
 orvix::DateTime data(const orvix::data::Query& q, std::string_view coluna);
 // "yyyy-mm" of a date column, empty for NULL.
 std::string mes(const orvix::data::Query& q, std::string_view coluna);
-// ideEvento and ideContri of an original event, from the identification columns.
+// ideEvento and ideContri of an original event, from the columns id_reinf_evento, per_apur,
+// ver_proc, nr_insc and nat_jur of the view orvix_fis.v_reinf_identificacao_evento.
 void identificacao(efdreinf::EventBase& evento, const orvix::data::Query& q);
 
 using Parametros = std::initializer_list<std::pair<std::string_view, orvix::data::Value>>;

@@ -10,95 +10,139 @@ using orvix::data::Query;
 
 namespace {
 
-std::string listaTipos(std::initializer_list<EnumTipoEvento> tipos) {
-    std::string lista;
-    for (EnumTipoEvento t : tipos)
-        lista += (lista.empty() ? "'" : ", '") + TipoEventoTexto(t) + "'";
-    return lista;
-}
+// The first unsent closing of the assessment, once every earlier event of its series is
+// accepted.
+const char* const SqlPendentes2099 = R"SQL(
+select e.id_reinf_evento
+  from orvix_fis.reinf_evento e
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R2099'
+   and not exists (select 1 from orvix_fis.reinf_evento r
+                    where r.id_reinf_apuracao = e.id_reinf_apuracao
+                      and r.id_reinf_evento < e.id_reinf_evento
+                      and r.situacao_rfb <> 'A'
+                      and r.tipo_evento in ('R1000', 'R1070', 'R2010', 'R2050', 'R2055', 'R2060',
+                                            'R4010', 'R4020', 'R4040', 'R4080'))
+ order by e.id_reinf_evento)SQL";
 
-const std::string ColunasResponsavel =
-    ",\n"
-    "       a.contato_nome, a.contato_cpf, a.contato_tel_celular,\n"
-    "       a.contato_email\n";
+const char* const SqlPendentes4099 = R"SQL(
+select e.id_reinf_evento
+  from orvix_fis.reinf_evento e
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R4099'
+   and coalesce(e.referencia, '') <> 'reabertura'
+   and not exists (select 1 from orvix_fis.reinf_evento r
+                    where r.id_reinf_apuracao = e.id_reinf_apuracao
+                      and r.id_reinf_evento < e.id_reinf_evento
+                      and r.situacao_rfb <> 'A'
+                      and r.tipo_evento in ('R4010', 'R4020', 'R4040', 'R4080'))
+ order by e.id_reinf_evento)SQL";
 
-std::string sqlCarregarFechamento(const char* tipo, const std::string& colunasExtras = {}) {
-    return std::string("select ") + campos::Identificacao + ColunasResponsavel + colunasExtras +
-           "  from orvix_fis.reinf_apuracao a\n"
-           "  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-           "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-           " where e.id_reinf_evento = :id_reinf_evento\n"
-           "   and e.tipo_evento = '" +
-           tipo + "'\n   and e.situacao_rfb = 'NE'";
-}
+// A reopening follows an accepted closing: nothing earlier holds it back.
+const char* const SqlPendentesReabertura4099 = R"SQL(
+select e.id_reinf_evento
+  from orvix_fis.reinf_evento e
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R4099'
+   and e.referencia = 'reabertura'
+ order by e.id_reinf_evento)SQL";
+
+// A movement flag is "S" when the assessment has an accepted event of the type; R-2020 aside,
+// one that an exclusion refers to no longer counts.
+const char* const SqlCarregar2099 = R"SQL(
+select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
+       a.contato_nome, a.contato_cpf, a.contato_tel_celular, a.contato_email,
+       case when exists (select 1 from orvix_fis.reinf_evento x
+                          where x.id_reinf_apuracao = a.id_reinf_apuracao
+                            and x.tipo_evento = 'R2010' and x.situacao_rfb = 'A'
+                            and not exists (select 1 from orvix_fis.reinf_evento xr
+                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
+            then 'S' else 'N' end mov_r2010,
+       case when exists (select 1 from orvix_fis.reinf_evento x
+                          where x.id_reinf_apuracao = a.id_reinf_apuracao
+                            and x.tipo_evento = 'R2020' and x.situacao_rfb = 'A')
+            then 'S' else 'N' end mov_r2020,
+       case when exists (select 1 from orvix_fis.reinf_evento x
+                          where x.id_reinf_apuracao = a.id_reinf_apuracao
+                            and x.tipo_evento = 'R2050' and x.situacao_rfb = 'A'
+                            and not exists (select 1 from orvix_fis.reinf_evento xr
+                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
+            then 'S' else 'N' end mov_r2050,
+       case when exists (select 1 from orvix_fis.reinf_evento x
+                          where x.id_reinf_apuracao = a.id_reinf_apuracao
+                            and x.tipo_evento = 'R2055' and x.situacao_rfb = 'A'
+                            and not exists (select 1 from orvix_fis.reinf_evento xr
+                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
+            then 'S' else 'N' end mov_r2055,
+       case when exists (select 1 from orvix_fis.reinf_evento x
+                          where x.id_reinf_apuracao = a.id_reinf_apuracao
+                            and x.tipo_evento = 'R2060' and x.situacao_rfb = 'A'
+                            and not exists (select 1 from orvix_fis.reinf_evento xr
+                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
+            then 'S' else 'N' end mov_r2060,
+       pkg_reinf_apuracao.primeiraapuracaosemmovto(a.id_reinf_apuracao) comp_sem_movto
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = ie.id_reinf_apuracao
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R2099'
+   and ie.situacao_rfb = 'NE')SQL";
+
+const char* const SqlCarregar4099 = R"SQL(
+select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
+       a.contato_nome, a.contato_cpf, a.contato_tel_celular, a.contato_email
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = ie.id_reinf_apuracao
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R4099'
+   and ie.situacao_rfb = 'NE')SQL";
+
+const char* const SqlPendentes2098 = R"SQL(
+select e.id_reinf_evento
+  from orvix_fis.reinf_evento e
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R2098'
+ order by e.id_reinf_evento)SQL";
+
+const char* const SqlCarregar2098 = R"SQL(
+select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur
+  from orvix_fis.v_reinf_identificacao_evento ie
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R2098'
+   and ie.situacao_rfb = 'NE')SQL";
+
+const char* const SqlPendentes9000 = R"SQL(
+select er.tipo_evento tipo_evento_referencia, e.id_reinf_evento
+  from orvix_fis.reinf_evento e
+  join orvix_fis.reinf_evento er on er.id_reinf_evento = e.id_reinf_evento_referencia
+ where e.id_reinf_apuracao = :id_reinf_apuracao
+   and e.situacao_rfb = 'NE'
+   and e.tipo_evento = 'R9000'
+ order by e.id_reinf_evento)SQL";
+
+// The excluded event is named by its receipt (the protocol when no receipt was recorded).
+const char* const SqlCarregar9000 = R"SQL(
+select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
+       ev.tipo_evento tipo_excluido,
+       trim(coalesce(ev.numero_recibo, ev.numero_protocolo)) nr_rec_evt
+  from orvix_fis.v_reinf_identificacao_evento ie
+  join orvix_fis.reinf_evento er on er.id_reinf_evento = ie.id_reinf_evento
+  join orvix_fis.reinf_evento ev on ev.id_reinf_evento = er.id_reinf_evento_referencia
+ where ie.id_reinf_evento = :id_reinf_evento
+   and ie.tipo_evento = 'R9000'
+   and ie.situacao_rfb = 'NE')SQL";
 
 efdreinf::IdeRespInf responsavel(const Query& q) {
     return {campos::texto(q, "contato_nome"), campos::texto(q, "contato_cpf"),
             campos::texto(q, "contato_tel_celular"), campos::texto(q, "contato_email")};
 }
 
-// "S" when the assessment has an accepted row of the type (for some types only when no
-// exclusion references it).
-std::string movimento(const char* tipo, bool semExclusao) {
-    return std::string(",\n       case when exists (select 1 from orvix_fis.reinf_evento x\n"
-                       "         where x.id_reinf_apuracao = a.id_reinf_apuracao\n"
-                       "           and x.tipo_evento = '") +
-           tipo + "' and x.situacao_rfb = 'A'" +
-           (semExclusao ? "\n           and not exists (select 1 from orvix_fis.reinf_evento xr\n"
-                          "                where xr.id_reinf_evento_referencia = x.id_reinf_evento)"
-                        : "") +
-           ") then 'S' else 'N' end mov_" + tipo + "\n";
-}
-
-const std::string SqlCarregar2099 = sqlCarregarFechamento(
-    "R2099", movimento("R2010", true) + movimento("R2020", false) + movimento("R2050", true) +
-                 movimento("R2055", true) + movimento("R2060", true) +
-                 ",\n       pkg_reinf_apuracao.primeiraapuracaosemmovto("
-                 "a.id_reinf_apuracao) comp_sem_movto\n");
-
-const std::string SqlCarregar2098 =
-    std::string("select ") + campos::Identificacao +
-    "\n  from orvix_fis.reinf_apuracao a\n"
-    "  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-    "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-    " where e.id_reinf_evento = :id_reinf_evento\n"
-    "   and e.tipo_evento = 'R2098'\n   and e.situacao_rfb = 'NE'";
-
-const std::string SqlCarregar9000 =
-    "select er.id_reinf_evento, to_char(a.data_inicial, 'yyyy-mm') per_apur,\n"
-    "       pkg_reinf_apuracao.buscaversaoreinf(a.data_inicial) ver_proc,\n"
-    "       orvix.so_numero(em.cgc) nr_insc, ev.tipo_evento tipo_excluido,\n"
-    "       trim(coalesce(ev.numero_recibo, ev.numero_protocolo)) nr_rec_evt\n"
-    "  from orvix_fis.reinf_evento er\n"
-    "  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = er.id_reinf_apuracao\n"
-    "  join orvix_fis.reinf_evento ev on ev.id_reinf_evento = er.id_reinf_evento_referencia\n"
-    "  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-    " where er.id_reinf_evento = :id_reinf_evento\n"
-    "   and er.tipo_evento = 'R9000'\n   and er.situacao_rfb = 'NE'";
-
 } // namespace
 
 // ---- Closings -------------------------------------------------------------------------------
-
-std::string TEventoFechamento::sqlPendentes() const {
-    return sqlFechamentoPendente("");
-}
-
-std::string TEventoFechamento::sqlFechamentoPendente(const std::string& filtro) const {
-    return "select e.id_reinf_evento from orvix_fis.reinf_evento e\n"
-           " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-           "   and e.situacao_rfb = 'NE'\n"
-           "   and e.tipo_evento = '" +
-           TipoEventoTexto(m_tipo) + "'\n" + filtro +
-           "   and not exists (select 1 from orvix_fis.reinf_evento r\n"
-           "                    where r.id_reinf_apuracao = e.id_reinf_apuracao\n"
-           "                      and r.id_reinf_evento < e.id_reinf_evento\n"
-           "                      and r.situacao_rfb <> 'A'\n"
-           "                      and r.tipo_evento in (" +
-           tiposAnteriores() +
-           "))\n"
-           " order by e.id_reinf_evento";
-}
 
 bool TEventoFechamento::enviar() {
     m_status = CodigoRetorno::SemResposta;
@@ -118,13 +162,8 @@ void TEventoFechamento::consultar(IdReinf idEvento, const std::string& numeroPro
         m_status = resultado;
 }
 
-std::string TEvento2099::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor2099";
-}
-
-std::string TEvento2099::tiposAnteriores() const {
-    return listaTipos(
-        {teR1000, teR1070, teR2010, teR2050, teR2055, teR2060, teR4010, teR4020, teR4040, teR4080});
+std::string TEvento2099::sqlPendentes() const {
+    return SqlPendentes2099;
 }
 
 efdreinf::Event TEvento2099::carregarDados(const Query& pendente) {
@@ -132,13 +171,13 @@ efdreinf::Event TEvento2099::carregarDados(const Query& pendente) {
     efdreinf::R2099 r;
     campos::identificacao(r, *q);
     r.ideRespInf = responsavel(*q);
-    r.evtServTm = campos::texto(*q, "mov_R2010");
-    r.evtServPr = campos::texto(*q, "mov_R2020");
+    r.evtServTm = campos::texto(*q, "mov_r2010");
+    r.evtServPr = campos::texto(*q, "mov_r2020");
     r.evtAssDespRec = "N";
     r.evtAssDespRep = "N";
-    r.evtComProd = campos::texto(*q, "mov_R2050");
-    r.evtCPRB = campos::texto(*q, "mov_R2060");
-    r.evtAquis = campos::texto(*q, "mov_R2055");
+    r.evtComProd = campos::texto(*q, "mov_r2050");
+    r.evtCPRB = campos::texto(*q, "mov_r2060");
+    r.evtAquis = campos::texto(*q, "mov_r2055");
     const bool semMovimento =
         r.evtServTm == "N" && r.evtServPr == "N" && r.evtComProd == "N" && r.evtCPRB == "N";
     if (!TTransmissor::getInstance().layout2()) {
@@ -149,26 +188,8 @@ efdreinf::Event TEvento2099::carregarDados(const Query& pendente) {
     return r;
 }
 
-std::string TEvento4099::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor4099";
-}
-
-std::string TEvento4099::tiposAnteriores() const {
-    return listaTipos({teR4010, teR4020, teR4040, teR4080});
-}
-
 std::string TEvento4099::sqlPendentes() const {
-    const std::string reabertura =
-        std::string("coalesce(e.referencia, '') = '") + ReferenciaReabertura + "'";
-    // A reopening follows an accepted closing: nothing earlier holds it back.
-    if (m_fechRet == 1)
-        return "select e.id_reinf_evento from orvix_fis.reinf_evento e\n"
-               " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-               "   and e.situacao_rfb = 'NE'\n"
-               "   and e.tipo_evento = 'R4099'\n"
-               "   and " +
-               reabertura + "\n order by e.id_reinf_evento";
-    return sqlFechamentoPendente("   and not " + reabertura + "\n");
+    return m_fechRet == 1 ? SqlPendentesReabertura4099 : SqlPendentes4099;
 }
 
 bool TEvento4099::enviar(int pFechamento) {
@@ -177,8 +198,7 @@ bool TEvento4099::enviar(int pFechamento) {
 }
 
 efdreinf::Event TEvento4099::carregarDados(const Query& pendente) {
-    auto q = campos::abrirEvento(sqlCarregarFechamento("R4099"),
-                                 pendente.field("id_reinf_evento").asInteger());
+    auto q = campos::abrirEvento(SqlCarregar4099, pendente.field("id_reinf_evento").asInteger());
     efdreinf::R4099 r;
     campos::identificacao(r, *q);
     r.ideRespInf = responsavel(*q);
@@ -188,16 +208,8 @@ efdreinf::Event TEvento4099::carregarDados(const Query& pendente) {
 
 // ---- R-2098 ---------------------------------------------------------------------------------
 
-std::string TEvento2098::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventor2098";
-}
-
 std::string TEvento2098::sqlPendentes() const {
-    return "select e.id_reinf_evento from orvix_fis.reinf_evento e\n"
-           " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-           "   and e.situacao_rfb = 'NE'\n"
-           "   and e.tipo_evento = 'R2098'\n"
-           " order by e.id_reinf_evento";
+    return SqlPendentes2098;
 }
 
 efdreinf::Event TEvento2098::carregarDados(const Query& pendente) {
@@ -209,10 +221,6 @@ efdreinf::Event TEvento2098::carregarDados(const Query& pendente) {
 
 // ---- R-9000 ---------------------------------------------------------------------------------
 
-std::string TEvento9000::procedimentoApuracao() const {
-    return "pkg_reinf_apuracao.gerareventoexclusao";
-}
-
 void TEvento9000::apurarEvento(const std::string& pTipoEvento) {
     orvix::data::StoredProc proc(procedimentoApuracao());
     proc.bind("p_id_reinf_apuracao", m_idReinfApuracao);
@@ -221,13 +229,7 @@ void TEvento9000::apurarEvento(const std::string& pTipoEvento) {
 }
 
 std::string TEvento9000::sqlPendentes() const {
-    return "select er.tipo_evento tipo_evento_referencia, e.id_reinf_evento\n"
-           "  from orvix_fis.reinf_evento e\n"
-           "  join orvix_fis.reinf_evento er on er.id_reinf_evento = e.id_reinf_evento_referencia\n"
-           " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-           "   and e.situacao_rfb = 'NE'\n"
-           "   and e.tipo_evento = 'R9000'\n"
-           " order by e.id_reinf_evento";
+    return SqlPendentes9000;
 }
 
 efdreinf::Event TEvento9000::carregarDados(const Query& pendente) {

@@ -146,11 +146,6 @@ public:
 protected:
     bool somentePrimeiro() const override { return true; }
     void aposEnvio(const orvix::data::Query& pendente, int resultado) override;
-    // Types whose earlier rows must all be accepted before the closing goes out.
-    virtual std::string tiposAnteriores() const = 0;
-    std::string sqlPendentes() const override;
-    // The first eligible unsent row, with `filtro` ("   and ...\n") added.
-    std::string sqlFechamentoPendente(const std::string& filtro) const;
 
     std::string m_numeroProtocolo;
     orvix::DateTime m_dataTransmissao;
@@ -158,24 +153,23 @@ protected:
 
 class TEvento2099 : public TEventoFechamento {
 public:
-    explicit TEvento2099(IdReinf idApuracao) : TEventoFechamento(idApuracao, teR2099) {}
+    explicit TEvento2099(IdReinf idApuracao)
+        : TEventoFechamento(idApuracao, teR2099, {"pkg_reinf_apuracao.gerareventor2099"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
-    std::string tiposAnteriores() const override;
+    std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
 };
 
 class TEvento4099 : public TEventoFechamento {
 public:
-    explicit TEvento4099(IdReinf idApuracao) : TEventoFechamento(idApuracao, teR4099) {}
+    explicit TEvento4099(IdReinf idApuracao)
+        : TEventoFechamento(idApuracao, teR4099, {"pkg_reinf_apuracao.gerareventor4099"}) {}
     // pFechamento 0 closes (fechRet 0), anything else reopens (fechRet 1).
     bool enviar(int pFechamento);
 
 protected:
     using TEventoFechamento::enviar;
-    std::string procedimentoApuracao() const override;
-    std::string tiposAnteriores() const override;
     // Closing rows or reopening rows, by the fechRet of the send.
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
@@ -186,10 +180,10 @@ private:
 
 class TEvento2098 : public TEventoReinf {
 public:
-    explicit TEvento2098(IdReinf idApuracao) : TEventoReinf(idApuracao, teR2098) {}
+    explicit TEvento2098(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR2098, {"pkg_reinf_apuracao.gerareventor2098"}) {}
 
 protected:
-    std::string procedimentoApuracao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
     void aposEnvio(const orvix::data::Query&, int resultado) override { m_status = resultado; }
@@ -201,14 +195,14 @@ protected:
 // failure at the end.
 class TEvento9000 : public TEventoReinf {
 public:
-    explicit TEvento9000(IdReinf idApuracao) : TEventoReinf(idApuracao, teR9000) {}
+    explicit TEvento9000(IdReinf idApuracao)
+        : TEventoReinf(idApuracao, teR9000, {"pkg_reinf_apuracao.gerareventoexclusao"}) {}
     bool enviar() override;
     // GERAREVENTOEXCLUSAO for one type (no flow of the workspace calls it).
     void apurarEvento(const std::string& pTipoEvento);
 
 protected:
     using TEventoReinf::apurarEvento;
-    std::string procedimentoApuracao() const override;
     std::string sqlPendentes() const override;
     efdreinf::Event carregarDados(const orvix::data::Query& pendente) override;
     void enviarLinha(const orvix::data::Query& pendente) override;

@@ -141,8 +141,8 @@ std::string invoiceLocation(int invoice, const std::string& below) {
            std::to_string(invoice) + "]/" + below;
 }
 
-// R-2010: provider totals equal the sums of their invoices; retention at most 11 % (one cent
-// of rounding tolerated).
+// R-2010: provider totals equal the sums of their invoices, the retention net of what
+// subcontractors withheld; retention at most 11 % (one cent of rounding tolerated).
 void checkServiceAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
     xmlNode* provider = path(event.element, "infoServTom/ideEstabObra/idePrestServ");
     if (!provider)
@@ -164,7 +164,7 @@ void checkServiceAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
             const orvix::Decimal serviceBase = amount(service, "vlrBaseRet");
             const orvix::Decimal serviceRetention = amount(service, "vlrRetencao");
             base += serviceBase;
-            retention += serviceRetention;
+            retention += serviceRetention - amount(service, "vlrRetSub");
             if (serviceRetention > (serviceBase * orvix::Decimal::fromString("0.11")).rounded(2) +
                                        orvix::Decimal::fromString("0.01"))
                 add(out, RetencaoExcessiva,

@@ -4,6 +4,7 @@
 #include "U_Eventos.h"
 #include "client.h"
 #include "enginetest.h"
+#include "eventid.h"
 
 #include <gtest/gtest.h>
 
@@ -658,4 +659,32 @@ TEST(BuilderFechamento, MovementFlagsIgnoreExcludedEventsAndExclusionCarriesTheR
             "id_reinf_evento < " +
             s(pendente));
     EXPECT_TRUE((carregar<efdreinf::R2099, TEvento2099>(ApuracaoEmpresa1)).empty());
+}
+
+// A public body closes, reopens and excludes under its full CNPJ, as its batch and its R-1000 do.
+TEST(BuilderFechamento, APublicBodyClosesAndExcludesUnderItsFullCnpj) {
+    EngineDatabase db;
+    db.exec("update orvix_fis.empresa set natureza_juridica = '1040' where codigo_empresa = 1");
+    aceitar(db, novoEvento(ApuracaoEmpresa1, teR1000));
+    const IdReinf servicos = novoEvento(ApuracaoEmpresa1, teR2010);
+    aceitar(db, servicos);
+    novoEvento(ApuracaoEmpresa1, teR9000, servicos);
+    novoEvento(ApuracaoEmpresa1, teR2098);
+    novoEvento(ApuracaoEmpresa1, teR2099);
+    novoEvento(ApuracaoEmpresa1, teR4099);
+    const std::vector<std::pair<const char*, std::function<efdreinf::IdeContri()>>> eventos = {
+        {"R-2099",
+         [] { return carregar<efdreinf::R2099, TEvento2099>(ApuracaoEmpresa1).at(0).ideContri; }},
+        {"R-4099",
+         [] { return carregar<efdreinf::R4099, TEvento4099>(ApuracaoEmpresa1).at(0).ideContri; }},
+        {"R-2098",
+         [] { return carregar<efdreinf::R2098, TEvento2098>(ApuracaoEmpresa1).at(0).ideContri; }},
+        {"R-9000",
+         [] { return carregar<efdreinf::R9000, TEvento9000>(ApuracaoEmpresa1).at(0).ideContri; }},
+    };
+    for (const auto& [nome, ideContri] : eventos) {
+        const efdreinf::IdeContri c = ideContri();
+        EXPECT_EQ(efdreinf::contributorNumber(c.tpInsc, c.nrInsc, c.natJur), "11222333000181")
+            << nome;
+    }
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 
 using namespace enginetest;
@@ -82,6 +83,43 @@ TEST(ReinfCli, DemoAssessmentSentReopenedAndCorrectedThroughR9000) {
     EXPECT_EQ(situacao(), "EV");
     EXPECT_EQ(contar("situacao_rfb <> 'A'"), "0");
     EXPECT_EQ(contar("tipo_evento = 'R2010' and situacao_rfb = 'A'"), "2");
+}
+
+// Every demo assessment, in month order, goes through assess, close and send to "EV" with
+// every event accepted, and the demo as a whole exercises every event type the module builds.
+TEST(ReinfCli, EveryDemoAssessmentReachesSentAndTheDemoSendsEveryEventType) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    const std::string apuracoes =
+        db.value("select string_agg(id_reinf_apuracao::text, ' ' order by data_inicial, "
+                 "id_reinf_apuracao) from orvix_fis.reinf_apuracao");
+    std::istringstream lista(apuracoes);
+    std::string id;
+    while (lista >> id) {
+        for (const char* comando : {"assess ", "close ", "send "}) {
+            const auto r = cli(db, comando + id);
+            ASSERT_EQ(r.saida, 0) << comando << id << "\n" << r.texto;
+        }
+        EXPECT_EQ(db.value("select situacao from orvix_fis.reinf_apuracao where "
+                           "id_reinf_apuracao = " +
+                           id),
+                  "EV")
+            << "assessment " << id;
+        EXPECT_EQ(db.value("select string_agg(tipo_evento || ': ' || coalesce(mensagem, ''), "
+                           "E'\\n') from orvix_fis.reinf_evento where situacao_rfb <> 'A' and "
+                           "id_reinf_apuracao = " +
+                           id),
+                  "")
+            << "assessment " << id;
+    }
+    EXPECT_EQ(db.value("select situacao from orvix_fis.reinf_apuracao where codigo_empresa = 3 "
+                       "and data_inicial = date '2026-10-01'"),
+              "EV")
+        << "company 3's October";
+    EXPECT_EQ(db.value("select string_agg(distinct tipo_evento, ' ') from orvix_fis.reinf_evento "
+                       "where situacao_rfb = 'A' and tipo_evento not in ('R2098', 'R9000')"),
+              "R1000 R1070 R2010 R2050 R2055 R2060 R2099 R4010 R4020 R4040 R4080 R4099");
 }
 
 TEST(ReinfCli, UsageAndMissingAssessmentHaveTheirOwnExitCodes) {

@@ -225,7 +225,7 @@ std::string Events::r2010(const EventFields& s) {
            "<indCPRB>0</indCPRB><nfs><serie>1</serie><numDocto>123</numDocto>" +
            tag("dtEmissaoNF", s.perApur + "-10") + tag("vlrBruto", s.vlrBruto) +
            "<infoTpServ><tpServico>100000001</tpServico>" + tag("vlrBaseRet", s.vlrBase) +
-           tag("vlrRetencao", s.vlrRetencao) +
+           tag("vlrRetencao", s.vlrRetencao) + tag("vlrRetSub", s.vlrRetSub) +
            "</infoTpServ></nfs></idePrestServ>"
            "</ideEstabObra></infoServTom>" +
            close("evtServTom");

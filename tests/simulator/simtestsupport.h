@@ -79,6 +79,7 @@ struct EventFields {
     std::string vlrBruto = "1000,00";
     std::string vlrBase = "1000,00";
     std::string vlrRetencao = "110,00";
+    std::string vlrRetSub;              // R-2010 infoTpServ; empty: not informed
     std::string vlrTotalRet;            // default: vlrRetencao
     std::string operation = "inclusao"; // R-1000
     std::string iniValid = monthOffset(-6);

@@ -147,6 +147,13 @@ const std::vector<Scenario>& scenarios() {
                     s.vlrBase = "999,99";
                     s.vlrRetencao = "110,00"; // 109,9989 rounded up by one cent: tolerated
                 })}},
+        {"R-2010 total retention is net of what subcontractors withheld",
+         {r1000(), r2010("a", "SIM140", [](EventFields& s, Receipts&) { s.vlrRetSub = "30,00"; }),
+          r2010("b", "",
+                [](EventFields& s, Receipts&) {
+                    s.vlrRetSub = "30,00";
+                    s.vlrTotalRet = "80,00";
+                })}},
     };
     return all;
 }
