@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sstream>
 
 using orvix::data::Query;
@@ -92,6 +93,7 @@ void executar(const std::function<void()>& operacao) {
 class TravaApuracao {
 public:
     explicit TravaApuracao(IdReinf idApuracao) : m_idApuracao(idApuracao) {
+        std::lock_guard protecao(mutexNiveis());
         int& nivel = niveis()[idApuracao];
         if (nivel++ > 0)
             return;
@@ -118,6 +120,7 @@ public:
     }
 
     ~TravaApuracao() {
+        std::lock_guard protecao(mutexNiveis());
         if (--niveis()[m_idApuracao] > 0)
             return;
         try {
@@ -143,6 +146,11 @@ public:
 private:
     // First key of the advisory locks of this module's assessments.
     static constexpr const char* ClasseTrava = "7305";
+
+    static std::mutex& mutexNiveis() {
+        static std::mutex mutex;
+        return mutex;
+    }
 
     static std::map<IdReinf, int>& niveis() {
         static std::map<IdReinf, int> porApuracao;

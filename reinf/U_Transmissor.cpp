@@ -745,6 +745,7 @@ int TTransmissor::enviarEvento(IdReinf idEvento) {
     // A cancel request stops before the next event leaves, never in the middle of one.
     if (m_acompanhamento && m_acompanhamento->cancelado())
         throw ErroFluxo(ErroFluxo::Tipo::Cancelado, ErroFluxo::MensagemCancelado);
+    exigirContribuinteAceito(idEvento);
     const int resultado = enviarEConsultar(idEvento);
     if (m_acompanhamento)
         m_acompanhamento->eventoConcluido(idEvento);
@@ -769,6 +770,23 @@ efdreinf::Exchange TTransmissor::postarLote(IdReinf idEvento, IdReinf& idLote) {
         idLote = registro.registrarLote(m_config.idApuracao, lote.requestXml, ids);
     }
     return m_componente->post(std::move(lote));
+}
+
+// Every other event of the month needs the contributor's R-1000 accepted: while the month's
+// R-1000 is in processing they would only be refused.
+void TTransmissor::exigirContribuinteAceito(IdReinf idEvento) const {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select 1 from orvix_fis.reinf_evento e\n"
+        "  join orvix_fis.reinf_evento c on c.id_reinf_apuracao = e.id_reinf_apuracao\n"
+        " where e.id_reinf_evento = :id_reinf_evento and e.tipo_evento <> 'R1000'\n"
+        "   and c.tipo_evento = 'R1000' and c.situacao_rfb = 'P'");
+    q->bind("id_reinf_evento", idEvento);
+    q->open();
+    if (!q->eof())
+        throw ErroFluxo(ErroFluxo::Tipo::Aguardando,
+                        descricaoRegistro(idEvento) +
+                            "aguarda o aceite do R-1000 do contribuinte, ainda em processamento "
+                            "na Receita: consulte a apuração e envie novamente.");
 }
 
 int TTransmissor::enviarEConsultar(IdReinf idEvento) {

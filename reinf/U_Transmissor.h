@@ -205,6 +205,7 @@ private:
     TTransmissor();
     void registrar(IdReinf idEvento, const RegistroRetorno& retorno);
     int enviarEConsultar(IdReinf idEvento);
+    void exigirContribuinteAceito(IdReinf idEvento) const;
     efdreinf::Exchange postarLote(IdReinf idEvento, IdReinf& idLote);
     int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca);
     int registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca);

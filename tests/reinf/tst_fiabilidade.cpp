@@ -282,6 +282,24 @@ TEST(Fiabilidade, TwoTransmittersInTheSameSecond) {
     conferirRecuperacao(db, sim);
 }
 
+// While the contributor's R-1000 is in processing nothing else leaves; the command line says
+// to consult later, not to correct data.
+TEST(Fiabilidade, DependentEventsWaitForTheContributorsAcceptance) {
+    EngineDatabase db;
+    Simulator sim;
+    prepararMes(db, sim);
+    sim.control("POST", "delay", "60000");
+    Cli cli(db, {"send", "1"});
+    EXPECT_EQ(cli.esperar(), 5);
+    EXPECT_EQ(lotesRecebidos(sim), 1);
+    EXPECT_EQ(db.value("select string_agg(tipo_evento || situacao_rfb, ',') from "
+                       "orvix_fis.reinf_evento where situacao_rfb <> 'NE'"),
+              "R1000P");
+    sim.control("POST", "delay", "0");
+    recuperar(db, sim);
+    conferirRecuperacao(db, sim);
+}
+
 // Another company's certificate is refused before anything is signed, naming both CNPJs; the
 // month goes on once the right certificate is set.
 TEST(Fiabilidade, AnotherCompanysCertificateIsRefusedBeforeSigning) {
