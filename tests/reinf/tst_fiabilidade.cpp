@@ -64,13 +64,15 @@ void recuperar(EngineDatabase& db, const Simulator& sim) {
     TFluxoApuracao fluxo(ApuracaoEmpresa1);
     for (int i = 0; i < 6 && situacaoApuracao(db) != "EV"; ++i) {
         try {
+            sim.control("POST", "process");
+            fluxo.consultar();
             if (db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1 "
                          "and situacao_rfb = 'NE'") != "0")
                 fluxo.enviar();
-            sim.control("POST", "process");
-            fluxo.consultar();
         } catch (const ErroFluxo& e) {
-            ADD_FAILURE() << "recovery run failed: " << e.what();
+            // Events waiting for the R-1000 go once a consultation completed it.
+            if (e.tipo() != ErroFluxo::Tipo::Aguardando)
+                ADD_FAILURE() << "recovery run failed: " << e.what();
         }
     }
 }
