@@ -450,7 +450,7 @@ void SimServer::Impl::control(const httplib::Request& req, httplib::Response& re
         m_processor.reset();
         m_faults.clear();
         res.set_content("{\"reset\":true}\n", "application/json");
-    } else if (action == "faults" && req.method == "POST") {
+    } else if (action == "faults" && req.method == "POST" && !req.body.empty()) {
         auto fault = Fault::parse(req.body);
         if (!fault) {
             res.status = 400;
@@ -459,7 +459,7 @@ void SimServer::Impl::control(const httplib::Request& req, httplib::Response& re
         }
         m_faults.add(*fault);
         res.set_content("{\"fault\":\"" + fault->toString() + "\"}\n", "application/json");
-    } else if (action == "faults" && req.method == "DELETE") {
+    } else if (action == "faults" && (req.method == "DELETE" || req.body.empty())) {
         m_faults.clear();
         res.set_content("{\"faults\":[]}\n", "application/json");
     } else if (action == "delay" && req.method == "POST") {

@@ -60,7 +60,7 @@ std::string situacaoApuracao(EngineDatabase& db) {
 
 // Sends and consults until the month is "EV" (or the attempts run out), faults cleared.
 void recuperar(EngineDatabase& db, const Simulator& sim) {
-    sim.control("DELETE", "faults");
+    sim.control("POST", "faults"); // an empty body clears them
     TFluxoApuracao fluxo(ApuracaoEmpresa1);
     for (int i = 0; i < 6 && situacaoApuracao(db) != "EV"; ++i) {
         try {
