@@ -38,7 +38,7 @@ void Client::configure(ClientConfig config) {
         config.timeoutMs != old.timeoutMs || config.attempts != old.attempts ||
         config.retryIntervalMs != old.retryIntervalMs || config.proxy.host != old.proxy.host ||
         config.proxy.port != old.proxy.port || config.proxy.user != old.proxy.user ||
-        config.proxy.password != old.proxy.password)
+        config.proxy.password != old.proxy.password || config.maxAnswerBytes != old.maxAnswerBytes)
         m_transport.reset();
     m_config = std::move(config);
 }
@@ -63,9 +63,10 @@ const XmlSigner& Client::signer() {
 
 Transport& Client::transport() {
     if (!m_transport)
-        m_transport = std::make_unique<Transport>(TransportSettings{
-            m_config.pfxPath, m_config.pfxPassword, m_config.caBundle, m_config.layout,
-            m_config.timeoutMs, m_config.attempts, m_config.retryIntervalMs, m_config.proxy});
+        m_transport = std::make_unique<Transport>(
+            TransportSettings{m_config.pfxPath, m_config.pfxPassword, m_config.caBundle,
+                              m_config.layout, m_config.timeoutMs, m_config.attempts,
+                              m_config.retryIntervalMs, m_config.proxy, m_config.maxAnswerBytes});
     return *m_transport;
 }
 
@@ -77,6 +78,7 @@ std::vector<SignedEvent> Client::generate() {
     if (m_validator)
         m_validator->setAlertFormat(m_config.alertFormat);
     const XmlSigner& eventSigner = signer();
+    checkSigner(eventSigner);
     const auto now = orvix::DateTime::now();
     std::vector<SignedEvent> out;
     out.reserve(m_events.size());
@@ -137,7 +139,33 @@ void Client::checkContributor() const {
     }
 }
 
+// A certificate of another company signs only as a proxy the settings name.
+void Client::checkSigner(const XmlSigner& eventSigner) const {
+    const std::string signerCnpj = eventSigner.certificate().cnpj();
+    if (signerCnpj.empty() || m_config.contributorType != 1)
+        return; // not an e-CNPJ: nothing to compare
+    const std::string contributor = m_config.contributorNumber;
+    if (signerCnpj.substr(0, 8) == contributor.substr(0, 8))
+        return;
+    for (const std::string& proxy : m_config.authorisedSigners)
+        if (proxy == signerCnpj)
+            return;
+    throw CertificateError("O certificado digital é do CNPJ " + signerCnpj +
+                           ", que não pertence ao contribuinte " + contributor +
+                           " nem está configurado como procurador autorizado (procurador_cnpj).");
+}
+
 Exchange Client::send() {
+    return post(prepareBatch());
+}
+
+Exchange Client::post(Exchange prepared) {
+    const bool layout2 = m_config.layout == Layout::V2_01_02;
+    return exchange(std::move(prepared), layout2 ? "application/xml" : "text/xml; charset=utf-8",
+                    layout2 ? std::string() : std::string(Layout1BatchAction));
+}
+
+Exchange Client::prepareBatch() {
     Exchange request;
     request.url = receptionUrl();
     if (m_config.layout == Layout::V2_01_02) {
@@ -145,11 +173,11 @@ Exchange Client::send() {
         request.events = generate();
         request.requestXml =
             asyncBatchXml(m_config.contributorType, batchContributorNumber(), request.events);
-        return exchange(std::move(request), "application/xml", {});
+        return request;
     }
     request.events = generate();
     request.requestXml = layout1BatchSoap(request.events);
-    return exchange(std::move(request), "text/xml; charset=utf-8", Layout1BatchAction);
+    return request;
 }
 
 Exchange Client::consult(const std::string& protocol) {

@@ -32,6 +32,9 @@ struct ClientConfig {
     int attempts = 2;
     long retryIntervalMs = 2000;
     ProxySettings proxy;
+    std::size_t maxAnswerBytes = DefaultMaxAnswerBytes;
+    // CNPJs whose certificates may sign for any contributor (authorised proxies).
+    std::vector<std::string> authorisedSigners;
 };
 
 // What one exchange sent and got back. The raw answer is always kept; `answer` is empty when
@@ -68,6 +71,10 @@ public:
     // Generates the events and sends them as one batch (asynchronous envelope for 2.x, SOAP
     // for 1.x). Generation and transport errors raise; an unreadable answer does not.
     Exchange send();
+    // The two halves of send: the signed batch, ready to post, and its posting. A batch
+    // prepared once may be posted again as it stands (same bytes, same event Ids).
+    Exchange prepareBatch();
+    Exchange post(Exchange prepared);
     // Layout 2.x: the batch consultation by protocol. Layout 1.x: the R-2099 closing result.
     Exchange consult(const std::string& protocol);
 
@@ -79,6 +86,7 @@ public:
 private:
     const XmlSigner& signer();
     void checkContributor() const;
+    void checkSigner(const XmlSigner& signer) const;
     Transport& transport();
     Exchange exchange(Exchange request, const std::string& contentType,
                       const std::string& soapAction);

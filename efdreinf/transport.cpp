@@ -17,9 +17,22 @@ void initializeCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BoundedBody {
+    std::string* body;
+    std::size_t limit;
+    bool exceeded = false;
+};
+
+// Returning less than was offered makes libcurl stop reading: memory stays bounded.
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto* bounded = static_cast<BoundedBody*>(target);
+    const std::size_t bytes = size * count;
+    if (bounded->body->size() + bytes > bounded->limit) {
+        bounded->exceeded = true;
+        return 0;
+    }
+    bounded->body->append(data, bytes);
+    return bytes;
 }
 
 struct HeaderList {
@@ -106,9 +119,14 @@ HttpResponse Transport::perform(const std::string& url, const std::string* body,
         headers.add("Expect:");
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+        BoundedBody bounded{&response.body, s.maxAnswerBytes};
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bounded);
 
         const CURLcode code = curl_easy_perform(curl);
+        if (bounded.exceeded)
+            throw TransportError("A resposta da Receita (" + url + ") excede o limite de " +
+                                 std::to_string(s.maxAnswerBytes) +
+                                 " bytes (limite_resposta_bytes) e não foi lida.");
         if (code == CURLE_OK) {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
             char* type = nullptr;

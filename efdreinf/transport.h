@@ -2,6 +2,7 @@
 
 #include "layout.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ struct ProxySettings {
     std::string user, password;
 };
 
+// Answers above this are refused while they are read: no answer of the Receita comes near it.
+inline constexpr std::size_t DefaultMaxAnswerBytes = 4 * 1024 * 1024;
+
 struct TransportSettings {
     std::string pfxPath, pfxPassword; // client certificate for mutual TLS
     std::string caBundle;             // trusted CAs (PEM); empty: the system's store
@@ -21,6 +25,7 @@ struct TransportSettings {
     int attempts = 2;
     long retryIntervalMs = 2000;
     ProxySettings proxy;
+    std::size_t maxAnswerBytes = DefaultMaxAnswerBytes;
 };
 
 struct HttpResponse {
@@ -31,7 +36,8 @@ struct HttpResponse {
 
 // HTTPS with the client certificate of the PFX and the server always verified. One
 // connection is kept across requests. Failures to reach the server are retried; HTTP
-// statuses are answers, never retried. Not thread-safe.
+// statuses are answers, never retried; a retried post sends the same bytes. An answer larger
+// than maxAnswerBytes is refused while it is read (never retried). Not thread-safe.
 class Transport {
 public:
     explicit Transport(TransportSettings settings);

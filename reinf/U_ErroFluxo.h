@@ -19,6 +19,7 @@ public:
         Transporte, // the Receita could not be reached or answered garbage
         Recusa,     // the Receita refused (reopening, exclusion)
         Cancelado,  // the user stopped the operation
+        Aguardando, // events wait for the contributor's R-1000, still in processing
     };
     ErroFluxo(Tipo tipo, const std::string& mensagem)
         : std::runtime_error(mensagem), m_tipo(tipo) {}

@@ -10,6 +10,8 @@
 #include "error.h"
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 using orvix::data::Query;
@@ -83,6 +85,97 @@ void executar(const std::function<void()>& operacao) {
     } catch (const std::exception& e) {
         throw ErroFluxo(ErroFluxo::classificar(std::current_exception()), e.what());
     }
+}
+
+// One workstation per assessment. The hold is a session advisory lock, which PostgreSQL
+// releases however the holder's session ends (even a killed process); the row only names the
+// holder for the others. Nested operations of this process share the hold.
+class TravaApuracao {
+public:
+    explicit TravaApuracao(IdReinf idApuracao) : m_idApuracao(idApuracao) {
+        std::lock_guard protecao(mutexNiveis());
+        int& nivel = niveis()[idApuracao];
+        if (nivel++ > 0)
+            return;
+        try {
+            auto q = TGenericReinf::getInstance().getDataSet(
+                "select pg_try_advisory_lock(" + std::string(ClasseTrava) +
+                ", cast(:id_reinf_apuracao as integer)) obtida");
+            q->bind("id_reinf_apuracao", idApuracao);
+            q->open();
+            if (!q->field("obtida").asBoolean())
+                throw ErroFluxo(Tipo::Situacao, mensagemEmUso(idApuracao));
+            executarSql(
+                "insert into orvix_fis.reinf_apuracao_uso (id_reinf_apuracao, usuario, desde, "
+                "pid)\n"
+                "select id_reinf_apuracao, current_user, localtimestamp, pg_backend_pid()\n"
+                "  from orvix_fis.reinf_apuracao where id_reinf_apuracao = :id_reinf_apuracao\n"
+                "on conflict (id_reinf_apuracao) do update set usuario = excluded.usuario,\n"
+                "       desde = excluded.desde, pid = excluded.pid",
+                idApuracao);
+        } catch (...) {
+            --nivel;
+            throw;
+        }
+    }
+
+    ~TravaApuracao() {
+        std::lock_guard protecao(mutexNiveis());
+        if (--niveis()[m_idApuracao] > 0)
+            return;
+        try {
+            executarSql("delete from orvix_fis.reinf_apuracao_uso\n"
+                        " where id_reinf_apuracao = :id_reinf_apuracao and pid = pg_backend_pid()",
+                        m_idApuracao);
+        } catch (const std::exception&) {
+        }
+        try {
+            auto q = TGenericReinf::getInstance().getDataSet(
+                "select pg_advisory_unlock(" + std::string(ClasseTrava) +
+                ", cast(:id_reinf_apuracao as integer)) liberada");
+            q->bind("id_reinf_apuracao", m_idApuracao);
+            q->open();
+        } catch (const std::exception&) {
+            // A lost session took the lock with it.
+        }
+    }
+
+    TravaApuracao(const TravaApuracao&) = delete;
+    TravaApuracao& operator=(const TravaApuracao&) = delete;
+
+private:
+    // First key of the advisory locks of this module's assessments.
+    static constexpr const char* ClasseTrava = "7305";
+
+    static std::mutex& mutexNiveis() {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    static std::map<IdReinf, int>& niveis() {
+        static std::map<IdReinf, int> porApuracao;
+        return porApuracao;
+    }
+
+    static std::string mensagemEmUso(IdReinf idApuracao) {
+        auto q = consulta("select usuario, to_char(desde, 'hh24:mi') desde\n"
+                          "  from orvix_fis.reinf_apuracao_uso\n"
+                          " where id_reinf_apuracao = :id_reinf_apuracao",
+                          idApuracao);
+        if (q->eof())
+            return "Apuração em uso por outra estação.";
+        return "Apuração em uso por " + q->field("usuario").asString() + " desde " +
+               q->field("desde").asString();
+    }
+
+    IdReinf m_idApuracao;
+};
+
+void executarComTrava(IdReinf idApuracao, const std::function<void()>& operacao) {
+    executar([&] {
+        TravaApuracao trava(idApuracao);
+        operacao();
+    });
 }
 
 std::string tipoComHifen(EnumTipoEvento tipo) {
@@ -352,7 +445,7 @@ std::string exigirSituacao(const TFluxoApuracao& fluxo,
 } // namespace
 
 void TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         TReinfApuracao coordenador(m_idApuracao);
         const std::vector<EnumTipoEvento> todos{teR2010, teR2055, teR4010, teR4020};
@@ -386,7 +479,7 @@ void TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
 }
 
 void TFluxoApuracao::fechar() {
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                     "Gerando R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099 e R-4099...");
@@ -406,7 +499,7 @@ void TFluxoApuracao::fechar() {
 }
 
 void TFluxoApuracao::enviar() {
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::EmProcessamento});
         exigirSemTransacao();
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio, "Enviando os eventos...");
@@ -429,7 +522,7 @@ void TFluxoApuracao::enviar() {
 }
 
 void TFluxoApuracao::consultar() {
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         situacao();
         exigirSemTransacao();
         struct EmProcessamento {
@@ -472,8 +565,17 @@ void TFluxoApuracao::consultar() {
 }
 
 void TFluxoApuracao::reabrir() {
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::Enviado});
+        // A reopened month is assessed again: no row the Receita may hold can be replaced.
+        if (consulta("select count(*) n from orvix_fis.reinf_evento\n"
+                     " where id_reinf_apuracao = :id_reinf_apuracao and possivelmente_recebido",
+                     m_idApuracao)
+                ->field("n")
+                .asInteger() > 0)
+            throw ErroFluxo(Tipo::Situacao,
+                            "Há eventos que a Receita pode ter recebido sem que a resposta "
+                            "chegasse: envie a apuração novamente antes de reabri-la.");
         TGenericReinf& registro = TGenericReinf::getInstance();
         std::vector<SerieFechamento> fechadas;
         for (SerieFechamento serie : {SerieFechamento::R2000, SerieFechamento::R4000})
@@ -522,7 +624,7 @@ void TFluxoApuracao::reabrir() {
 }
 
 void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         if (!exclusivel(tipo))
             throw ErroFluxo(Tipo::Situacao,
@@ -551,7 +653,8 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
                 if (e.situacao == SituacaoRfb::NaoEnviado) {
                     auto q = TGenericReinf::getInstance().getDataSet(
                         "delete from orvix_fis.reinf_evento\n"
-                        " where id_reinf_evento = :id_reinf_evento and situacao_rfb = 'NE'");
+                        " where id_reinf_evento = :id_reinf_evento and situacao_rfb = 'NE'\n"
+                        "   and not possivelmente_recebido");
                     q->bind("id_reinf_evento", e.id);
                     q->execSql();
                 } else if (e.exclusao == 0) {
@@ -585,12 +688,12 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
 }
 
 void TFluxoApuracao::excluirApuracao() {
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         situacao();
         auto q = consulta("select count(*) n from orvix_fis.reinf_evento\n"
                           " where id_reinf_apuracao = :id_reinf_apuracao\n"
                           "   and (situacao_rfb in ('P', 'A') or numero_protocolo is not null\n"
-                          "        or xml_envio is not null)",
+                          "        or xml_envio is not null or possivelmente_recebido)",
                           m_idApuracao);
         if (q->field("n").asInteger() > 0)
             throw ErroFluxo(Tipo::Situacao, "A apuração " + std::to_string(m_idApuracao) +
@@ -606,7 +709,7 @@ void TFluxoApuracao::excluirApuracao() {
 
 std::vector<ProblemaEvento> TFluxoApuracao::verificar() {
     std::vector<ProblemaEvento> problemas;
-    executar([&] {
+    executarComTrava(m_idApuracao, [&] {
         situacao();
         Acompanhamento acompanhamento(m_observador, 0);
         TTransmissor::Sessao sessao(&acompanhamento);

@@ -28,7 +28,46 @@ Value textoOuNulo(const std::string& texto) {
     return texto.empty() ? Value(Null{}) : Value(texto);
 }
 
+void executarNaTransacao(const std::function<void()>& trabalho);
+
 } // namespace
+
+std::string TextoArmazenavel(std::string_view bytes) {
+    constexpr std::string_view Substituto = "\xEF\xBF\xBD";
+    std::string texto;
+    texto.reserve(bytes.size());
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    auto continuacao = [&](size_t i) { return i < bytes.size() && (byte(i) & 0xC0) == 0x80; };
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char c = byte(i);
+        size_t tamanho = 0;
+        if (c >= 0x01 && c < 0x80)
+            tamanho = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            tamanho = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            tamanho = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            tamanho = 4;
+        bool valido = tamanho > 0;
+        for (size_t k = 1; valido && k < tamanho; ++k)
+            valido = continuacao(i + k);
+        if (valido && tamanho >= 3) {
+            // No overlong forms, no surrogates, nothing above U+10FFFF.
+            const unsigned char c1 = byte(i + 1);
+            valido = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 > 0x9F) &&
+                     !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 > 0x8F);
+        }
+        if (valido) {
+            texto.append(bytes.substr(i, tamanho));
+            i += tamanho;
+        } else {
+            texto.append(Substituto);
+            ++i;
+        }
+    }
+    return texto;
+}
 
 // ---- TGenericReinf -------------------------------------------------------------------------
 
@@ -85,35 +124,96 @@ IdReinf TGenericReinf::eventoAutorizadoNaReceita(IdReinf idApuracaoReinf,
 void TGenericReinf::excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento) {
     auto q = getDataSet("delete from orvix_fis.reinf_evento\n"
                         " where tipo_evento = :tipo_evento\n"
-                        "   and situacao_rfb = 'NE'\n"
+                        "   and situacao_rfb = 'NE' and not possivelmente_recebido\n"
                         "   and id_reinf_apuracao = :id_reinf_apuracao");
     q->bind("tipo_evento", tipoEventoStr(tipoEvento)).bind("id_reinf_apuracao", idApuracaoReinf);
     q->execSql();
 }
 
 void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& r) {
+    const bool decidido = r.decidido || r.situacao == SituacaoRfb::Autorizado ||
+                          r.situacao == SituacaoRfb::EmProcessamento;
     std::string sql = "update orvix_fis.reinf_evento set\n"
                       "  numero_protocolo = coalesce(:numero_protocolo, numero_protocolo)\n"
                       " ,numero_recibo    = coalesce(:numero_recibo, numero_recibo)\n"
                       " ,data_transmissao = :data_transmissao\n"
                       " ,situacao_rfb     = :situacao_rfb\n"
                       " ,mensagem         = :mensagem\n";
+    if (decidido)
+        sql += " ,possivelmente_recebido = false\n";
     if (!r.xmlEnvio.empty())
         sql += " ,xml_envio        = :xml_envio\n";
     if (!r.xmlRetorno.empty())
         sql += " ,xml_retorno      = :xml_retorno\n";
     sql += "where id_reinf_evento = :id_reinf_evento";
+    if (!r.situacaoAnterior.empty())
+        sql += " and situacao_rfb = :situacao_anterior";
     auto q = getDataSet(sql);
     q->bind("id_reinf_evento", idEvento)
         .bind("numero_protocolo", textoOuNulo(r.protocolo))
         .bind("numero_recibo", textoOuNulo(r.recibo))
         .bind("data_transmissao", DataOuHoje(r.dhProcesso))
         .bind("situacao_rfb", r.situacao)
-        .bind("mensagem", r.mensagem);
+        .bind("mensagem", TextoArmazenavel(r.mensagem));
     if (!r.xmlEnvio.empty())
-        q->bind("xml_envio", r.xmlEnvio);
+        q->bind("xml_envio", TextoArmazenavel(r.xmlEnvio));
     if (!r.xmlRetorno.empty())
-        q->bind("xml_retorno", r.xmlRetorno);
+        q->bind("xml_retorno", TextoArmazenavel(r.xmlRetorno));
+    if (!r.situacaoAnterior.empty())
+        q->bind("situacao_anterior", r.situacaoAnterior);
+    if (q->execSql() == 0 && !r.situacaoAnterior.empty())
+        throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                        "O evento " + std::to_string(idEvento) +
+                            " foi alterado por outra estação durante a comunicação com a "
+                            "Receita; a resposta \"" +
+                            r.situacao + "\" não foi gravada. Consulte a apuração.");
+}
+
+IdReinf
+TGenericReinf::registrarLote(IdReinf idApuracao, const std::string& xmlLote,
+                             const std::vector<std::pair<IdReinf, std::string>>& idsPorEvento) {
+    IdReinf idLote = 0;
+    executarNaTransacao([&] {
+        auto lote = getDataSet("insert into orvix_fis.reinf_lote (id_reinf_apuracao, xml_lote)\n"
+                               "values (:id_reinf_apuracao, :xml_lote) returning id_reinf_lote");
+        lote->bind("id_reinf_apuracao", idApuracao).bind("xml_lote", xmlLote);
+        lote->open();
+        idLote = lote->field("id_reinf_lote").asInteger();
+        for (const auto& [idEvento, idXml] : idsPorEvento) {
+            auto q =
+                getDataSet("update orvix_fis.reinf_evento\n"
+                           "   set id_reinf_lote = :id_reinf_lote, id_evento_envio = :id_xml,\n"
+                           "       possivelmente_recebido = true\n"
+                           " where id_reinf_evento = :id_reinf_evento and situacao_rfb = 'NE'\n"
+                           "   and not possivelmente_recebido");
+            q->bind("id_reinf_lote", idLote)
+                .bind("id_xml", idXml)
+                .bind("id_reinf_evento", idEvento);
+            if (q->execSql() != 1)
+                throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                                "O evento " + std::to_string(idEvento) +
+                                    " não está mais pendente de envio (outra estação o enviou?).");
+        }
+    });
+    return idLote;
+}
+
+std::optional<LoteEnviado> TGenericReinf::loteNaoDecidido(IdReinf idEvento) const {
+    auto q = getDataSet("select l.id_reinf_lote, l.xml_lote\n"
+                        "  from orvix_fis.reinf_evento e\n"
+                        "  join orvix_fis.reinf_lote l on l.id_reinf_lote = e.id_reinf_lote\n"
+                        " where e.id_reinf_evento = :id_reinf_evento and e.possivelmente_recebido");
+    q->bind("id_reinf_evento", idEvento);
+    q->open();
+    if (q->eof())
+        return std::nullopt;
+    return LoteEnviado{q->field("id_reinf_lote").asInteger(), q->field("xml_lote").asString()};
+}
+
+void TGenericReinf::registrarProtocoloDoLote(IdReinf idLote, const std::string& protocolo) {
+    auto q = getDataSet("update orvix_fis.reinf_lote set numero_protocolo = :protocolo\n"
+                        " where id_reinf_lote = :id_reinf_lote");
+    q->bind("protocolo", protocolo).bind("id_reinf_lote", idLote);
     q->execSql();
 }
 
@@ -496,6 +596,22 @@ std::string configuracaoTexto(const std::map<std::string, std::string>& valores,
     return it == valores.end() ? std::string() : it->second;
 }
 
+// "11.222.333/0001-81, 44555666000177" -> the digits of each CNPJ.
+std::vector<std::string> listaDeCnpjs(const std::string& texto) {
+    std::vector<std::string> cnpjs(1);
+    for (char c : texto) {
+        if (c == ',' || c == ';' || c == ' ') {
+            if (!cnpjs.back().empty())
+                cnpjs.emplace_back();
+        } else if (c >= '0' && c <= '9') {
+            cnpjs.back() += c;
+        }
+    }
+    if (cnpjs.back().empty())
+        cnpjs.pop_back();
+    return cnpjs;
+}
+
 } // namespace
 
 TTransmissor& TTransmissor::getInstance() {
@@ -555,6 +671,10 @@ void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
     c.intervaloTentativasMs = configuracaoNumerica(valores, "intervalo_tentativas_ms", 2000);
     c.esperaConsultaMs = configuracaoNumerica(valores, "espera_consulta_ms", 2000);
     c.esperaFechamentoMs = configuracaoNumerica(valores, "espera_fechamento_ms", 3000);
+    c.limiteRespostaBytes = static_cast<std::size_t>(std::max<long>(
+        1024, configuracaoNumerica(valores, "limite_resposta_bytes",
+                                   static_cast<long>(efdreinf::DefaultMaxAnswerBytes))));
+    c.procuradores = listaDeCnpjs(configuracaoTexto(valores, "procurador_cnpj"));
 
     efdreinf::ClientConfig componente;
     componente.pfxPath = c.caminhoCertificado;
@@ -571,6 +691,8 @@ void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
     componente.timeoutMs = c.timeoutMs;
     componente.attempts = c.tentativas;
     componente.retryIntervalMs = c.intervaloTentativasMs;
+    componente.maxAnswerBytes = c.limiteRespostaBytes;
+    componente.authorisedSigners = c.procuradores;
     m_componente->configure(std::move(componente));
     m_config = std::move(c);
 }
@@ -623,20 +745,65 @@ int TTransmissor::enviarEvento(IdReinf idEvento) {
     // A cancel request stops before the next event leaves, never in the middle of one.
     if (m_acompanhamento && m_acompanhamento->cancelado())
         throw ErroFluxo(ErroFluxo::Tipo::Cancelado, ErroFluxo::MensagemCancelado);
+    exigirContribuinteAceito(idEvento);
     const int resultado = enviarEConsultar(idEvento);
     if (m_acompanhamento)
         m_acompanhamento->eventoConcluido(idEvento);
     return resultado;
 }
 
+// The row's batch goes out: the one already committed when an earlier post got no deciding
+// answer (same bytes, same Ids: the Receita answers with the original receipts), else a new
+// signed batch, committed with its event Ids before it leaves.
+efdreinf::Exchange TTransmissor::postarLote(IdReinf idEvento, IdReinf& idLote) {
+    TGenericReinf& registro = TGenericReinf::getInstance();
+    efdreinf::Exchange lote;
+    if (auto pendente = registro.loteNaoDecidido(idEvento)) {
+        idLote = pendente->idLote;
+        lote.url = m_componente->receptionUrl();
+        lote.requestXml = std::move(pendente->xml);
+    } else {
+        lote = m_componente->prepareBatch();
+        std::vector<std::pair<IdReinf, std::string>> ids;
+        for (const efdreinf::SignedEvent& evento : lote.events)
+            ids.emplace_back(idEvento, evento.id);
+        idLote = registro.registrarLote(m_config.idApuracao, lote.requestXml, ids);
+    }
+    return m_componente->post(std::move(lote));
+}
+
+// Every other event of the month needs the contributor's R-1000 accepted: while the month's
+// R-1000 is in processing they would only be refused.
+void TTransmissor::exigirContribuinteAceito(IdReinf idEvento) const {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select 1 from orvix_fis.reinf_evento e\n"
+        "  join orvix_fis.reinf_evento c on c.id_reinf_apuracao = e.id_reinf_apuracao\n"
+        " where e.id_reinf_evento = :id_reinf_evento and e.tipo_evento <> 'R1000'\n"
+        "   and c.tipo_evento = 'R1000' and c.situacao_rfb = 'P'");
+    q->bind("id_reinf_evento", idEvento);
+    q->open();
+    if (!q->eof())
+        throw ErroFluxo(ErroFluxo::Tipo::Aguardando,
+                        descricaoRegistro(idEvento) +
+                            "aguarda o aceite do R-1000 do contribuinte, ainda em processamento "
+                            "na Receita: consulte a apuração e envie novamente.");
+}
+
 int TTransmissor::enviarEConsultar(IdReinf idEvento) {
     efdreinf::Exchange troca;
+    IdReinf idLote = 0;
     try {
-        troca = m_componente->send();
+        troca = postarLote(idEvento, idLote);
+    } catch (const ErroFluxo&) {
+        throw;
     } catch (const std::exception& e) {
-        // Nothing reached the Receita: the row keeps its state, the user learns which one.
+        // The row keeps its state; a batch that left may have been received and goes again
+        // as it stands.
         throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
-                        descricaoRegistro(idEvento) + e.what());
+                        descricaoRegistro(idEvento) + e.what() +
+                            (idLote ? " O lote pode ter sido recebido: o próximo envio o "
+                                      "reenvia idêntico."
+                                    : ""));
     }
     const long http = troca.response.status;
     if (layout2() && http == 422 && troca.answer && troca.answer->statusCode == "7")
@@ -644,7 +811,8 @@ int TTransmissor::enviarEConsultar(IdReinf idEvento) {
     if (http < 200 || http >= 300)
         throw ErroFluxo(ErroFluxo::Tipo::Transporte,
                         descricaoRegistro(idEvento) + "a Receita não recebeu o lote (HTTP " +
-                            std::to_string(http) + "). " + troca.response.body.substr(0, 500));
+                            std::to_string(http) + "). " +
+                            TextoArmazenavel(troca.response.body.substr(0, 500)));
 
     const DateTime data = DataAtualServidor();
     const std::string ret = troca.response.body;
@@ -655,13 +823,17 @@ int TTransmissor::enviarEConsultar(IdReinf idEvento) {
 
     if (ret.empty())
         return CodigoRetorno::SemResposta;
+    if (!protocolo.empty())
+        TGenericReinf::getInstance().registrarProtocoloDoLote(idLote, protocolo);
     RegistroRetorno registro;
     registro.protocolo = protocolo;
     registro.mensagem = ret;
     registro.dhProcesso = data;
     registro.xmlEnvio = troca.requestXml;
     registro.xmlRetorno = ret;
-    // A row in processing must carry the protocol that lets a consultation complete it.
+    registro.situacaoAnterior = SituacaoRfb::NaoEnviado;
+    // A row in processing must carry the protocol that lets a consultation complete it; an
+    // answer without one decides nothing.
     registro.situacao =
         layout2() && !protocolo.empty() ? SituacaoRfb::EmProcessamento : SituacaoRfb::NaoEnviado;
     m_ultimoProtocolo = protocolo;
@@ -675,7 +847,8 @@ int TTransmissor::enviarEConsultar(IdReinf idEvento) {
     int resultado = CodigoRetorno::SemResposta;
     // A cancel during the pause leaves the row in processing with its protocol: a later
     // consultation completes it.
-    if (layout2() && !protocolo.empty() && esperar(m_config.esperaConsultaMs)) {
+    if (!falhaAoRegistrar && layout2() && !protocolo.empty() &&
+        esperar(m_config.esperaConsultaMs)) {
         try {
             const int consulta = consultar(idEvento, protocolo);
             if (consulta >= 0)
@@ -698,6 +871,8 @@ int TTransmissor::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Ex
     registro.xmlEnvio = troca.requestXml;
     registro.xmlRetorno = troca.response.body;
     registro.situacao = SituacaoRfb::NaoEnviado;
+    registro.situacaoAnterior = SituacaoRfb::NaoEnviado;
+    registro.decidido = true; // the batch was not received
     m_ultimoProtocolo.clear();
     m_ultimaDataProcessamento = DataOuHoje(registro.dhProcesso);
     registrar(idEvento, registro);
@@ -714,6 +889,7 @@ int TTransmissor::registrarEventosDoLote(IdReinf idEvento, const efdreinf::Excha
         registro.xmlEnvio = troca.requestXml;
         registro.xmlRetorno = troca.response.body;
         registro.situacao = SituacaoRfb::NaoEnviado;
+        registro.decidido = true;
         if (total->tpEv.find("2099") != std::string::npos) {
             registro.protocolo = total->nrProtEntr;
             if (total->cdRetorno == "2")
@@ -737,6 +913,7 @@ int TTransmissor::registrarEventosDoLote(IdReinf idEvento, const efdreinf::Excha
 }
 
 int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo) {
+    const std::string situacaoNoInicio = TGenericReinf::getInstance().situacaoEvento(idEvento);
     efdreinf::Exchange troca;
     try {
         troca = m_componente->consult(numeroProtocolo);
@@ -745,9 +922,14 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
     }
     if (troca.response.status != 200 || !troca.answer)
         return CodigoRetorno::SemResposta;
-    const LeituraConsulta leitura = lerConsulta(*troca.answer, numeroProtocolo, layout2());
-    if (leitura.registrar)
+    LeituraConsulta leitura = lerConsulta(*troca.answer, numeroProtocolo, layout2());
+    if (leitura.registrar) {
+        // A consultation's verdict decides the row; it is recorded over the state the row had
+        // when the consultation began.
+        leitura.registro.decidido = true;
+        leitura.registro.situacaoAnterior = situacaoNoInicio;
         registrar(idEvento, leitura.registro);
+    }
     return leitura.codigo;
 }
 

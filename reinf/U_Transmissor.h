@@ -12,8 +12,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace efdreinf {
 class Client;
@@ -22,6 +25,10 @@ struct Exchange;
 } // namespace efdreinf
 
 using IdReinf = std::int64_t;
+
+// Any bytes as text the database stores: valid UTF-8 stays as it is, every byte that is not
+// part of a valid sequence (and NUL) becomes U+FFFD.
+std::string TextoArmazenavel(std::string_view bytes);
 
 // What one answer of the Receita leaves on an event row.
 struct RegistroRetorno {
@@ -32,6 +39,17 @@ struct RegistroRetorno {
     std::string xmlRetorno;     // empty keeps the stored one
     std::string situacao;
     std::string recibo; // receipt of an accepted event; empty keeps the stored one
+    // The answer decides the row (accepted, processing under a protocol, or refused): it may
+    // be signed anew. An answer that decides nothing leaves a possibly received row as it is.
+    bool decidido = false;
+    // The state the row must still have for the answer to be recorded; empty: any.
+    std::string situacaoAnterior;
+};
+
+// A batch committed before it left, so that it can be posted again byte for byte.
+struct LoteEnviado {
+    IdReinf idLote = 0;
+    std::string xml;
 };
 
 // The one place that reads and writes reinf_evento rows for the engine. Stateless.
@@ -48,7 +66,17 @@ public:
     // Id of an accepted row of the type that no other row references, or 0.
     IdReinf eventoAutorizadoNaReceita(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento) const;
     void excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento);
+    // Records an answer on the row. ErroFluxo Situacao when the row no longer has the state the
+    // answer expects (another workstation recorded it meanwhile). Text that is not valid UTF-8
+    // is stored with each invalid byte replaced by U+FFFD.
     void atualizarEvento(IdReinf idEvento, const RegistroRetorno& retorno);
+    // Commits a signed batch before it is posted: the batch bytes, and on every row its event
+    // Id, the batch and the mark "possibly received". Rows must be unsent and unmarked.
+    IdReinf registrarLote(IdReinf idApuracao, const std::string& xmlLote,
+                          const std::vector<std::pair<IdReinf, std::string>>& idsPorEvento);
+    // The batch a possibly received row must be posted again with, if it has one.
+    std::optional<LoteEnviado> loteNaoDecidido(IdReinf idEvento) const;
+    void registrarProtocoloDoLote(IdReinf idLote, const std::string& protocolo);
     // Stored state of a row ("" when there is none).
     std::string situacaoEvento(IdReinf idEvento) const;
 
@@ -113,6 +141,8 @@ struct ConfiguracaoTransmissor {
     long intervaloTentativasMs = 2000;
     long esperaConsultaMs = 2000;
     long esperaFechamentoMs = 3000;
+    std::size_t limiteRespostaBytes = 4 * 1024 * 1024;
+    std::vector<std::string> procuradores; // CNPJs authorised to sign for any contributor
 };
 
 // The engine's only gateway to the Receita: signs and sends the event a builder filled,
@@ -175,6 +205,8 @@ private:
     TTransmissor();
     void registrar(IdReinf idEvento, const RegistroRetorno& retorno);
     int enviarEConsultar(IdReinf idEvento);
+    void exigirContribuinteAceito(IdReinf idEvento) const;
+    efdreinf::Exchange postarLote(IdReinf idEvento, IdReinf& idLote);
     int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca);
     int registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca);
 

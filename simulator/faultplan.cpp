@@ -10,14 +10,40 @@ namespace {
 
 const std::map<std::string, FaultKind>& kindNames() {
     static const std::map<std::string, FaultKind> names = {
-        {"delay", FaultKind::Delay},     {"http500", FaultKind::Http500},
-        {"http422", FaultKind::Http422}, {"truncated", FaultKind::Truncated},
-        {"notxml", FaultKind::NotXml},   {"reset", FaultKind::Reset},
-        {"stuck", FaultKind::Stuck}};
+        {"delay", FaultKind::Delay},
+        {"http500", FaultKind::Http500},
+        {"http422", FaultKind::Http422},
+        {"truncated", FaultKind::Truncated},
+        {"notxml", FaultKind::NotXml},
+        {"reset", FaultKind::Reset},
+        {"stuck", FaultKind::Stuck},
+        {"huge", FaultKind::Huge},
+        {"storedtimeout", FaultKind::StoredTimeout},
+        {"storedreset", FaultKind::StoredReset},
+        {"storedgarbage", FaultKind::StoredGarbage},
+        {"storedhttp500", FaultKind::StoredHttp500}};
     return names;
 }
 
+bool takesMilliseconds(FaultKind kind) {
+    return kind == FaultKind::Delay || kind == FaultKind::StoredTimeout || kind == FaultKind::Huge;
+}
+
 } // namespace
+
+FaultStage stageOf(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::Stuck:
+        return FaultStage::Batch;
+    case FaultKind::StoredTimeout:
+    case FaultKind::StoredReset:
+    case FaultKind::StoredGarbage:
+    case FaultKind::StoredHttp500:
+        return FaultStage::Stored;
+    default:
+        return FaultStage::Request;
+    }
+}
 
 std::optional<Fault> Fault::parse(const std::string& description) {
     static const std::regex pattern(
@@ -31,7 +57,7 @@ std::optional<Fault> Fault::parse(const std::string& description) {
     Fault fault;
     fault.kind = kind->second;
     fault.delayMs = match[2].matched ? std::stoi(match[2].str()) : 0;
-    if (fault.kind == FaultKind::Delay && !match[2].matched)
+    if (takesMilliseconds(fault.kind) && !match[2].matched)
         return std::nullopt;
     if (match[3].matched)
         fault.scope = match[3].str();
@@ -45,7 +71,7 @@ std::string Fault::toString() const {
     for (const auto& [text, value] : kindNames())
         if (value == kind)
             name = text;
-    if (kind == FaultKind::Delay)
+    if (takesMilliseconds(kind))
         name += ":" + std::to_string(delayMs);
     name += "@" + scope;
     if (remaining >= 0)
@@ -63,10 +89,10 @@ void FaultPlan::clear() {
     m_faults.clear();
 }
 
-std::optional<Fault> FaultPlan::take(const std::string& scope, bool stuck) {
+std::optional<Fault> FaultPlan::take(const std::string& scope, FaultStage stage) {
     std::lock_guard lock(m_mutex);
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        if ((it->scope != "all" && it->scope != scope) || (it->kind == FaultKind::Stuck) != stuck)
+        if ((it->scope != "all" && it->scope != scope) || stageOf(it->kind) != stage)
             continue;
         Fault fault = *it;
         if (it->remaining > 0 && --it->remaining == 0)

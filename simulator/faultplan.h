@@ -7,7 +7,26 @@
 
 namespace receitasim {
 
-enum class FaultKind { Delay, Http500, Http422, Truncated, NotXml, Reset, Stuck };
+enum class FaultKind {
+    Delay,
+    Http500,
+    Http422,
+    Truncated,
+    NotXml,
+    Reset,
+    Stuck,
+    Huge, // an answer of MS kilobytes
+    // The batch is stored (and processed) first, then its answer is lost.
+    StoredTimeout,
+    StoredReset,
+    StoredGarbage,
+    StoredHttp500,
+};
+
+// When a fault acts: on the request before it is handled, on the batch it receives (stuck),
+// or after the batch was stored, on its answer.
+enum class FaultStage { Request, Batch, Stored };
+FaultStage stageOf(FaultKind kind);
 
 // One armed misbehaviour. Text form: KIND[:MILLISECONDS][@SCOPE][*COUNT], e.g.
 // "delay:5000@consulta*1", "http500", "stuck*1". Scope: recepcao, consulta, soap or all.
@@ -26,9 +45,8 @@ class FaultPlan {
 public:
     void add(const Fault& fault);
     void clear();
-    // The first armed fault for this scope, counting one use. Stuck faults act on batches,
-    // not on requests, and are taken separately.
-    std::optional<Fault> take(const std::string& scope, bool stuck = false);
+    // The first armed fault of the stage for this scope, counting one use.
+    std::optional<Fault> take(const std::string& scope, FaultStage stage = FaultStage::Request);
     std::vector<Fault> list() const;
 
 private:

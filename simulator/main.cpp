@@ -35,7 +35,8 @@ Options:
                        carry the same tpAmb
   --max-body BYTES     largest accepted request body (default 2097152)
   --fault FAULT         arm a fault, repeatable. FAULT = KIND[:MS][@SCOPE][*COUNT] with KIND
-                       delay:MS, http500, http422, truncated, notxml, reset, stuck;
+                       delay:MS, http500, http422, truncated, notxml, reset, stuck,
+                       huge:KB, storedtimeout:MS, storedreset, storedgarbage, storedhttp500;
                        SCOPE recepcao, consulta, soap or all (default); COUNT uses
                        (default: until cleared through the control interface)
   --help               this text

@@ -84,6 +84,8 @@ private:
     void processDueNow();
     httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res);
     bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res);
+    bool loseAnswer(const Fault& fault, const httplib::Request& req, httplib::Response& res);
+    static void dropConnection(const httplib::Request& req, httplib::Response& res);
     void receive(const httplib::Request& req, httplib::Response& res);
     void consult(const httplib::Request& req, httplib::Response& res);
     void control(const httplib::Request& req, httplib::Response& res);
@@ -273,18 +275,54 @@ bool SimServer::Impl::applyFault(const Fault& fault, const httplib::Request& req
         res.set_content(xml.substr(0, xml.size() / 2), XmlType);
         return true;
     }
-    case FaultKind::Reset: {
-        const int fd = SSL_get_fd(req.ssl);
-        linger hard{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        ::shutdown(fd, SHUT_RDWR);
-        res.status = 500;
+    case FaultKind::Reset:
+        dropConnection(req, res);
+        return true;
+    case FaultKind::Huge: {
+        const std::string padding = "<!-- " + std::string(1019, 'x') + " -->";
+        std::string body = "<?xml version=\"1.0\"?><retorno>";
+        body.reserve(static_cast<size_t>(fault.delayMs) * 1024 + 64);
+        for (int i = 0; i < fault.delayMs; ++i)
+            body += padding;
+        body += "</retorno>";
+        res.status = 200;
+        res.set_content(std::move(body), XmlType);
         return true;
     }
-    case FaultKind::Stuck:
-        return false; // marks the batch at reception
+    default:
+        return false; // the others act on the received batch
     }
-    return false;
+}
+
+void SimServer::Impl::dropConnection(const httplib::Request& req, httplib::Response& res) {
+    const int fd = SSL_get_fd(req.ssl);
+    linger hard{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    ::shutdown(fd, SHUT_RDWR);
+    res.status = 500;
+}
+
+// The batch is stored and will be processed; only its answer goes wrong.
+bool SimServer::Impl::loseAnswer(const Fault& fault, const httplib::Request& req,
+                                 httplib::Response& res) {
+    switch (fault.kind) {
+    case FaultKind::StoredTimeout:
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+        return false; // answers normally, to a client that may have given up
+    case FaultKind::StoredReset:
+        dropConnection(req, res);
+        return true;
+    case FaultKind::StoredGarbage:
+        res.status = 201;
+        res.set_content("<retornoLoteEventosAssincrono><status><cdResp", XmlType);
+        return true;
+    case FaultKind::StoredHttp500:
+        res.status = 500;
+        res.set_content("Erro interno na EFD-REINF.", "text/plain");
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SimServer::Impl::refuseBatch(httplib::Response& res, int http, int cdResposta,
@@ -335,11 +373,14 @@ void SimServer::Impl::receive(const httplib::Request& req, httplib::Response& re
                    : refuseBatch(res, 422, 7, transmitter, problems,
                                  "Lote nao recebido: possui ocorrencias.");
 
-    const bool stuck = m_faults.take("recepcao", true).has_value();
+    const bool stuck = m_faults.take("recepcao", FaultStage::Batch).has_value();
     const BatchMeta meta = m_store.receive(m_config.environment, BatchProcessor::now(), tpInsc,
                                            nrInsc, transmitter, stuck, req.body);
     if (!stuck)
         enqueue(meta.protocol, std::chrono::milliseconds(m_delayMs.load()));
+    if (auto fault = m_faults.take("recepcao", FaultStage::Stored);
+        fault && loseAnswer(*fault, req, res))
+        return;
     BatchAnswer answer;
     answer.tpInsc = tpInsc;
     answer.nrInsc = nrInsc;
@@ -409,7 +450,7 @@ void SimServer::Impl::control(const httplib::Request& req, httplib::Response& re
         m_processor.reset();
         m_faults.clear();
         res.set_content("{\"reset\":true}\n", "application/json");
-    } else if (action == "faults" && req.method == "POST") {
+    } else if (action == "faults" && req.method == "POST" && !req.body.empty()) {
         auto fault = Fault::parse(req.body);
         if (!fault) {
             res.status = 400;
@@ -418,7 +459,7 @@ void SimServer::Impl::control(const httplib::Request& req, httplib::Response& re
         }
         m_faults.add(*fault);
         res.set_content("{\"fault\":\"" + fault->toString() + "\"}\n", "application/json");
-    } else if (action == "faults" && req.method == "DELETE") {
+    } else if (action == "faults" && (req.method == "DELETE" || req.body.empty())) {
         m_faults.clear();
         res.set_content("{\"faults\":[]}\n", "application/json");
     } else if (action == "delay" && req.method == "POST") {

@@ -1,6 +1,7 @@
 // The client against a local mutual-TLS server: batch envelopes as sent on the wire, a kept
 // connection, refused client certificate, untrusted server, timeout and retry.
 #include "batch.h"
+#include "certificate.h"
 #include "client.h"
 #include "error.h"
 #include "samples.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace efdreinf;
 
@@ -311,7 +313,13 @@ TEST(Transport, RefusesAnUntrustedServer) {
 TEST(Transport, RetriesAfterATimeoutOnTheSameConnection) {
     MutualTlsServer server;
     std::atomic<int> requests{0};
-    server.http().Post("/recepcao/lotes", [&](const httplib::Request&, httplib::Response& res) {
+    std::vector<std::string> bodies;
+    std::mutex bodiesMutex;
+    server.http().Post("/recepcao/lotes", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(bodiesMutex);
+            bodies.push_back(req.body);
+        }
         if (++requests == 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(800));
         res.set_content(Reception, "application/xml");
@@ -322,6 +330,8 @@ TEST(Transport, RetriesAfterATimeoutOnTheSameConnection) {
     client.addEvent(sampleEvent(EventType::R2098));
     const Exchange exchange = client.send();
     EXPECT_EQ(requests, 2);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], bodies[1]) << "a retry must post the same batch";
     ASSERT_TRUE(exchange.answer.has_value());
     EXPECT_EQ(exchange.answer->protocoloEnvio, "2.202406.77");
     // After a timeout, the next send on the same client still goes through.
@@ -457,3 +467,44 @@ TEST(Batch, RefusesEmptyAndOversizedBatches) {
 }
 
 } // namespace
+
+TEST(Transport, AnAnswerOverTheLimitIsRefusedWhileReadingAndNotRetried) {
+    MutualTlsServer server;
+    std::atomic<int> requests{0};
+    server.http().Post("/recepcao/lotes", [&](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content(std::string(2 * 1024 * 1024, 'x'), "application/xml");
+    });
+    ClientConfig config = clientConfig(server.baseUrl());
+    config.maxAnswerBytes = 64 * 1024;
+    Client client(config);
+    client.addEvent(sampleEvent(EventType::R2098));
+    const std::string error = transportError(client);
+    EXPECT_NE(error.find("excede o limite de 65536 bytes"), std::string::npos) << error;
+    EXPECT_EQ(requests, 1);
+}
+
+// Another company's certificate signs only as a proxy the settings name; the refusal comes
+// before anything is signed and names both CNPJs.
+TEST(Transport, AnotherCompanysCertificateSignsOnlyAsAnAuthorisedProxy) {
+    ClientConfig config = clientConfig("https://127.0.0.1:1");
+    config.pfxPath = (efdtest::certsDir() / "other-client.pfx").string();
+    const std::string outro = Certificate::loadPkcs12(config.pfxPath, config.pfxPassword)->cnpj();
+    ASSERT_EQ(outro.size(), 14u);
+    {
+        Client client(config);
+        client.addEvent(sampleEvent(EventType::R2098));
+        try {
+            client.generate();
+            FAIL() << "signed with another company's certificate";
+        } catch (const CertificateError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(outro), std::string::npos) << text;
+            EXPECT_NE(text.find("11222333000181"), std::string::npos) << text;
+        }
+    }
+    config.authorisedSigners = {outro};
+    Client client(config);
+    client.addEvent(sampleEvent(EventType::R2098));
+    EXPECT_NO_THROW(client.generate());
+}

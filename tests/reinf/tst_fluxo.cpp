@@ -328,13 +328,18 @@ TEST(Fluxo, LateAcceptancesRunTheirDuties) {
                         "where id_reinf_apuracao = 1");
     };
 
-    fluxo.enviar(); // R-1000 and R-2050 in processing hold the closing back
+    // The R-1000 in processing holds every other event back.
+    EXPECT_EQ(tipoDoErro([&] { fluxo.enviar(); }), ErroFluxo::Tipo::Aguardando);
     ASSERT_EQ(situacaoEvento(db, contribuinte), "P");
+    EXPECT_EQ(situacaoEvento(db, comercializacao), "NE");
     EXPECT_EQ(validade(), "");
     consultarAteConcluir(fluxo, db, sim);
     EXPECT_EQ(situacaoEvento(db, contribuinte), "A");
-    ASSERT_EQ(situacaoEvento(db, comercializacao), "A");
     EXPECT_NE(validade(), "");
+
+    fluxo.enviar(); // the R-2050 in processing holds the closing back
+    consultarAteConcluir(fluxo, db, sim);
+    ASSERT_EQ(situacaoEvento(db, comercializacao), "A");
 
     fluxo.enviar(); // the closing
     EXPECT_EQ(situacaoApuracao(db), "PR");

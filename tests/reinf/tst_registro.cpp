@@ -39,9 +39,9 @@ TEST(Registro, UpdateKeepsProtocolAndXmlWhenNotGivenAndDatesEmptyAsToday) {
         " from orvix_fis.reinf_evento where id_reinf_evento = " + std::to_string(id);
     registro().atualizarEvento(id, {"1.202610.7", "recebido",
                                     orvix::DateTime::fromYmd(2026, 11, 2, 10, 30), "<envio/>",
-                                    "<retorno/>", "P", ""});
+                                    "<retorno/>", "P", "", false, ""});
     registro().atualizarEvento(
-        id, {"", "0 - aceito", orvix::DateTime(), "", "", "A", "1-00-2026-1102-1"});
+        id, {"", "0 - aceito", orvix::DateTime(), "", "", "A", "1-00-2026-1102-1", false, ""});
     auto r = db.row("select numero_protocolo, numero_recibo, mensagem, situacao_rfb, xml_envio, "
                     "xml_retorno, data_transmissao::date = current_date hoje" +
                     where);

@@ -18,6 +18,8 @@ public:
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
     std::string url() const { return "https://127.0.0.1:" + std::to_string(m_port); }
+    // Batches as received: <stateDir>/batches/<protocol>/request.xml.
+    const std::string& stateDir() const { return m_stateDir; }
     // Control interface: GET, or POST for any other method, on /_control/<path>.
     std::string control(const std::string& method, const std::string& path,
                         const std::string& body = {}) const;

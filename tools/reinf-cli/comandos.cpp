@@ -47,6 +47,8 @@ Saida saidaDoErro(ErroFluxo::Tipo tipo) {
         return EventosComErro;
     case ErroFluxo::Tipo::Cancelado:
         return Cancelado;
+    case ErroFluxo::Tipo::Aguardando:
+        return EmProcessamento;
     case ErroFluxo::Tipo::Transporte:
         break;
     }

@@ -5,7 +5,9 @@
 #include "database.h"
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,38 +97,56 @@ long long numero(const std::vector<std::string>& args, size_t i, const char* nom
     throw reinfcli::ErroDeUso{reinfcli::Uso, std::string(nome) + " inválido: " + args[i]};
 }
 
-reinfcli::Saida executar(reinfcli::Comandos& c, const std::vector<std::string>& a) {
+void exigirTipo(const std::string& tipo) {
+    try {
+        TipoEventoDeTexto(tipo);
+    } catch (const std::exception&) {
+        throw reinfcli::ErroDeUso{reinfcli::Uso, "Tipo de evento inválido: " + tipo};
+    }
+}
+
+using Acao = std::function<reinfcli::Saida(reinfcli::Comandos&)>;
+
+// The whole command line is checked here, before any connection: a usage error is told as
+// such even when the database cannot be reached.
+Acao interpretar(const std::vector<std::string>& a) {
     const std::string& comando = a[0];
-    if (comando == "list")
-        return c.listar(numero(a, 1, "a empresa"));
+    if (comando == "list") {
+        const long long empresa = numero(a, 1, "a empresa");
+        return [=](reinfcli::Comandos& c) { return c.listar(empresa); };
+    }
     if (comando == "create") {
+        const long long empresa = numero(a, 1, "a empresa");
         if (a.size() < 3)
             throw reinfcli::ErroDeUso{reinfcli::Uso, "Informe a competência (aaaa-mm)."};
-        return c.criar(numero(a, 1, "a empresa"), a[2]);
+        const std::string competencia = a[2];
+        return [=](reinfcli::Comandos& c) { return c.criar(empresa, competencia); };
     }
+    static const std::map<std::string, reinfcli::Saida (reinfcli::Comandos::*)(IdReinf)> simples{
+        {"status", &reinfcli::Comandos::situacao}, {"close", &reinfcli::Comandos::fechar},
+        {"send", &reinfcli::Comandos::enviar},     {"consult", &reinfcli::Comandos::consultar},
+        {"check", &reinfcli::Comandos::verificar}, {"delete", &reinfcli::Comandos::excluirApuracao},
+        {"reopen", &reinfcli::Comandos::reabrir}};
+    const bool conhecido = simples.count(comando) || comando == "assess" || comando == "exclude";
+    if (!conhecido)
+        throw reinfcli::ErroDeUso{reinfcli::Uso, "Comando desconhecido: " + comando};
     const IdReinf id = numero(a, 1, "a apuração");
-    if (comando == "status")
-        return c.situacao(id);
-    if (comando == "assess")
-        return c.apurar(id, {a.begin() + 2, a.end()});
-    if (comando == "close")
-        return c.fechar(id);
-    if (comando == "send")
-        return c.enviar(id);
-    if (comando == "consult")
-        return c.consultar(id);
-    if (comando == "check")
-        return c.verificar(id);
-    if (comando == "delete")
-        return c.excluirApuracao(id);
-    if (comando == "reopen")
-        return c.reabrir(id);
-    if (comando == "exclude") {
-        if (a.size() < 3)
-            throw reinfcli::ErroDeUso{reinfcli::Uso, "Informe o tipo do evento a excluir."};
-        return c.excluir(id, a[2], a.size() > 3 ? numero(a, 3, "o evento") : 0);
+    if (auto it = simples.find(comando); it != simples.end()) {
+        const auto metodo = it->second;
+        return [=](reinfcli::Comandos& c) { return (c.*metodo)(id); };
     }
-    throw reinfcli::ErroDeUso{reinfcli::Uso, "Comando desconhecido: " + comando};
+    if (comando == "assess") {
+        const std::vector<std::string> tipos(a.begin() + 2, a.end());
+        for (const std::string& tipo : tipos)
+            exigirTipo(tipo);
+        return [=](reinfcli::Comandos& c) { return c.apurar(id, tipos); };
+    }
+    if (a.size() < 3)
+        throw reinfcli::ErroDeUso{reinfcli::Uso, "Informe o tipo do evento a excluir."};
+    exigirTipo(a[2]);
+    const std::string tipo = a[2];
+    const IdReinf evento = a.size() > 3 ? numero(a, 3, "o evento") : 0;
+    return [=](reinfcli::Comandos& c) { return c.excluir(id, tipo, evento); };
 }
 
 } // namespace
@@ -134,6 +154,7 @@ reinfcli::Saida executar(reinfcli::Comandos& c, const std::vector<std::string>& 
 int main(int argc, char** argv) {
     try {
         const Linha linha = lerLinha(argc, argv);
+        const Acao acao = interpretar(linha.argumentos);
         orvix::data::Database database("data_base");
         database.setParams({"SERVER NAME=" + linha.conninfo});
         try {
@@ -142,7 +163,7 @@ int main(int argc, char** argv) {
             throw ErroFluxo(ErroFluxo::Tipo::Banco, e.what());
         }
         reinfcli::Comandos comandos(std::cout);
-        return executar(comandos, linha.argumentos);
+        return acao(comandos);
     } catch (const reinfcli::ErroDeUso& e) {
         (e.saida == reinfcli::Ok ? std::cout : std::cerr) << e.mensagem << "\n";
         if (e.saida == reinfcli::Uso)

@@ -1,0 +1,64 @@
+-- Sending that survives a lost answer, one workstation per assessment, and the settings the
+-- transmitter checks before signing.
+set client_encoding = 'UTF8';
+
+-- Every batch exactly as it was posted, committed before it leaves: a batch whose answer was
+-- lost is posted again byte for byte, and the Receita answers its events with the original
+-- receipts.
+create table orvix_fis.reinf_lote (
+    id_reinf_lote     bigint generated always as identity primary key,
+    id_reinf_apuracao bigint not null references orvix_fis.reinf_apuracao on delete cascade,
+    xml_lote          text not null,
+    numero_protocolo  varchar(60),
+    data_envio        timestamp(0) not null default localtimestamp
+);
+create index reinf_lote_apuracao_ix on orvix_fis.reinf_lote (id_reinf_apuracao);
+comment on table orvix_fis.reinf_lote is 'Lote enviado à Receita, como foi enviado';
+
+alter table orvix_fis.reinf_evento
+    add column id_reinf_lote          bigint references orvix_fis.reinf_lote on delete set null,
+    add column id_evento_envio        varchar(40),
+    add column possivelmente_recebido boolean not null default false;
+comment on column orvix_fis.reinf_evento.id_reinf_lote is 'último lote que levou o evento';
+comment on column orvix_fis.reinf_evento.id_evento_envio is 'Id do evento assinado nesse lote';
+comment on column orvix_fis.reinf_evento.possivelmente_recebido is
+    'o lote saiu e nenhuma resposta o decidiu: só pode ser reenviado idêntico';
+
+-- A new assessment replaces unsent rows, never one the Receita may hold.
+create or replace function pkg_reinf_apuracao.excluir_nao_enviados(p_id_reinf_apuracao numeric, p_tipo_evento text)
+returns void
+language sql as $$
+    delete from orvix_fis.reinf_evento e
+     where e.id_reinf_apuracao = p_id_reinf_apuracao
+       and e.tipo_evento = p_tipo_evento
+       and e.situacao_rfb = 'NE'
+       and not e.possivelmente_recebido
+       and not exists (select 1 from orvix_fis.reinf_evento r where r.id_reinf_evento_referencia = e.id_reinf_evento)
+$$;
+
+create or replace function orvix_fis.reinf_apuracao_antes_excluir() returns trigger
+language plpgsql as $$
+begin
+    if exists (select 1 from orvix_fis.reinf_evento e
+                where e.id_reinf_apuracao = old.id_reinf_apuracao
+                  and (e.situacao_rfb in ('P', 'A') or e.possivelmente_recebido)) then
+        raise exception 'A apuração % possui eventos enviados à Receita e não pode ser excluída.',
+            old.id_reinf_apuracao;
+    end if;
+    return old;
+end $$;
+
+-- Who holds an assessment. The hold itself is a session advisory lock (it ends with the
+-- holder's session, whatever way it ends); this row only names the holder for the others.
+create table orvix_fis.reinf_apuracao_uso (
+    id_reinf_apuracao bigint primary key references orvix_fis.reinf_apuracao on delete cascade,
+    usuario           text not null,
+    desde             timestamp(0) not null,
+    pid               integer not null
+);
+comment on table orvix_fis.reinf_apuracao_uso is 'Estação que opera a apuração';
+
+insert into orvix_fis.reinf_configuracao (chave, valor, descricao) values
+    ('procurador_cnpj', '', 'CNPJs (comma-separated) whose certificates may sign for any contributor, as authorised proxies'),
+    ('limite_resposta_bytes', '4194304', 'Largest answer of the Receita read, in bytes')
+on conflict (chave) do nothing;
