@@ -5,8 +5,9 @@ set client_encoding = 'UTF8';
 -- Every batch exactly as it was posted, committed before it leaves: a batch whose answer was
 -- lost is posted again byte for byte, and the Receita answers its events with the original
 -- receipts.
+create sequence orvix_fis.sq_reinf_lote;
 create table orvix_fis.reinf_lote (
-    id_reinf_lote     bigint generated always as identity primary key,
+    id_reinf_lote     bigint primary key default nextval('orvix_fis.sq_reinf_lote'),
     id_reinf_apuracao bigint not null references orvix_fis.reinf_apuracao on delete cascade,
     xml_lote          text not null,
     numero_protocolo  varchar(60),

@@ -9,8 +9,8 @@
 -- those events were set to null one event at a time by the foreign key, then deleted.
 set client_encoding = 'UTF8';
 
--- Unsent rows of a type are replaced by a new assessment; a row that another row references
--- is never removed. The referenced events are hashed once instead of being looked up per row.
+-- Unsent rows of a type are replaced by a new assessment; a row that another row references,
+-- or whose batch may be held by the Receita, is never removed. The referenced events are hashed once instead of being looked up per row.
 create or replace function pkg_reinf_apuracao.excluir_nao_enviados(p_id_reinf_apuracao numeric, p_tipo_evento text)
 returns void
 language sql as $$
@@ -18,6 +18,7 @@ language sql as $$
      where e.id_reinf_apuracao = p_id_reinf_apuracao
        and e.tipo_evento = p_tipo_evento
        and e.situacao_rfb = 'NE'
+       and not e.possivelmente_recebido
        and e.id_reinf_evento not in (select r.id_reinf_evento_referencia from orvix_fis.reinf_evento r
                                       where r.id_reinf_evento_referencia is not null)
 $$;
@@ -85,6 +86,7 @@ begin
             where e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
               and e.tipo_evento = 'R4010'
               and e.situacao_rfb = 'NE'
+              and not e.possivelmente_recebido
               and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
                                              where x.id_reinf_evento_referencia is not null)));
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4010');
@@ -129,6 +131,7 @@ begin
             where e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
               and e.tipo_evento = 'R4020'
               and e.situacao_rfb = 'NE'
+              and not e.possivelmente_recebido
               and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
                                              where x.id_reinf_evento_referencia is not null)));
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4020');

@@ -118,3 +118,40 @@ begin
         $r$select codigo_tipo_imposto, tributo_reinf from orvix_fis.tipo_imposto where retencao_fonte = 1$r$,
         $e$values (4, null::varchar), (5, 'IR'), (6, 'CSLL'), (7, 'COFINS'), (8, 'PP'), (9, 'AGREG')$e$);
 end $$;
+
+-- An event whose batch went out with no answer yet may be held by the Receita: a new assessment
+-- keeps it with its rows and does not assess its documents again, so they are never declared twice.
+create temp table possivelmente_recebidos as
+select e.id_reinf_evento, e.tipo_evento from orvix_fis.reinf_evento e
+ where e.id_reinf_apuracao = :apuracao and e.situacao_rfb = 'NE'
+   and e.tipo_evento in ('R2010', 'R4010', 'R4020')
+   and e.id_reinf_evento = (select min(x.id_reinf_evento) from orvix_fis.reinf_evento x
+                             where x.id_reinf_apuracao = e.id_reinf_apuracao and x.tipo_evento = e.tipo_evento);
+update orvix_fis.reinf_evento set possivelmente_recebido = true
+ where id_reinf_evento in (select id_reinf_evento from possivelmente_recebidos);
+create temp table antes_reapurar as
+select 'R2010' as tipo, count(*) as linhas from orvix_fis.reinf_servicos_tomados
+ where id_reinf_apuracao = :apuracao
+union all select 'R4010', count(*) from orvix_fis.reinf_4010 where id_reinf_apuracao = :apuracao
+union all select 'R4020', count(*) from orvix_fis.reinf_4020 where id_reinf_apuracao = :apuracao;
+set role orvix_user;
+call pkg_reinf_apuracao.apurarservicostomados(p_id_reinf_apuracao => :apuracao);
+call pkg_reinf_apuracao.apurarcreditopessoafisica(p_id_reinf_apuracao => :apuracao);
+call pkg_reinf_apuracao.apurarcreditopessoajuridica(p_id_reinf_apuracao => :apuracao);
+reset role;
+do $$
+begin
+    perform pg_temp.confere('possibly received events kept',
+        $r$select p.tipo_evento, e.id_reinf_evento is not null
+             from possivelmente_recebidos p
+             left join orvix_fis.reinf_evento e using (id_reinf_evento)$r$,
+        $e$select tipo_evento, true from possivelmente_recebidos$e$);
+    perform pg_temp.confere('no document assessed twice',
+        $r$select 'R2010', count(*) from orvix_fis.reinf_servicos_tomados
+            where id_reinf_apuracao = (select id from apuracao_teste)
+           union all select 'R4010', count(*) from orvix_fis.reinf_4010
+            where id_reinf_apuracao = (select id from apuracao_teste)
+           union all select 'R4020', count(*) from orvix_fis.reinf_4020
+            where id_reinf_apuracao = (select id from apuracao_teste)$r$,
+        $e$select tipo, linhas from antes_reapurar$e$);
+end $$;
