@@ -249,7 +249,8 @@ void TF_ApuracaoReinf::MainTableAfterInsert() {
 
 void TF_ApuracaoReinf::MainTableBeforePost() {
     if (MainTable.field("data_inicial").isNull()) {
-        MessageDialog::error(this, tr("Não foi informado o período da apuração."));
+        MessageDialog::error(this, tr("Apuração Reinf"),
+                             tr("Não foi informado o período da apuração."));
         throw orvix::data::Abort();
     }
     if (MainTable.state() != orvix::data::DataSetState::Insert)
@@ -259,8 +260,9 @@ void TF_ApuracaoReinf::MainTableBeforePost() {
         .bind("data_inicial", MainTable.field("data_inicial").value())
         .open();
     if (!ocupado.eof()) {
-        MessageDialog::error(this, tr("Já existe uma apuração cadastrada no período informado. "
-                                      "Altere a competencia da apuração"));
+        MessageDialog::error(this, tr("Apuração Reinf"),
+                             tr("Já existe uma apuração cadastrada no período informado. "
+                                "Altere a competencia da apuração"));
         throw orvix::data::Abort();
     }
 }

@@ -167,6 +167,11 @@ TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent) : TF_DetailG
             guardedSlot(this, [this] { btnEnviarClick(); }));
     connect(btnConsultar, &QPushButton::clicked, this,
             guardedSlot(this, [this] { btnConsultarClick(); }));
+    connect(cmbAmbiente, &QComboBox::activated, this, guardedSlot(this, [this] {
+                if (MainTable && MainTable->isEditing())
+                    MainTable->field("ambiente_desc")
+                        .setAsString(cmbAmbiente->currentText().toStdString());
+            }));
     FirstTabField = cmbClassificacao;
     retranslateUi();
 }
@@ -177,9 +182,9 @@ void TF_ApuracaoReinfDetalhes::montaCabecalho(QWidget* area) {
     auto* top = new QHBoxLayout;
     lblEmpresa = new QLabel(area);
     lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
-    edtCompetencia = new DBDateEdit(area);
+    edtCompetencia = new DBMonthEdit(area);
     edtCompetencia->setObjectName(QStringLiteral("edtCompetencia"));
-    edtCompetencia->setMaximumWidth(110);
+    edtCompetencia->setMaximumWidth(160);
     lblVersao = new QLabel(area);
     lblVersao->setObjectName(QStringLiteral("lblVersao"));
     txtSituacaoDescricao = new QLabel(area);
@@ -251,6 +256,17 @@ QWidget* TF_ApuracaoReinfDetalhes::montaParametros() {
     edit(edtTelFixo, "edtTelFixo", 140);
     edit(edtTelCelular, "edtTelCelular", 140);
     edit(edtEmail, "edtEmail", 420);
+    edtCpf->setEditMask(EditMask::cpf());
+    edtTelFixo->setEditMask(EditMask::phone());
+    edtTelCelular->setEditMask(EditMask::mobile());
+    // e-mail addresses are kept in lower case
+    connect(edtEmail, &QLineEdit::textEdited, edtEmail, [this](const QString& typed) {
+        if (typed != typed.toLower()) {
+            const int cursor = edtEmail->cursorPosition();
+            edtEmail->setText(typed.toLower());
+            edtEmail->setCursorPosition(cursor);
+        }
+    });
     layout->addWidget(grpbxContato);
     lblUltimaAlteracao = new QLabel(page);
     lblUltimaAlteracao->setObjectName(QStringLiteral("lblUltimaAlteracao"));
@@ -622,7 +638,8 @@ void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
 }
 
 void TF_ApuracaoReinfDetalhes::btnApurarClick() {
-    if (!MessageDialog::confirm(this, tr("Deseja apurar todas as informações do período?"))) {
+    if (!MessageDialog::question(this, tr("Apurar Reinf"),
+                                 tr("Deseja apurar todas as informações do período?"))) {
         atualizarEdicaoPorSituacao();
         return;
     }
@@ -639,7 +656,7 @@ void TF_ApuracaoReinfDetalhes::btnApurarClick() {
     if (!responsavel)
         resumo += '\n' + tr("R-4010 e R-4020 não foram apurados: o responsável pelas "
                             "informações da DIRF (bloco 4000) não foi informado.");
-    MessageDialog::information(this, resumo);
+    MessageDialog::information(this, tr("Apurar Reinf"), resumo);
 }
 
 void TF_ApuracaoReinfDetalhes::btnFecharClick() {
@@ -649,17 +666,19 @@ void TF_ApuracaoReinfDetalhes::btnFecharClick() {
     } else if (s == "FE") {
         executaAcao(tr("Reabrir Apuração"), [](TFluxoApuracao& f) { f.reabrir(); });
     } else if (s == "EV") {
-        if (!MessageDialog::confirm(
-                this, tr("ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo "
-                         "irá realizar a reabertura do Reinf na Receita") +
-                          "\r" + tr("Deseja Continuar?")))
+        if (!MessageDialog::question(
+                this, tr("Reabrir Reinf"),
+                tr("ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo "
+                   "irá realizar a reabertura do Reinf na Receita") +
+                    "\r" + tr("Deseja Continuar?")))
             return;
         executaAcao(tr("Reabrir Apuração"), [](TFluxoApuracao& f) { f.reabrir(); });
     }
 }
 
 void TF_ApuracaoReinfDetalhes::btnEnviarClick() {
-    if (!MessageDialog::confirm(this, tr("Deseja enviar o Reinf para a Receita?")))
+    if (!MessageDialog::question(this, tr("Enviar Apuração"),
+                                 tr("Deseja enviar o Reinf para a Receita?")))
         return;
     executaAcao(tr("Enviar Apuração"), [](TFluxoApuracao& f) { f.enviar(); });
 }

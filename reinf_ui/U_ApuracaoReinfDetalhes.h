@@ -3,6 +3,7 @@
 #include "C_DetailGrid5.h"
 #include "U_ReinfConstants.h"
 #include "dataaware.h"
+#include "monthedit.h"
 #ifndef Q_MOC_RUN
 #include "dataset.h"
 #endif
@@ -42,7 +43,7 @@ public:
     static const QColor Vermelho, Verde, Laranja, Prata;
 
     QLabel* lblEmpresa;
-    DBDateEdit* edtCompetencia;
+    DBMonthEdit* edtCompetencia;
     QLabel* lblVersao;
     QLabel* txtSituacaoDescricao;
     QTabWidget* pgctrlApuracao;

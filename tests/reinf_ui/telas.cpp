@@ -22,9 +22,11 @@ void quandoModal(std::function<void()> action) {
 }
 
 void TelasTest::SetUp() {
-    MessageDialog::setAnswerer([this](MessageDialog::Kind kind, const QString& text) {
-        mensagens << text;
-        return kind == MessageDialog::Confirmation ? resposta : QMessageBox::Ok;
+    MessageDialog::setAnswerer([this](const MessageDialog::Request& box) {
+        mensagens << box.text;
+        titulos << box.caption;
+        const int escolha = box.indexOf(resposta);
+        return escolha >= 0 ? escolha : 0; // a box without Yes/No: its only button
     });
     ErrorBoundary::setRoute([this](QObject*, const std::exception& error) {
         erros << QString::fromUtf8(error.what());

@@ -29,6 +29,7 @@ protected:
     enginetest::EngineDatabase db;
     std::unique_ptr<TF_ApuracaoReinf> lista;
     QStringList mensagens; // every box shown, in order
+    QStringList titulos;   // their captions
     QStringList erros;     // every error that reached the boundary
     QMessageBox::StandardButton resposta = QMessageBox::Yes; // to confirmations
 };

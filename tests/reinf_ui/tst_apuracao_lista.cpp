@@ -87,6 +87,7 @@ TEST_F(TelasTest, UmaApuracaoPorMes) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.dia);
         mensagens.clear();
+        titulos.clear();
         naTela([&] { lista->B_Novo->click(); },
                [&](TF_ApuracaoReinfDetalhes& tela) {
                    tela.edtCompetencia->setFocus();
@@ -95,6 +96,7 @@ TEST_F(TelasTest, UmaApuracaoPorMes) {
                });
         if (caso.mensagem) {
             EXPECT_TRUE(mensagens.contains(caso.mensagem)) << mensagens.join('|').toStdString();
+            EXPECT_EQ(titulos.value(mensagens.indexOf(caso.mensagem)), "Apuração Reinf");
         }
         EXPECT_EQ(db.value("select coalesce(string_agg(to_char(data_inicial, 'YYYY-MM-DD'), ','), "
                            "'') from orvix_fis.reinf_apuracao where codigo_empresa = 1 and "
