@@ -276,6 +276,9 @@ void TF_ApuracaoReinf::abreDetalhes(bool novo) {
         detalhes.NovoRegistro(MainTable);
     else
         detalhes.AlteraRegistro(MainTable);
+    // the workflow's actions wrote the row behind the cache's back
+    if (!MainTable.isEditing())
+        MainTable.refresh();
 }
 
 void TF_ApuracaoReinf::B_NovoClick() {

@@ -123,3 +123,69 @@ TEST_F(TelasTest, PainelDeEventosPelasLinhasGravadas) {
     }
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
+
+// "Apurar" never skips a type silently: without the person responsible for the withholding
+// series, R-4010 and R-4020 are left out and the user is told why.
+TEST_F(TelasTest, ApurarDizQuaisTiposFicaramDeFora) {
+    db.exec("update orvix_fis.reinf_apuracao set id_resonsavel_bloco_4000 = null "
+            "where id_reinf_apuracao = 11");
+    abreLista(1);
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(11)));
+    naTela([&] { lista->B_Altera->click(); }, [&](Tela& tela) { tela.btnApurar->click(); });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
+    EXPECT_EQ(mensagens[0], "Deseja apurar todas as informações do período?");
+    EXPECT_EQ(titulos[0], "Apurar Reinf");
+    EXPECT_TRUE(mensagens[1].contains("R-4010 e R-4020 não foram apurados"))
+        << mensagens[1].toStdString();
+    EXPECT_FALSE(db.value("select data_apuracao from orvix_fis.reinf_apuracao "
+                          "where id_reinf_apuracao = 11")
+                     .empty());
+}
+
+// October of company 1 from the workspace against the simulator: each action's result is
+// read back from what the workflow stored, so the record never holds a stale situation and
+// closing the workspace has nothing to ask.
+TEST_F(TelasTest, ApurarFecharEnviarPelaTela) {
+    enginetest::Simulator sim;
+    db.useSimulator(sim);
+    abreLista(1);
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(1)));
+    naTela([&] { lista->B_Altera->click(); },
+           [&](Tela& tela) {
+               tela.btnApurar->click();
+               EXPECT_TRUE(mensagens.value(1).startsWith("Apuração concluída: R-2010, R-2055, "
+                                                         "R-4010, R-4020."));
+               tela.btnFechar->click();
+               EXPECT_EQ(tela.situacao(), "FE");
+               EXPECT_EQ(tela.txtSituacaoDescricao->text(), "Fechado");
+               EXPECT_EQ(tela.btnFechar->text(), "Reabrir");
+               EXPECT_TRUE(tela.btnEnviar->isEnabled());
+               tela.pgctrlApuracao->setCurrentWidget(tela.tbFechamento);
+               EXPECT_EQ(tela.painel(teR2010).cor, Tela::Vermelho);
+
+               tela.btnEnviar->click();
+               EXPECT_EQ(tela.situacao(), "EV");
+               EXPECT_EQ(tela.painel(teR2010).cor, Tela::Verde);
+               EXPECT_EQ(tela.painel(teR2099).cor, Tela::Verde);
+               EXPECT_FALSE(tela.btnEnviar->isEnabled());
+
+               resposta = QMessageBox::No; // reopening at the Receita declined
+               tela.btnFechar->click();
+               EXPECT_EQ(tela.situacao(), "EV");
+               EXPECT_EQ(titulos.last(), "Reabrir Reinf");
+               resposta = QMessageBox::Yes;
+               mensagens.clear();
+               tela.B_Sair->click();
+               EXPECT_FALSE(tela.isVisible());
+               EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+           });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(db.value("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1"),
+              "EV");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1 "
+                       "and situacao_rfb <> 'A'"),
+              "0");
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(1)));
+    EXPECT_EQ(lista->MainTable.field("situacao_desc").asString(), "Enviado");
+}
