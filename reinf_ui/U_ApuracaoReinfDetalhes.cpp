@@ -352,6 +352,10 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
         paineis.push_back(p);
         ++posicao;
     }
+    for (int i = 0; i < 6; ++i)
+        grade->setColumnStretch(i, 1); // panels of one size
+    for (int i = 0; i < 3; ++i)
+        grade->setRowStretch(i, 1);
     layout->addLayout(grade, 1);
 
     auto* rodape = new QHBoxLayout;
