@@ -273,26 +273,6 @@ QWidget* TF_ApuracaoReinfDetalhes::montaParametros() {
     layout->addWidget(lblUltimaAlteracao);
     layout->addStretch(1);
 
-    preenche(cmbAmbiente, {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Produção")},
-                           {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Homologação")}});
-    preenche(
-        cmbObrigaECD,
-        {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Empresa Não obrigada à ECD")},
-         {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Empresa obrigada à ECD")}});
-    preenche(cmbDesoneraFolha,
-             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Não aplicável")},
-              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
-                                      "1 - Empresa enquadrada nos termos da Lei 12.546/2011 e "
-                                      "alterações")}});
-    preenche(cmbAcordoMulta,
-             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Sem acordo")},
-              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Com acordo")}});
-    preenche(cmbSituacaoPJ,
-             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Situação Normal")},
-              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Extinção")},
-              {"2", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "2 - Fusão")},
-              {"3", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "3 - Cisão")},
-              {"4", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "4 - Incorporação")}});
     return page;
 }
 
@@ -391,6 +371,37 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
     return page;
 }
 
+// The fixed lists behind the contributor combos, in the current language.
+void TF_ApuracaoReinfDetalhes::preencheEscolhas() {
+    for (DBLookupCombo* combo :
+         {cmbAmbiente, cmbObrigaECD, cmbDesoneraFolha, cmbAcordoMulta, cmbSituacaoPJ})
+        combo->clear();
+    preenche(cmbAmbiente, {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Produção")},
+                           {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Homologação")}});
+    preenche(
+        cmbObrigaECD,
+        {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Empresa Não obrigada à ECD")},
+         {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Empresa obrigada à ECD")}});
+    preenche(cmbDesoneraFolha,
+             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Não aplicável")},
+              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
+                                      "1 - Empresa enquadrada nos termos da Lei 12.546/2011 e "
+                                      "alterações")}});
+    preenche(cmbAcordoMulta,
+             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Sem acordo")},
+              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Com acordo")}});
+    preenche(cmbSituacaoPJ,
+             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Situação Normal")},
+              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Extinção")},
+              {"2", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "2 - Fusão")},
+              {"3", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "3 - Cisão")},
+              {"4", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "4 - Incorporação")}});
+    if (MainTable && MainTable->isActive())
+        for (DBLookupCombo* combo :
+             {cmbAmbiente, cmbObrigaECD, cmbDesoneraFolha, cmbAcordoMulta, cmbSituacaoPJ})
+            combo->link().refresh();
+}
+
 void TF_ApuracaoReinfDetalhes::retranslateUi() {
     TF_DetailGrid5::retranslateUi();
     setWindowTitle(tr("Apuração Reinf Detalhes"));
@@ -425,6 +436,7 @@ void TF_ApuracaoReinfDetalhes::retranslateUi() {
     for (int i = 0; i < int(std::size(contatos)); ++i)
         static_cast<QLabel*>(contatoForm->itemAt(i, QFormLayout::LabelRole)->widget())
             ->setText(contatos[i]);
+    preencheEscolhas();
     btnApurar->setText(tr("Apurar"));
     btnEnviar->setText(tr("Enviar Eventos"));
     btnConsultar->setText(tr("&Consultar"));

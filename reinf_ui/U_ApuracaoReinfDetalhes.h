@@ -76,6 +76,7 @@ private:
     QWidget* montaParametros();
     QWidget* montaApuracao();
     QWidget* montaFechamento();
+    void preencheEscolhas();
     void habilitarEdicao(bool flag);
     void aplicarRegrasContribuinte();
     int regra(const char* funcao);

@@ -42,6 +42,7 @@ protected:
     void shoot(QWidget& widget, const QString& name) {
         widget.show();
         QApplication::processEvents();
+        QApplication::processEvents(); // nested layouts settle after a language switch
         const QPixmap picture = widget.grab();
         EXPECT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_TRUE(picture.save(QDir(folder).filePath(name + ".png"))) << name.toStdString();
@@ -157,6 +158,13 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
     apuracoes.aoAbrirDetalhes = [&](TF_ApuracaoReinfDetalhes& tela) {
         whenModal([&] {
             shoot(tela, "TF_ApuracaoReinfDetalhes");
+            for (const char* idioma : {"es", "en"}) {
+                QTranslator traducao;
+                ASSERT_TRUE(traducao.load(QStringLiteral(":/i18n/orvix_%1.qm").arg(idioma)));
+                QCoreApplication::installTranslator(&traducao);
+                shoot(tela, QStringLiteral("TF_ApuracaoReinfDetalhes_%1").arg(idioma));
+                QCoreApplication::removeTranslator(&traducao);
+            }
             tela.pgctrlApuracao->setCurrentWidget(tela.tbFechamento);
             shoot(tela, "TF_ApuracaoReinfDetalhes_Fechamento");
             tela.B_Sair->click();
