@@ -200,6 +200,11 @@ void TF_ApuracaoReinf::retranslateUi() {
          {.fieldName = "usuario_fechamento", .caption = tr("Usuário Fechamento"), .width = 158}});
 }
 
+QString TF_ApuracaoReinf::MensagemMesOcupado() {
+    return tr("Já existe uma apuração cadastrada no período informado. Altere a competencia da "
+              "apuração");
+}
+
 long long TF_ApuracaoReinf::empresaAtual() const {
     return cmbEmpresa->currentData().toLongLong();
 }
@@ -260,9 +265,7 @@ void TF_ApuracaoReinf::MainTableBeforePost() {
         .bind("data_inicial", MainTable.field("data_inicial").value())
         .open();
     if (!ocupado.eof()) {
-        MessageDialog::error(this, tr("Apuração Reinf"),
-                             tr("Já existe uma apuração cadastrada no período informado. "
-                                "Altere a competencia da apuração"));
+        MessageDialog::error(this, tr("Apuração Reinf"), MensagemMesOcupado());
         throw orvix::data::Abort();
     }
 }

@@ -25,6 +25,7 @@ public:
     std::function<void(TF_ApuracaoReinfDetalhes&)> aoAbrirDetalhes;
 
     long long empresaAtual() const;
+    static QString MensagemMesOcupado();
     void B_LocalizaClick() override;
 
 protected:

@@ -1,8 +1,11 @@
 #include "U_ApuracaoReinfDetalhes.h"
 
+#include "U_ApuracaoReinf.h"
 #include "U_FluxoApuracao.h"
 #include "U_OrvixForms.h"
 #include "U_ProgressoApuracao.h"
+#include "abort.h"
+#include "databaseerror.h"
 #include "messagedialog.h"
 #include "query.h"
 
@@ -527,7 +530,7 @@ void TF_ApuracaoReinfDetalhes::atualizarEdicaoPorSituacao() {
     } else if (s == "AB") {
         habilitarEdicao(true);
         // the month of an existing assessment never changes
-        edtCompetencia->setEnabled(MainTable->state() == orvix::data::DataSetState::Insert);
+        edtCompetencia->setEnabled(registroNovo());
     }
     aplicarRegrasContribuinte();
     btnEnviar->setEnabled(s == "FE");
@@ -550,6 +553,27 @@ void TF_ApuracaoReinfDetalhes::aplicarRegrasContribuinte() {
     edtValidadeInicio->setEnabled(validade);
     edtValidadeFim->setEnabled(validade);
     cmbAmbiente->setEnabled(primeiraTransmissao);
+}
+
+// Not stored yet: being inserted, or posted to the list's cache but refused by the database.
+bool TF_ApuracaoReinfDetalhes::registroNovo() const {
+    return MainTable->state() == orvix::data::DataSetState::Insert ||
+           (MainTable->recNo() >= 0 &&
+            MainTable->updateStatus(MainTable->recNo()) == orvix::data::UpdateStatus::Inserted);
+}
+
+void TF_ApuracaoReinfDetalhes::Grava() {
+    try {
+        TF_DetailGrid5::Grava();
+    } catch (const orvix::data::DatabaseError& e) {
+        // another session stored the same month between the list's check and this insert
+        if (e.sqlState() != "23505" ||
+            e.serverMessage().find("reinf_apuracao_periodo_uk") == std::string::npos)
+            throw;
+        edtCompetencia->setEnabled(registroNovo());
+        MessageDialog::error(this, tr("Apuração Reinf"), TF_ApuracaoReinf::MensagemMesOcupado());
+        throw orvix::data::Abort();
+    }
 }
 
 void TF_ApuracaoReinfDetalhes::atualizarSituacaoApuracao() {

@@ -70,6 +70,7 @@ public:
 protected:
     void FormShow() override;
     void retranslateUi() override;
+    void Grava() override;
 
 private:
     void montaCabecalho(QWidget* area);
@@ -77,6 +78,7 @@ private:
     QWidget* montaApuracao();
     QWidget* montaFechamento();
     void preencheEscolhas();
+    bool registroNovo() const;
     void habilitarEdicao(bool flag);
     void aplicarRegrasContribuinte();
     int regra(const char* funcao);

@@ -452,6 +452,10 @@
         <source>Consultar Fechamento</source>
         <translation>Query Closing</translation>
     </message>
+    <message>
+        <source>Apuração Reinf</source>
+        <translation>Reinf Assessment</translation>
+    </message>
 </context>
 <context>
     <name>TF_DetailGrid5</name>

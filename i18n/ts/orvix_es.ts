@@ -452,6 +452,10 @@
         <source>Consultar Fechamento</source>
         <translation>Consultar Cierre</translation>
     </message>
+    <message>
+        <source>Apuração Reinf</source>
+        <translation>Apuración Reinf</translation>
+    </message>
 </context>
 <context>
     <name>TF_DetailGrid5</name>

@@ -177,3 +177,30 @@ TEST_F(TelasTest, FiltroEImpressaoDaLista) {
     lista->B_Print->click();
     EXPECT_EQ(paginas, 1);
 }
+
+// Another session stores the same month while the workspace is open: the user gets the
+// month message, nothing is written, and the month can still be changed and saved.
+TEST_F(TelasTest, OutraSessaoGravaOMesmoMes) {
+    abreLista(1);
+    naTela([&] { lista->B_Novo->click(); },
+           [&](TF_ApuracaoReinfDetalhes& tela) {
+               tela.edtCompetencia->setFocus();
+               tela.edtCompetencia->setText("01/12/2026");
+               tela.cmbClassificacao->setFocus();
+               db.exec("insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, "
+                       "data_inicial) values (60, 1, date '2026-12-01')");
+               tela.B_Grava->click();
+               EXPECT_EQ(mensagens.value(0), TF_ApuracaoReinf::MensagemMesOcupado());
+               EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+               ASSERT_TRUE(tela.isVisible());
+               EXPECT_TRUE(tela.edtCompetencia->isEnabled());
+               tela.edtCompetencia->setFocus();
+               tela.edtCompetencia->setText("01/01/2027");
+               tela.B_Grava->click();
+           });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(db.value("select string_agg(to_char(data_inicial, 'YYYY-MM'), ',' order by "
+                       "data_inicial) from orvix_fis.reinf_apuracao where codigo_empresa = 1 and "
+                       "data_inicial > date '2026-11-01'"),
+              "2026-12,2027-01");
+}
