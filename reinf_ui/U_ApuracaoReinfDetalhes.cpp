@@ -4,6 +4,7 @@
 #include "U_FluxoApuracao.h"
 #include "U_OrvixForms.h"
 #include "U_ProgressoApuracao.h"
+#include "U_ReinfRetorno.h"
 #include "abort.h"
 #include "databaseerror.h"
 #include "messagedialog.h"
@@ -28,11 +29,8 @@ const QColor TF_ApuracaoReinfDetalhes::Laranja(255, 128, 0);
 const QColor TF_ApuracaoReinfDetalhes::Prata(192, 192, 192);
 
 std::function<void(QWidget*, EnumTipoEvento, long long)> TF_ApuracaoReinfDetalhes::exibirRetornos =
-    [](QWidget* parent, EnumTipoEvento, long long) {
-        MessageDialog::information(
-            parent, QCoreApplication::translate("TF_ApuracaoReinfDetalhes",
-                                                "O visualizador de retornos ainda não está "
-                                                "disponível."));
+    [](QWidget* parent, EnumTipoEvento tipo, long long idApuracao) {
+        AbreRetornoReinf(parent, IdReinf(idApuracao), tipo);
     };
 
 namespace {

@@ -57,7 +57,7 @@ public:
     std::vector<PainelEvento> paineis;
     orvix::data::DataSet qrySituacaoEvento{"data_base"};
 
-    // The returns viewer of one event type; a message until the viewer is part of the module.
+    // Shows the returns of one event type (tests replace it).
     static std::function<void(QWidget* parent, EnumTipoEvento tipo, long long idApuracao)>
         exibirRetornos;
 

@@ -129,10 +129,6 @@
 <context>
     <name>TF_ApuracaoReinfDetalhes</name>
     <message>
-        <source>O visualizador de retornos ainda não está disponível.</source>
-        <translation>The returns viewer is not available yet.</translation>
-    </message>
-    <message>
         <source>R-1000 - Informações do Contribuinte</source>
         <translation>R-1000 - Taxpayer Information</translation>
     </message>

@@ -129,10 +129,6 @@
 <context>
     <name>TF_ApuracaoReinfDetalhes</name>
     <message>
-        <source>O visualizador de retornos ainda não está disponível.</source>
-        <translation>El visor de retornos aún no está disponible.</translation>
-    </message>
-    <message>
         <source>R-1000 - Informações do Contribuinte</source>
         <translation>R-1000 - Informaciones del Contribuyente</translation>
     </message>

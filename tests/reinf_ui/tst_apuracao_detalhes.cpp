@@ -119,6 +119,18 @@ TEST_F(TelasTest, PainelDeEventosPelasLinhasGravadas) {
                        EXPECT_EQ(p.erro->isVisibleTo(p.quadro), e.erro);
                        EXPECT_EQ(p.consulta->isVisibleTo(p.quadro), e.consulta);
                    }
+                   // the "erros de envio" link opens the returns of its own type
+                   PainelEvento& r2010 = tela.painel(teR2010);
+                   if (r2010.erro->isVisibleTo(r2010.quadro)) {
+                       const auto viewer = Tela::exibirRetornos;
+                       std::pair<int, long long> aberto{-1, 0};
+                       Tela::exibirRetornos = [&](QWidget*, EnumTipoEvento tipo, long long id) {
+                           aberto = {tipo, id};
+                       };
+                       emit r2010.erro->linkActivated("#");
+                       Tela::exibirRetornos = viewer;
+                       EXPECT_EQ(aberto, (std::pair<int, long long>{teR2010, 1}));
+                   }
                });
     }
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
