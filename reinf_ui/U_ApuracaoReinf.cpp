@@ -1,17 +1,19 @@
 #include "U_ApuracaoReinf.h"
 
-#include "errorboundary.h"
+#include "C_DetailGrid5.h"
+#include "U_ApuracaoReinfDetalhes.h"
+#include "U_FluxoApuracao.h"
+#include "U_Orvix.h"
+#include "abort.h"
+#include "messagedialog.h"
 #include "query.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
+using orvix::data::DataSet;
 using orvix::data::Query;
 
 QPointer<TF_ApuracaoReinf> F_ApuracaoReinf;
@@ -19,8 +21,7 @@ QPointer<TF_ApuracaoReinf> F_ApuracaoReinf;
 namespace {
 
 // Companies that are not an own branch of another company.
-const char* const EmpresaSql = R"SQL(
-select e.uf, e.codigo_empresa,
+const char* const EmpresaSql = R"SQL(select e.uf, e.codigo_empresa,
        to_char(e.codigo_empresa, '09') || ' - ' || e.razao_social as razao_social
   from orvix_fis.empresa e
  where not exists (select 1 from orvix_fis.filial f
@@ -29,102 +30,276 @@ select e.uf, e.codigo_empresa,
                       and f.coligada = 0)
  order by e.codigo_empresa)SQL";
 
-const char* const MainTableSql = R"SQL(
-select a.id_reinf_apuracao, a.codigo_empresa,
+// The list is a derived table so that the filter and the title-click sorting, which rewrite
+// what follows the markers, work on its decoded columns too.
+const char* const MainTableSql = R"SQL(select * from (
+select a.id_reinf_apuracao, a.codigo_empresa, a.data_inicial, a.usuario_apuracao,
+       a.data_apuracao, a.usuario_fechamento, a.data_fechamento, a.usuario_transmissao,
+       a.data_transmissao, a.situacao, a.ambiente, a.classificacao_tributaria,
+       a.indicativo_escrituracao_ecd, a.indicativo_desoneracao_folha,
+       a.possui_acordo_isencao_multa, a.situacao_pessoa_juridica, a.contato_nome, a.contato_cpf,
+       a.contato_tel_fixo, a.contato_tel_celular, a.contato_email, a.usuario_alteracao,
+       a.data_alteracao, a.validade_inicial_contribuinte, a.validade_final_contribuinte,
+       a.id_resonsavel_bloco_4000,
+       to_char(e.codigo_empresa, '09') || ' - ' || e.razao_social as razao_social,
        (array['Janeiro','Fevereiro','Março','Abril','Maio','Junho','Julho','Agosto',
               'Setembro','Outubro','Novembro','Dezembro'])[extract(month from a.data_inicial)::int]
          || '/' || extract(year from a.data_inicial)::int as competencia,
-       case a.ambiente when 0 then 'Produção' when 1 then 'Homologação' end as ambiente_desc,
        case a.situacao when 'AB' then 'Aberto' when 'FE' then 'Fechado'
-                       when 'EV' then 'Enviado' when 'PR' then 'Em Processamento' end as situacao_desc,
-       to_char(a.data_fechamento, 'DD/MM/YYYY HH24:MI') as data_fechamento,
-       a.usuario_fechamento
+                       when 'EV' then 'Enviado' when 'PR' then 'Em Processamento' end
+         as situacao_desc,
+       case a.ambiente when 0 then 'Produção' when 1 then 'Homologação' end as ambiente_desc,
+       left(pkg_reinf_apuracao.buscaversaoreinf(a.data_inicial), 20) as versao,
+       r.codigo_entidade, r.nome
   from orvix_fis.reinf_apuracao a
- where (a.codigo_empresa = :codigo_empresa or :codigo_empresa = 0)
- order by a.data_inicial desc)SQL";
+  join orvix_fis.empresa e on e.codigo_empresa = a.codigo_empresa
+  left join orvix_ven.entidade r on r.id_entidade = a.id_resonsavel_bloco_4000
+ where a.codigo_empresa = :codigo_empresa or :codigo_empresa = 0) apuracao
+/* Clausula WHERE */
+/* Clausula ORDER BY */
+order by data_inicial desc)SQL";
 
-const char* const Columns[] = {"id_reinf_apuracao", "codigo_empresa", "competencia",
-                               "ambiente_desc",     "situacao_desc",  "data_fechamento",
-                               "usuario_fechamento"};
+const char* const InsertSql = R"SQL(insert into orvix_fis.reinf_apuracao
+  (id_reinf_apuracao, codigo_empresa, data_inicial, usuario_apuracao, data_apuracao,
+   usuario_fechamento, data_fechamento, usuario_transmissao, data_transmissao, situacao,
+   ambiente, classificacao_tributaria, indicativo_escrituracao_ecd, indicativo_desoneracao_folha,
+   possui_acordo_isencao_multa, situacao_pessoa_juridica, contato_nome, contato_cpf,
+   contato_tel_fixo, contato_tel_celular, contato_email, usuario_alteracao, data_alteracao,
+   validade_inicial_contribuinte, validade_final_contribuinte, id_resonsavel_bloco_4000)
+values
+  (:id_reinf_apuracao, :codigo_empresa, :data_inicial, :usuario_apuracao, :data_apuracao,
+   :usuario_fechamento, :data_fechamento, :usuario_transmissao, :data_transmissao, :situacao,
+   :ambiente, :classificacao_tributaria, :indicativo_escrituracao_ecd,
+   :indicativo_desoneracao_folha, :possui_acordo_isencao_multa, :situacao_pessoa_juridica,
+   :contato_nome, :contato_cpf, :contato_tel_fixo, :contato_tel_celular, :contato_email,
+   :usuario_alteracao, :data_alteracao, :validade_inicial_contribuinte,
+   :validade_final_contribuinte, :id_resonsavel_bloco_4000))SQL";
+
+// The company and the month of an assessment never change once it was inserted.
+const char* const ModifySql = R"SQL(update orvix_fis.reinf_apuracao set
+   usuario_apuracao = :usuario_apuracao, data_apuracao = :data_apuracao,
+   usuario_fechamento = :usuario_fechamento, data_fechamento = :data_fechamento,
+   usuario_transmissao = :usuario_transmissao, data_transmissao = :data_transmissao,
+   situacao = :situacao, ambiente = :ambiente, classificacao_tributaria = :classificacao_tributaria,
+   indicativo_escrituracao_ecd = :indicativo_escrituracao_ecd,
+   indicativo_desoneracao_folha = :indicativo_desoneracao_folha,
+   possui_acordo_isencao_multa = :possui_acordo_isencao_multa,
+   situacao_pessoa_juridica = :situacao_pessoa_juridica, contato_nome = :contato_nome,
+   contato_cpf = :contato_cpf, contato_tel_fixo = :contato_tel_fixo,
+   contato_tel_celular = :contato_tel_celular, contato_email = :contato_email,
+   usuario_alteracao = :usuario_alteracao, data_alteracao = :data_alteracao,
+   validade_inicial_contribuinte = :validade_inicial_contribuinte,
+   validade_final_contribuinte = :validade_final_contribuinte,
+   id_resonsavel_bloco_4000 = :id_resonsavel_bloco_4000
+ where id_reinf_apuracao = :old_id_reinf_apuracao)SQL";
+
+const char* const DeleteSql =
+    "delete from orvix_fis.reinf_apuracao where id_reinf_apuracao = :old_id_reinf_apuracao";
+
+// Defaults of a new assessment: those of the company's assessment with the highest id (not
+// the newest month), or the fixed ones of a company without assessments.
+const char* const DadosIniciaisSql = R"SQL(select coalesce(u.ambiente, 0) as ambiente,
+       case coalesce(u.ambiente, 0) when 0 then 'Produção' else 'Homologação' end as ambiente_desc,
+       case when u.id_reinf_apuracao is null then '06' else u.classificacao_tributaria end
+         as classificacao_tributaria,
+       coalesce(u.indicativo_escrituracao_ecd, 0) as indicativo_escrituracao_ecd,
+       coalesce(u.indicativo_desoneracao_folha, 0) as indicativo_desoneracao_folha,
+       coalesce(u.possui_acordo_isencao_multa, 0) as possui_acordo_isencao_multa,
+       coalesce(u.situacao_pessoa_juridica, 0) as situacao_pessoa_juridica,
+       u.contato_nome, u.contato_cpf, u.contato_tel_fixo, u.contato_tel_celular, u.contato_email,
+       case when u.id_reinf_apuracao is null then date_trunc('month', localtimestamp)::date
+            else coalesce(u.validade_inicial_contribuinte, u.data_inicial) end
+         as validade_inicial_contribuinte,
+       case when u.id_reinf_apuracao is null then date '2099-12-01'
+            else coalesce(u.validade_final_contribuinte, date '2099-12-31') end
+         as validade_final_contribuinte
+  from (select 1) p
+  left join lateral (select * from orvix_fis.reinf_apuracao a
+                      where a.codigo_empresa = :codigo_empresa
+                      order by a.id_reinf_apuracao desc limit 1) u on true)SQL";
+
+const char* const MesOcupadoSql = R"SQL(select 1 from orvix_fis.reinf_apuracao
+ where codigo_empresa = :codigo_empresa
+   and data_inicial between date_trunc('month', cast(:data_inicial as date))
+                        and (date_trunc('month', cast(:data_inicial as date))
+                             + interval '1 month - 1 day'))SQL";
+
+const char* const CamposCopiados[] = {"ambiente",
+                                      "ambiente_desc",
+                                      "classificacao_tributaria",
+                                      "indicativo_escrituracao_ecd",
+                                      "indicativo_desoneracao_folha",
+                                      "possui_acordo_isencao_multa",
+                                      "situacao_pessoa_juridica",
+                                      "contato_nome",
+                                      "contato_cpf",
+                                      "contato_tel_fixo",
+                                      "contato_tel_celular",
+                                      "contato_email",
+                                      "validade_inicial_contribuinte",
+                                      "validade_final_contribuinte"};
 
 } // namespace
 
-TF_ApuracaoReinf::TF_ApuracaoReinf(QWidget* owner) : QWidget(owner, Qt::Window) {
+TF_ApuracaoReinf::TF_ApuracaoReinf(QWidget* owner) : TF_EntryGrid5(owner) {
     setObjectName(QStringLiteral("F_ApuracaoReinf"));
+    setWindowFlag(Qt::Window);
     resize(954, 457);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(clientArea());
     auto* top = new QHBoxLayout;
-    auto* label = new QLabel(this);
+    auto* label = new QLabel(clientArea());
     label->setObjectName(QStringLiteral("lblEmpresa"));
-    cmbEmpresa = new QComboBox(this);
+    cmbEmpresa = new QComboBox(clientArea());
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
     cmbEmpresa->setMinimumWidth(400);
-    auto* localiza = new QPushButton(this);
-    localiza->setObjectName(QStringLiteral("B_Localiza"));
-    auto* sair = new QPushButton(this);
-    sair->setObjectName(QStringLiteral("B_Sair"));
     top->addWidget(label);
     top->addWidget(cmbEmpresa, 1);
-    top->addWidget(localiza);
-    top->addWidget(sair);
     layout->addLayout(top);
-    grdPrincipal = new QTableWidget(0, int(std::size(Columns)), this);
-    grdPrincipal->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPrincipal->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdPrincipal->verticalHeader()->hide();
-    const int widths[] = {50, 98, 131, 126, 112, 131, 158};
-    for (int i = 0; i < int(std::size(widths)); ++i)
-        grdPrincipal->setColumnWidth(i, widths[i]);
+    grdPrincipal = new DataGrid(clientArea());
+    grdPrincipal->setObjectName(QStringLiteral("grdPrincipal"));
     layout->addWidget(grdPrincipal);
-    connect(localiza, &QPushButton::clicked, this,
-            guardedSlot(this, [this] { B_LocalizaClick(); }));
-    connect(sair, &QPushButton::clicked, this, &QWidget::close);
+    cxGridTV = grdPrincipal; // "&Imprime" lists this grid
+
+    qryEmpresa.setSql(EmpresaSql);
+    qryDadosIniciais.setSql(DadosIniciaisSql);
+    MainTable.setSql(MainTableSql);
+    MainTable.bind("codigo_empresa", std::int64_t(0));
+    MainTable.setKeyFields({"id_reinf_apuracao"});
+    UPD_MainTable = orvix::data::UpdateSql(InsertSql, ModifySql, DeleteSql);
+    MainTable.afterInsert = [this](DataSet&) { MainTableAfterInsert(); };
+    MainTable.beforePost = [this](DataSet&) { MainTableBeforePost(); };
+    MainTable.afterOpen = [this](DataSet&) { MainTableAfterOpen(); };
+
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, guardedSlot(this, [this] {
-                if (m_shown)
+                if (m_empresasAbertas)
                     B_LocalizaClick();
             }));
+    connect(grdPrincipal->view(), &QAbstractItemView::doubleClicked, this,
+            guardedSlot(this, [this] { B_AlteraClick(); }));
+    connect(grdPrincipal->view(), &DataGridView::titleClicked, this,
+            guardedSlot(this, [this](int column) { CliqueTituloCxGrid(grdPrincipal, column); }));
     retranslateUi();
 }
 
 void TF_ApuracaoReinf::retranslateUi() {
+    TF_EntryGrid5::retranslateUi();
     setWindowTitle(tr("Apuração REINF"));
     findChild<QLabel*>(QStringLiteral("lblEmpresa"))->setText(tr("Empresa"));
-    findChild<QPushButton*>(QStringLiteral("B_Localiza"))->setText(tr("&Localiza"));
-    findChild<QPushButton*>(QStringLiteral("B_Sair"))->setText(tr("&Sair"));
-    grdPrincipal->setHorizontalHeaderLabels({tr("ID"), tr("Empresa"), tr("Competência"),
-                                             tr("Ambiente"), tr("Situação"), tr("Data Fechamento"),
-                                             tr("Usuário Fechamento")});
+    grdPrincipal->setDataSet(
+        &MainTable,
+        {{.fieldName = "id_reinf_apuracao", .caption = tr("ID"), .width = 50},
+         {.fieldName = "codigo_empresa", .caption = tr("Empresa"), .width = 98},
+         {.fieldName = "versao", .caption = tr("Versão Reinf"), .width = 104},
+         {.fieldName = "competencia", .caption = tr("Competência"), .width = 131},
+         {.fieldName = "ambiente_desc", .caption = tr("Ambiente"), .width = 126},
+         {.fieldName = "situacao_desc", .caption = tr("Situação"), .width = 112},
+         {.fieldName = "data_fechamento",
+          .caption = tr("Data Fechamento"),
+          .width = 131,
+          .displayFormat = "dd/mm/yyyy hh:nn"},
+         {.fieldName = "usuario_fechamento", .caption = tr("Usuário Fechamento"), .width = 158}});
 }
 
-void TF_ApuracaoReinf::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
-        retranslateUi();
-    QWidget::changeEvent(event);
+QString TF_ApuracaoReinf::MensagemMesOcupado() {
+    return tr("Já existe uma apuração cadastrada no período informado. Altere a competencia da "
+              "apuração");
 }
 
-void TF_ApuracaoReinf::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_shown)
-        ErrorBoundary::run(this, [this] { FormShow(); });
+long long TF_ApuracaoReinf::empresaAtual() const {
+    return cmbEmpresa->currentData().toLongLong();
 }
 
 void TF_ApuracaoReinf::FormShow() {
-    Query empresas("data_base", EmpresaSql);
-    empresas.open();
+    TF_EntryGrid5::FormShow();
+    m_empresasAbertas = false;
+    qryEmpresa.close();
+    qryEmpresa.open();
     cmbEmpresa->clear();
-    for (; !empresas.eof(); empresas.next())
-        cmbEmpresa->addItem(QString::fromStdString(empresas.field("razao_social").asString()),
-                            qlonglong(empresas.field("codigo_empresa").asInteger()));
-    m_shown = true;
+    for (qryEmpresa.first(); !qryEmpresa.eof(); qryEmpresa.next())
+        cmbEmpresa->addItem(QString::fromStdString(qryEmpresa.field("razao_social").asString()),
+                            qlonglong(qryEmpresa.field("codigo_empresa").asInteger()));
+    qryEmpresa.first();
+    m_empresasAbertas = true;
     B_LocalizaClick();
 }
 
 void TF_ApuracaoReinf::B_LocalizaClick() {
-    Query mainTable("data_base", MainTableSql);
-    mainTable.bind("codigo_empresa", std::int64_t(cmbEmpresa->currentData().toLongLong())).open();
-    grdPrincipal->setRowCount(mainTable.recordCount());
-    for (int row = 0; !mainTable.eof(); mainTable.next(), ++row)
-        for (int col = 0; col < int(std::size(Columns)); ++col)
-            grdPrincipal->setItem(row, col,
-                                  new QTableWidgetItem(QString::fromStdString(
-                                      mainTable.field(Columns[col]).asString())));
+    TF_EntryGrid5::B_LocalizaClick();
+    if (cmbEmpresa->currentIndex() >= 0)
+        qryEmpresa.locate("codigo_empresa", std::int64_t(empresaAtual()));
+    MainTable.close();
+    MainTable.bind("codigo_empresa", std::int64_t(empresaAtual()));
+    MainTable.open();
+    Ativa_Desativa_Botoes();
+}
+
+void TF_ApuracaoReinf::MainTableAfterOpen() {
+    Ativa_Desativa_Botoes();
+}
+
+void TF_ApuracaoReinf::MainTableAfterInsert() {
+    qryDadosIniciais.close();
+    qryDadosIniciais.bind("codigo_empresa", std::int64_t(empresaAtual()));
+    qryDadosIniciais.open();
+    MainTable.field("codigo_empresa").setValue(std::int64_t(empresaAtual()));
+    MainTable.field("razao_social").setAsString(cmbEmpresa->currentText().toStdString());
+    MainTable.field("id_reinf_apuracao")
+        .setValue(std::int64_t(ProximoSequencial("orvix_fis.sq_reinf_apuracao")));
+    MainTable.field("situacao").setAsString("AB");
+    MainTable.field("situacao_desc").setAsString("Aberto");
+    for (const char* campo : CamposCopiados)
+        MainTable.field(campo).setValue(qryDadosIniciais.field(campo).value());
+    MainTable.field("versao").clear();
+}
+
+void TF_ApuracaoReinf::MainTableBeforePost() {
+    if (MainTable.field("data_inicial").isNull()) {
+        MessageDialog::error(this, tr("Apuração Reinf"),
+                             tr("Não foi informado o período da apuração."));
+        throw orvix::data::Abort();
+    }
+    if (MainTable.state() != orvix::data::DataSetState::Insert)
+        return;
+    Query ocupado("data_base", MesOcupadoSql);
+    ocupado.bind("codigo_empresa", MainTable.field("codigo_empresa").value())
+        .bind("data_inicial", MainTable.field("data_inicial").value())
+        .open();
+    if (!ocupado.eof()) {
+        MessageDialog::error(this, tr("Apuração Reinf"), MensagemMesOcupado());
+        throw orvix::data::Abort();
+    }
+}
+
+void TF_ApuracaoReinf::abreDetalhes(bool novo) {
+    TF_ApuracaoReinfDetalhes detalhes(this);
+    if (aoAbrirDetalhes)
+        aoAbrirDetalhes(detalhes);
+    // on an empty list there is nothing to change: the workspace starts a new assessment
+    if (novo || MainTable.isEmpty())
+        detalhes.NovoRegistro(MainTable);
+    else
+        detalhes.AlteraRegistro(MainTable);
+    // the workflow's actions wrote the row behind the cache's back
+    if (!MainTable.isEditing())
+        MainTable.refresh();
+}
+
+void TF_ApuracaoReinf::B_NovoClick() {
+    abreDetalhes(true);
+}
+
+void TF_ApuracaoReinf::B_AlteraClick() {
+    abreDetalhes(false);
+}
+
+// Through the workflow, which refuses an assessment with any event sent to the Receita.
+void TF_ApuracaoReinf::B_ExcluiClick() {
+    if (!MainTable.isActive() || MainTable.isEmpty())
+        return;
+    if (!MessageDialog::confirm(this, TF_DetailGrid5::IDS_0()))
+        return;
+    TFluxoApuracao fluxo(MainTable.field("id_reinf_apuracao").asInteger());
+    fluxo.excluirApuracao();
+    MainTable.refresh();
+    Ativa_Desativa_Botoes();
 }

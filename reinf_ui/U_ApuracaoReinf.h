@@ -1,32 +1,46 @@
 #pragma once
 
+#include "C_EntryGrid5.h"
+
 #include <QPointer>
-#include <QWidget>
+#include <functional>
 
 class QComboBox;
-class QTableWidget;
+class TF_ApuracaoReinfDetalhes;
 
-// The assessment list: EFD-Reinf assessments of one company, newest period first.
-// (A first, read-only form of the screen; creation, editing and deletion come with the
-// entry-grid base form.)
-class TF_ApuracaoReinf : public QWidget {
+// The assessment list: the EFD-Reinf assessments of one company, newest period first; the
+// only way to create, open or delete an assessment. The workspace edits this screen's
+// current row of MainTable.
+class TF_ApuracaoReinf : public TF_EntryGrid5 {
     Q_OBJECT
 public:
     explicit TF_ApuracaoReinf(QWidget* owner = nullptr);
 
     QComboBox* cmbEmpresa = nullptr;
-    QTableWidget* grdPrincipal = nullptr;
+    DataGrid* grdPrincipal = nullptr;
+    orvix::data::DataSet qryEmpresa{"data_base"};
+    orvix::data::DataSet qryDadosIniciais{"data_base"};
 
-    void B_LocalizaClick();
+    // Runs on the workspace before it opens (tests answer it there).
+    std::function<void(TF_ApuracaoReinfDetalhes&)> aoAbrirDetalhes;
+
+    long long empresaAtual() const;
+    static QString MensagemMesOcupado();
+    void B_LocalizaClick() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void FormShow() override;
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void retranslateUi() override;
 
 private:
-    void FormShow();
-    void retranslateUi();
-    bool m_shown = false;
+    void MainTableAfterInsert();
+    void MainTableBeforePost();
+    void MainTableAfterOpen();
+    void abreDetalhes(bool novo);
+    bool m_empresasAbertas = false;
 };
 
 extern QPointer<TF_ApuracaoReinf> F_ApuracaoReinf;

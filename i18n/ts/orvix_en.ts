@@ -65,6 +65,17 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>&amp;Cancelar</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Cancelando: a operação para depois do evento atual...</source>
+        <translation>Cancelling: the operation stops after the current event...</translation>
+    </message>
+</context>
+<context>
     <name>TF_ApuracaoReinf</name>
     <message>
         <source>Apuração REINF</source>
@@ -73,14 +84,6 @@
     <message>
         <source>Empresa</source>
         <translation>Company</translation>
-    </message>
-    <message>
-        <source>&amp;Localiza</source>
-        <translation>&amp;Find</translation>
-    </message>
-    <message>
-        <source>&amp;Sair</source>
-        <translation>E&amp;xit</translation>
     </message>
     <message>
         <source>ID</source>
@@ -105,6 +108,349 @@
     <message>
         <source>Usuário Fechamento</source>
         <translation>Closed By</translation>
+    </message>
+    <message>
+        <source>Versão Reinf</source>
+        <translation>Reinf Version</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf</source>
+        <translation>Reinf Assessment</translation>
+    </message>
+    <message>
+        <source>Não foi informado o período da apuração.</source>
+        <translation>The assessment period was not given.</translation>
+    </message>
+    <message>
+        <source>Já existe uma apuração cadastrada no período informado. Altere a competencia da apuração</source>
+        <translation>An assessment already exists for the given period. Change the assessment period</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhes</name>
+    <message>
+        <source>R-1000 - Informações do Contribuinte</source>
+        <translation>R-1000 - Taxpayer Information</translation>
+    </message>
+    <message>
+        <source>R-1070 - Processos Administrativos/Judiciais</source>
+        <translation>R-1070 - Administrative/Court Proceedings</translation>
+    </message>
+    <message>
+        <source>R-1050 - Tabela de entidades ligadas</source>
+        <translation>R-1050 - Related Entities Table</translation>
+    </message>
+    <message>
+        <source>R-2020 - Serviços Prestados</source>
+        <translation>R-2020 - Services Provided</translation>
+    </message>
+    <message>
+        <source>R-2030 - Recebidos por Associação Desportiva</source>
+        <translation>R-2030 - Received by Sports Association</translation>
+    </message>
+    <message>
+        <source>R-2010 - Serviços Tomados</source>
+        <translation>R-2010 - Services Taken</translation>
+    </message>
+    <message>
+        <source>R-2040 - Repassados p Associação Desportiva</source>
+        <translation>R-2040 - Passed to Sports Association</translation>
+    </message>
+    <message>
+        <source>R-2050 - Produção Produtor Rural PJ / Agroindustria</source>
+        <translation>R-2050 - Rural Producer (Company) / Agroindustry Production</translation>
+    </message>
+    <message>
+        <source>R-2055 - Aquisição de Produção Rural</source>
+        <translation>R-2055 - Rural Production Purchase</translation>
+    </message>
+    <message>
+        <source>R-2060 - CPRB</source>
+        <translation>R-2060 - CPRB</translation>
+    </message>
+    <message>
+        <source>R-2070 - DIRF</source>
+        <translation>R-2070 - DIRF</translation>
+    </message>
+    <message>
+        <source>R-2099 - Fechamento</source>
+        <translation>R-2099 - Closing</translation>
+    </message>
+    <message>
+        <source>R-4010 - Pagamentos/créditos a beneficiário PF</source>
+        <translation>R-4010 - Payments/credits to individuals</translation>
+    </message>
+    <message>
+        <source>R-4020 - Pagamentos/créditos a beneficiário PJ</source>
+        <translation>R-4020 - Payments/credits to companies</translation>
+    </message>
+    <message>
+        <source>R-4040 - Pagamentos/créditos a beneficiários não identificados</source>
+        <translation>R-4040 - Payments/credits to unidentified beneficiaries</translation>
+    </message>
+    <message>
+        <source>R-4080 - Retenção no recebimento</source>
+        <translation>R-4080 - Withholding on receipt</translation>
+    </message>
+    <message>
+        <source>R-4099 - Fechamento/ Reabertura</source>
+        <translation>R-4099 - Closing/ Reopening</translation>
+    </message>
+    <message>
+        <source>Produção</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>Homologação</source>
+        <translation>Testing</translation>
+    </message>
+    <message>
+        <source>0 - Empresa Não obrigada à ECD</source>
+        <translation>0 - Company not required to file ECD</translation>
+    </message>
+    <message>
+        <source>1 - Empresa obrigada à ECD</source>
+        <translation>1 - Company required to file ECD</translation>
+    </message>
+    <message>
+        <source>0 - Não aplicável</source>
+        <translation>0 - Not applicable</translation>
+    </message>
+    <message>
+        <source>1 - Empresa enquadrada nos termos da Lei 12.546/2011 e alterações</source>
+        <translation>1 - Company within Law 12.546/2011 and amendments</translation>
+    </message>
+    <message>
+        <source>0 - Sem acordo</source>
+        <translation>0 - No agreement</translation>
+    </message>
+    <message>
+        <source>1 - Com acordo</source>
+        <translation>1 - With agreement</translation>
+    </message>
+    <message>
+        <source>0 - Situação Normal</source>
+        <translation>0 - Normal</translation>
+    </message>
+    <message>
+        <source>1 - Extinção</source>
+        <translation>1 - Dissolution</translation>
+    </message>
+    <message>
+        <source>2 - Fusão</source>
+        <translation>2 - Merger</translation>
+    </message>
+    <message>
+        <source>3 - Cisão</source>
+        <translation>3 - Spin-off</translation>
+    </message>
+    <message>
+        <source>4 - Incorporação</source>
+        <translation>4 - Acquisition</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf Detalhes</source>
+        <translation>Reinf Assessment Details</translation>
+    </message>
+    <message>
+        <source>Empresa Contribuinte</source>
+        <translation>Taxpayer Company</translation>
+    </message>
+    <message>
+        <source>Competência</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Versão</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Dados do Contribuinte</source>
+        <translation>Taxpayer Data</translation>
+    </message>
+    <message>
+        <source>Apuração</source>
+        <translation>Assessment</translation>
+    </message>
+    <message>
+        <source>Fechamento</source>
+        <translation>Closing</translation>
+    </message>
+    <message>
+        <source>Ambiente</source>
+        <translation>Environment</translation>
+    </message>
+    <message>
+        <source>Classificação Tributária</source>
+        <translation>Tax Classification</translation>
+    </message>
+    <message>
+        <source>Desoneração da Folha pela CPRB</source>
+        <translation>Payroll Relief by CPRB</translation>
+    </message>
+    <message>
+        <source>Acordo Intern. Isenção Multa</source>
+        <translation>Intl. Fine Exemption Agreement</translation>
+    </message>
+    <message>
+        <source>Obrigatoriedade ECD</source>
+        <translation>ECD Obligation</translation>
+    </message>
+    <message>
+        <source>Situação PJ</source>
+        <translation>Company Status</translation>
+    </message>
+    <message>
+        <source>Validade dos Dados do Contribuinte</source>
+        <translation>Taxpayer Data Validity</translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Fim</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Contato</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>CPF</source>
+        <translation>CPF</translation>
+    </message>
+    <message>
+        <source>Telefone Fixo</source>
+        <translation>Landline</translation>
+    </message>
+    <message>
+        <source>Telefone Celular</source>
+        <translation>Mobile Phone</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Assess</translation>
+    </message>
+    <message>
+        <source>Enviar Eventos</source>
+        <translation>Send Events</translation>
+    </message>
+    <message>
+        <source>&amp;Consultar</source>
+        <translation>&amp;Query</translation>
+    </message>
+    <message>
+        <source>A consulta só pode ser realizada na situação Em Processamento</source>
+        <translation>The query can only be made while Processing</translation>
+    </message>
+    <message>
+        <source>Protocolo Envio</source>
+        <translation>Sending Receipt</translation>
+    </message>
+    <message>
+        <source>Fechar Apuração</source>
+        <translation>Close Assessment</translation>
+    </message>
+    <message>
+        <source>Não Enviado</source>
+        <translation>Not Sent</translation>
+    </message>
+    <message>
+        <source>Autorizado</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>Processamento</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Sem Informação</source>
+        <translation>No Information</translation>
+    </message>
+    <message>
+        <source>erros de envio</source>
+        <translation>sending errors</translation>
+    </message>
+    <message>
+        <source>consultar</source>
+        <translation>query</translation>
+    </message>
+    <message>
+        <source>Ultima Alteração:</source>
+        <translation>Last Change:</translation>
+    </message>
+    <message>
+        <source>Ultima Apuração:</source>
+        <translation>Last Assessment:</translation>
+    </message>
+    <message>
+        <source>Ultimo Fechamento:</source>
+        <translation>Last Closing:</translation>
+    </message>
+    <message>
+        <source>Ultima Transmissão:</source>
+        <translation>Last Transmission:</translation>
+    </message>
+    <message>
+        <source>Reabrir</source>
+        <translation>Reopen</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Apurar Reinf</source>
+        <translation>Assess Reinf</translation>
+    </message>
+    <message>
+        <source>Deseja apurar todas as informações do período?</source>
+        <translation>Assess all the information of the period?</translation>
+    </message>
+    <message>
+        <source>Apuração concluída: %1.</source>
+        <translation>Assessment done: %1.</translation>
+    </message>
+    <message>
+        <source>R-4010 e R-4020 não foram apurados: o responsável pelas informações da DIRF (bloco 4000) não foi informado.</source>
+        <translation>R-4010 and R-4020 were not assessed: the person responsible for the DIRF information (block 4000) was not given.</translation>
+    </message>
+    <message>
+        <source>Reabrir Apuração</source>
+        <translation>Reopen Assessment</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reopen Reinf</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá realizar a reabertura do Reinf na Receita</source>
+        <translation>WARNING! This period's Reinf was already sent to the Receita; this will reopen it at the Receita</translation>
+    </message>
+    <message>
+        <source>Deseja Continuar?</source>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>Enviar Apuração</source>
+        <translation>Send Assessment</translation>
+    </message>
+    <message>
+        <source>Deseja enviar o Reinf para a Receita?</source>
+        <translation>Send the Reinf to the Receita?</translation>
+    </message>
+    <message>
+        <source>Consultar Fechamento</source>
+        <translation>Query Closing</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf</source>
+        <translation>Reinf Assessment</translation>
     </message>
 </context>
 <context>

@@ -65,6 +65,17 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>&amp;Cancelar</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>Cancelando: a operação para depois do evento atual...</source>
+        <translation>Cancelando: la operación se detiene después del evento actual...</translation>
+    </message>
+</context>
+<context>
     <name>TF_ApuracaoReinf</name>
     <message>
         <source>Apuração REINF</source>
@@ -73,14 +84,6 @@
     <message>
         <source>Empresa</source>
         <translation>Empresa</translation>
-    </message>
-    <message>
-        <source>&amp;Localiza</source>
-        <translation>En&amp;contra</translation>
-    </message>
-    <message>
-        <source>&amp;Sair</source>
-        <translation>&amp;Salir</translation>
     </message>
     <message>
         <source>ID</source>
@@ -105,6 +108,349 @@
     <message>
         <source>Usuário Fechamento</source>
         <translation>Usuario Cierre</translation>
+    </message>
+    <message>
+        <source>Versão Reinf</source>
+        <translation>Versión Reinf</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf</source>
+        <translation>Apuración Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi informado o período da apuração.</source>
+        <translation>No se informó el período de la apuración.</translation>
+    </message>
+    <message>
+        <source>Já existe uma apuração cadastrada no período informado. Altere a competencia da apuração</source>
+        <translation>Ya existe una apuración registrada en el período informado. Cambie la competencia de la apuración</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhes</name>
+    <message>
+        <source>R-1000 - Informações do Contribuinte</source>
+        <translation>R-1000 - Informaciones del Contribuyente</translation>
+    </message>
+    <message>
+        <source>R-1070 - Processos Administrativos/Judiciais</source>
+        <translation>R-1070 - Procesos Administrativos/Judiciales</translation>
+    </message>
+    <message>
+        <source>R-1050 - Tabela de entidades ligadas</source>
+        <translation>R-1050 - Tabla de entidades vinculadas</translation>
+    </message>
+    <message>
+        <source>R-2020 - Serviços Prestados</source>
+        <translation>R-2020 - Servicios Prestados</translation>
+    </message>
+    <message>
+        <source>R-2030 - Recebidos por Associação Desportiva</source>
+        <translation>R-2030 - Recibidos por Asociación Deportiva</translation>
+    </message>
+    <message>
+        <source>R-2010 - Serviços Tomados</source>
+        <translation>R-2010 - Servicios Contratados</translation>
+    </message>
+    <message>
+        <source>R-2040 - Repassados p Associação Desportiva</source>
+        <translation>R-2040 - Transferidos a Asociación Deportiva</translation>
+    </message>
+    <message>
+        <source>R-2050 - Produção Produtor Rural PJ / Agroindustria</source>
+        <translation>R-2050 - Producción Productor Rural PJ / Agroindustria</translation>
+    </message>
+    <message>
+        <source>R-2055 - Aquisição de Produção Rural</source>
+        <translation>R-2055 - Adquisición de Producción Rural</translation>
+    </message>
+    <message>
+        <source>R-2060 - CPRB</source>
+        <translation>R-2060 - CPRB</translation>
+    </message>
+    <message>
+        <source>R-2070 - DIRF</source>
+        <translation>R-2070 - DIRF</translation>
+    </message>
+    <message>
+        <source>R-2099 - Fechamento</source>
+        <translation>R-2099 - Cierre</translation>
+    </message>
+    <message>
+        <source>R-4010 - Pagamentos/créditos a beneficiário PF</source>
+        <translation>R-4010 - Pagos/créditos a beneficiario persona física</translation>
+    </message>
+    <message>
+        <source>R-4020 - Pagamentos/créditos a beneficiário PJ</source>
+        <translation>R-4020 - Pagos/créditos a beneficiario persona jurídica</translation>
+    </message>
+    <message>
+        <source>R-4040 - Pagamentos/créditos a beneficiários não identificados</source>
+        <translation>R-4040 - Pagos/créditos a beneficiarios no identificados</translation>
+    </message>
+    <message>
+        <source>R-4080 - Retenção no recebimento</source>
+        <translation>R-4080 - Retención en el cobro</translation>
+    </message>
+    <message>
+        <source>R-4099 - Fechamento/ Reabertura</source>
+        <translation>R-4099 - Cierre/ Reapertura</translation>
+    </message>
+    <message>
+        <source>Produção</source>
+        <translation>Producción</translation>
+    </message>
+    <message>
+        <source>Homologação</source>
+        <translation>Homologación</translation>
+    </message>
+    <message>
+        <source>0 - Empresa Não obrigada à ECD</source>
+        <translation>0 - Empresa no obligada a la ECD</translation>
+    </message>
+    <message>
+        <source>1 - Empresa obrigada à ECD</source>
+        <translation>1 - Empresa obligada a la ECD</translation>
+    </message>
+    <message>
+        <source>0 - Não aplicável</source>
+        <translation>0 - No aplicable</translation>
+    </message>
+    <message>
+        <source>1 - Empresa enquadrada nos termos da Lei 12.546/2011 e alterações</source>
+        <translation>1 - Empresa encuadrada en los términos de la Ley 12.546/2011 y modificaciones</translation>
+    </message>
+    <message>
+        <source>0 - Sem acordo</source>
+        <translation>0 - Sin acuerdo</translation>
+    </message>
+    <message>
+        <source>1 - Com acordo</source>
+        <translation>1 - Con acuerdo</translation>
+    </message>
+    <message>
+        <source>0 - Situação Normal</source>
+        <translation>0 - Situación Normal</translation>
+    </message>
+    <message>
+        <source>1 - Extinção</source>
+        <translation>1 - Extinción</translation>
+    </message>
+    <message>
+        <source>2 - Fusão</source>
+        <translation>2 - Fusión</translation>
+    </message>
+    <message>
+        <source>3 - Cisão</source>
+        <translation>3 - Escisión</translation>
+    </message>
+    <message>
+        <source>4 - Incorporação</source>
+        <translation>4 - Incorporación</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf Detalhes</source>
+        <translation>Apuración Reinf Detalles</translation>
+    </message>
+    <message>
+        <source>Empresa Contribuinte</source>
+        <translation>Empresa Contribuyente</translation>
+    </message>
+    <message>
+        <source>Competência</source>
+        <translation>Competencia</translation>
+    </message>
+    <message>
+        <source>Versão</source>
+        <translation>Versión</translation>
+    </message>
+    <message>
+        <source>Dados do Contribuinte</source>
+        <translation>Datos del Contribuyente</translation>
+    </message>
+    <message>
+        <source>Apuração</source>
+        <translation>Apuración</translation>
+    </message>
+    <message>
+        <source>Fechamento</source>
+        <translation>Cierre</translation>
+    </message>
+    <message>
+        <source>Ambiente</source>
+        <translation>Ambiente</translation>
+    </message>
+    <message>
+        <source>Classificação Tributária</source>
+        <translation>Clasificación Tributaria</translation>
+    </message>
+    <message>
+        <source>Desoneração da Folha pela CPRB</source>
+        <translation>Exoneración de la Nómina por la CPRB</translation>
+    </message>
+    <message>
+        <source>Acordo Intern. Isenção Multa</source>
+        <translation>Acuerdo Intern. Exención Multa</translation>
+    </message>
+    <message>
+        <source>Obrigatoriedade ECD</source>
+        <translation>Obligatoriedad ECD</translation>
+    </message>
+    <message>
+        <source>Situação PJ</source>
+        <translation>Situación PJ</translation>
+    </message>
+    <message>
+        <source>Validade dos Dados do Contribuinte</source>
+        <translation>Validez de los Datos del Contribuyente</translation>
+    </message>
+    <message>
+        <source>Início</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Fim</source>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Contato</source>
+        <translation>Contacto</translation>
+    </message>
+    <message>
+        <source>CPF</source>
+        <translation>CPF</translation>
+    </message>
+    <message>
+        <source>Telefone Fixo</source>
+        <translation>Teléfono Fijo</translation>
+    </message>
+    <message>
+        <source>Telefone Celular</source>
+        <translation>Teléfono Móvil</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Apurar</translation>
+    </message>
+    <message>
+        <source>Enviar Eventos</source>
+        <translation>Enviar Eventos</translation>
+    </message>
+    <message>
+        <source>&amp;Consultar</source>
+        <translation>&amp;Consultar</translation>
+    </message>
+    <message>
+        <source>A consulta só pode ser realizada na situação Em Processamento</source>
+        <translation>La consulta solo puede realizarse en la situación En Procesamiento</translation>
+    </message>
+    <message>
+        <source>Protocolo Envio</source>
+        <translation>Protocolo Envío</translation>
+    </message>
+    <message>
+        <source>Fechar Apuração</source>
+        <translation>Cerrar Apuración</translation>
+    </message>
+    <message>
+        <source>Não Enviado</source>
+        <translation>No Enviado</translation>
+    </message>
+    <message>
+        <source>Autorizado</source>
+        <translation>Autorizado</translation>
+    </message>
+    <message>
+        <source>Processamento</source>
+        <translation>Procesamiento</translation>
+    </message>
+    <message>
+        <source>Sem Informação</source>
+        <translation>Sin Información</translation>
+    </message>
+    <message>
+        <source>erros de envio</source>
+        <translation>errores de envío</translation>
+    </message>
+    <message>
+        <source>consultar</source>
+        <translation>consultar</translation>
+    </message>
+    <message>
+        <source>Ultima Alteração:</source>
+        <translation>Última Modificación:</translation>
+    </message>
+    <message>
+        <source>Ultima Apuração:</source>
+        <translation>Última Apuración:</translation>
+    </message>
+    <message>
+        <source>Ultimo Fechamento:</source>
+        <translation>Último Cierre:</translation>
+    </message>
+    <message>
+        <source>Ultima Transmissão:</source>
+        <translation>Última Transmisión:</translation>
+    </message>
+    <message>
+        <source>Reabrir</source>
+        <translation>Reabrir</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Apurar Reinf</source>
+        <translation>Apurar Reinf</translation>
+    </message>
+    <message>
+        <source>Deseja apurar todas as informações do período?</source>
+        <translation>¿Desea apurar todas las informaciones del período?</translation>
+    </message>
+    <message>
+        <source>Apuração concluída: %1.</source>
+        <translation>Apuración concluida: %1.</translation>
+    </message>
+    <message>
+        <source>R-4010 e R-4020 não foram apurados: o responsável pelas informações da DIRF (bloco 4000) não foi informado.</source>
+        <translation>R-4010 y R-4020 no fueron apurados: no se informó el responsable de las informaciones de la DIRF (bloque 4000).</translation>
+    </message>
+    <message>
+        <source>Reabrir Apuração</source>
+        <translation>Reabrir Apuración</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reabrir Reinf</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá realizar a reabertura do Reinf na Receita</source>
+        <translation>¡ATENCIÓN! El Reinf de este período ya fue enviado a la Receita, este proceso realizará la reapertura del Reinf en la Receita</translation>
+    </message>
+    <message>
+        <source>Deseja Continuar?</source>
+        <translation>¿Desea Continuar?</translation>
+    </message>
+    <message>
+        <source>Enviar Apuração</source>
+        <translation>Enviar Apuración</translation>
+    </message>
+    <message>
+        <source>Deseja enviar o Reinf para a Receita?</source>
+        <translation>¿Desea enviar el Reinf a la Receita?</translation>
+    </message>
+    <message>
+        <source>Consultar Fechamento</source>
+        <translation>Consultar Cierre</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf</source>
+        <translation>Apuración Reinf</translation>
     </message>
 </context>
 <context>

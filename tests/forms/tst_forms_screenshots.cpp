@@ -2,6 +2,7 @@
 #include "C_Global_Form5.h"
 #include "C_PesquisaGlobal5.h"
 #include "U_ApuracaoReinf.h"
+#include "U_ApuracaoReinfDetalhes.h"
 #include "U_Erro.h"
 #include "U_Listagem5.h"
 #include "U_Preview.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -40,6 +42,7 @@ protected:
     void shoot(QWidget& widget, const QString& name) {
         widget.show();
         QApplication::processEvents();
+        QApplication::processEvents(); // nested layouts settle after a language switch
         const QPixmap picture = widget.grab();
         EXPECT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_TRUE(picture.save(QDir(folder).filePath(name + ".png"))) << name.toStdString();
@@ -140,6 +143,34 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
     QApplication::processEvents();
     EXPECT_EQ(retorno.windowTitle(), "Mensagens de Retorno do Evento R-2010");
     retorno.hide();
+
+    // The workspace of November over prepared event rows: the contributor page, then the
+    // status panel with a type sent, one refused and the closing in processing.
+    conn().executeCommand(
+        "update orvix_fis.reinf_apuracao set situacao = 'PR' where id_reinf_apuracao = 11");
+    conn().executeCommand(
+        "insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento, "
+        "situacao_rfb, mensagem) values (9001, 11, 'R1000', 'A', null), "
+        "(9002, 11, 'R2010', 'NE', 'MS0030 - CNPJ do prestador inválido'), "
+        "(9003, 11, 'R2099', 'P', null)");
+    apuracoes.B_LocalizaClick();
+    apuracoes.MainTable.locate("id_reinf_apuracao", std::int64_t(11));
+    apuracoes.aoAbrirDetalhes = [&](TF_ApuracaoReinfDetalhes& tela) {
+        whenModal([&] {
+            shoot(tela, "TF_ApuracaoReinfDetalhes");
+            for (const char* idioma : {"es", "en"}) {
+                QTranslator traducao;
+                ASSERT_TRUE(traducao.load(QStringLiteral(":/i18n/orvix_%1.qm").arg(idioma)));
+                QCoreApplication::installTranslator(&traducao);
+                shoot(tela, QStringLiteral("TF_ApuracaoReinfDetalhes_%1").arg(idioma));
+                QCoreApplication::removeTranslator(&traducao);
+            }
+            tela.pgctrlApuracao->setCurrentWidget(tela.tbFechamento);
+            shoot(tela, "TF_ApuracaoReinfDetalhes_Fechamento");
+            tela.B_Sair->click();
+        });
+    };
+    apuracoes.B_Altera->click();
 
     // The progress dialog, shot while its operation runs.
     ProgressDialog progresso(QStringLiteral("Enviar Eventos"));

@@ -1,0 +1,726 @@
+#include "U_ApuracaoReinfDetalhes.h"
+
+#include "U_ApuracaoReinf.h"
+#include "U_FluxoApuracao.h"
+#include "U_OrvixForms.h"
+#include "U_ProgressoApuracao.h"
+#include "U_ReinfRetorno.h"
+#include "abort.h"
+#include "databaseerror.h"
+#include "messagedialog.h"
+#include "query.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using orvix::data::DataSet;
+using orvix::data::Query;
+
+const QColor TF_ApuracaoReinfDetalhes::Vermelho(255, 0, 0);
+const QColor TF_ApuracaoReinfDetalhes::Verde(0, 128, 0);
+const QColor TF_ApuracaoReinfDetalhes::Laranja(255, 128, 0);
+const QColor TF_ApuracaoReinfDetalhes::Prata(192, 192, 192);
+
+std::function<void(QWidget*, EnumTipoEvento, long long)> TF_ApuracaoReinfDetalhes::exibirRetornos =
+    [](QWidget* parent, EnumTipoEvento tipo, long long idApuracao) {
+        AbreRetornoReinf(parent, IdReinf(idApuracao), tipo);
+    };
+
+namespace {
+
+// How each event type stands at the Receita: live rows (not withdrawn by an R-9000) counted
+// per type; the closings only once the assessment was closed, by their latest event.
+const char* const SituacaoEventoSql = R"SQL(with evento as (
+  select e.*, not exists (select 1 from orvix_fis.reinf_evento x
+                           where x.tipo_evento = 'R9000'
+                             and x.id_reinf_evento_referencia = e.id_reinf_evento) as vivo
+    from orvix_fis.reinf_evento e
+   where e.id_reinf_apuracao = :id_reinf_apuracao and e.tipo_evento <> 'R9000'),
+mensagem as (
+  select tipo_evento, 1 as exibe from evento
+   where situacao_rfb = 'NE' and coalesce(mensagem, '') <> '' group by tipo_evento),
+comum as (
+  select tipo_evento as evento,
+         count(*) filter (where situacao_rfb = 'A') as autorizados,
+         count(*) filter (where situacao_rfb = 'P') as em_processamento,
+         count(*) filter (where situacao_rfb = 'NE') as nao_enviados
+    from evento where vivo and tipo_evento not in ('R2099', 'R4099', 'R2098')
+   group by tipo_evento),
+fechamento as (
+  select distinct on (e.tipo_evento) e.tipo_evento as evento, e.situacao_rfb
+    from evento e join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao
+   where e.tipo_evento in ('R2099', 'R4099') and a.situacao in ('FE', 'EV', 'PR')
+   order by e.tipo_evento, e.id_reinf_evento desc)
+select c.evento,
+       case when c.nao_enviados > 0 then 'NE' when c.em_processamento > 0 then 'P' else 'A' end
+         as situacao_rfb,
+       coalesce(m.exibe, 0) as exibe_informacao, c.em_processamento
+  from comum c left join mensagem m on m.tipo_evento = c.evento
+union all
+select f.evento, f.situacao_rfb, coalesce(m.exibe, 0), 0
+  from fechamento f left join mensagem m on m.tipo_evento = f.evento)SQL";
+
+struct DefPainel {
+    EnumTipoEvento tipo;
+    const char* codigo;
+    const char* titulo;
+};
+
+const DefPainel Paineis[] = {
+    {teR1000, "R1000",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-1000 - Informações do Contribuinte")},
+    {teR1070, "R1070",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-1070 - Processos Administrativos/Judiciais")},
+    {teR1050, "R1050",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-1050 - Tabela de entidades ligadas")},
+    {teR2020, "R2020",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2020 - Serviços Prestados")},
+    {teR2030, "R2030",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2030 - Recebidos por Associação Desportiva")},
+    {teR2010, "R2010", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2010 - Serviços Tomados")},
+    {teR2040, "R2040",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2040 - Repassados p Associação Desportiva")},
+    {teR2050, "R2050",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
+                       "R-2050 - Produção Produtor Rural PJ / Agroindustria")},
+    {teR2055, "R2055",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2055 - Aquisição de Produção Rural")},
+    {teR2060, "R2060", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2060 - CPRB")},
+    {teR2070, "R2070", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2070 - DIRF")},
+    {teR2099, "R2099", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2099 - Fechamento")},
+    {teR4010, "R4010",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
+                       "R-4010 - Pagamentos/créditos a beneficiário PF")},
+    {teR4020, "R4020",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
+                       "R-4020 - Pagamentos/créditos a beneficiário PJ")},
+    {teR4040, "R4040",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
+                       "R-4040 - Pagamentos/créditos a beneficiários não identificados")},
+    {teR4080, "R4080",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-4080 - Retenção no recebimento")},
+    {teR4099, "R4099",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-4099 - Fechamento/ Reabertura")},
+};
+
+struct Escolha {
+    const char* codigo;
+    const char* texto;
+};
+
+void preenche(DBLookupCombo* combo, std::initializer_list<Escolha> escolhas) {
+    for (const Escolha& e : escolhas)
+        combo->addChoice(e.codigo,
+                         QCoreApplication::translate("TF_ApuracaoReinfDetalhes", e.texto));
+}
+
+QString texto(DataSet& ds, const char* campo) {
+    return QString::fromStdString(ds.field(campo).asString());
+}
+
+QString dataHora(DataSet& ds, const char* campo) {
+    const auto f = ds.field(campo);
+    return f.isNull() ? QString()
+                      : QString::fromStdString(f.asDateTime().format("dd/mm/yyyy hh:nn"));
+}
+
+void pinta(QWidget* w, const QColor& fundo, const QColor& letra) {
+    w->setStyleSheet(
+        QStringLiteral("background-color: %1; color: %2;").arg(fundo.name(), letra.name()));
+}
+
+} // namespace
+
+TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent) : TF_DetailGrid5(parent) {
+    setObjectName(QStringLiteral("F_ApuracaoReinfDetalhes"));
+    resize(1100, 640);
+    auto* layout = new QVBoxLayout(clientArea());
+    montaCabecalho(clientArea());
+    pgctrlApuracao = new QTabWidget(clientArea());
+    pgctrlApuracao->setObjectName(QStringLiteral("pgctrlApuracao"));
+    tbParametros = montaParametros();
+    tbApuracao = montaApuracao();
+    tbFechamento = montaFechamento();
+    pgctrlApuracao->addTab(tbParametros, QString());
+    pgctrlApuracao->addTab(tbApuracao, QString());
+    pgctrlApuracao->addTab(tbFechamento, QString());
+    layout->addWidget(pgctrlApuracao, 1);
+    qrySituacaoEvento.setSql(SituacaoEventoSql);
+
+    connect(pgctrlApuracao, &QTabWidget::currentChanged, this, guardedSlot(this, [this] {
+                if (pgctrlApuracao->currentWidget() == tbFechamento)
+                    atualizarPainelEventos();
+                else if (pgctrlApuracao->currentWidget() == tbParametros && MainTable)
+                    atualizarEdicaoPorSituacao();
+            }));
+    connect(btnApurar, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnApurarClick(); }));
+    connect(btnFechar, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnFecharClick(); }));
+    connect(btnEnviar, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnEnviarClick(); }));
+    connect(btnConsultar, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnConsultarClick(); }));
+    connect(cmbAmbiente, &QComboBox::activated, this, guardedSlot(this, [this] {
+                if (MainTable && MainTable->isEditing())
+                    MainTable->field("ambiente_desc")
+                        .setAsString(cmbAmbiente->currentText().toStdString());
+            }));
+    FirstTabField = cmbClassificacao;
+    retranslateUi();
+}
+
+TF_ApuracaoReinfDetalhes::~TF_ApuracaoReinfDetalhes() = default;
+
+void TF_ApuracaoReinfDetalhes::montaCabecalho(QWidget* area) {
+    auto* top = new QHBoxLayout;
+    lblEmpresa = new QLabel(area);
+    lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
+    edtCompetencia = new DBMonthEdit(area);
+    edtCompetencia->setObjectName(QStringLiteral("edtCompetencia"));
+    edtCompetencia->setMaximumWidth(160);
+    lblVersao = new QLabel(area);
+    lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    txtSituacaoDescricao = new QLabel(area);
+    txtSituacaoDescricao->setObjectName(QStringLiteral("txtSituacaoDescricao"));
+    txtSituacaoDescricao->setAlignment(Qt::AlignCenter);
+    txtSituacaoDescricao->setMinimumWidth(160);
+    QFont negrito = txtSituacaoDescricao->font();
+    negrito.setBold(true);
+    txtSituacaoDescricao->setFont(negrito);
+    const std::pair<const char*, QWidget*> campos[] = {{"lblTituloEmpresa", lblEmpresa},
+                                                       {"lblTituloCompetencia", edtCompetencia},
+                                                       {"lblTituloVersao", lblVersao}};
+    for (const auto& [nome, valor] : campos) {
+        auto* titulo = new QLabel(area);
+        titulo->setObjectName(nome);
+        top->addWidget(titulo);
+        top->addWidget(valor, valor == lblEmpresa ? 1 : 0);
+    }
+    top->addWidget(txtSituacaoDescricao);
+    static_cast<QVBoxLayout*>(area->layout())->addLayout(top);
+    // the month of the assessment: any day typed is its month's first day
+    edtCompetencia->link().OnExit = [this] { competenciaInformada(); };
+}
+
+QWidget* TF_ApuracaoReinfDetalhes::montaParametros() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbParametros"));
+    auto* layout = new QVBoxLayout(page);
+    auto* pnlTopParam = new QGroupBox(page);
+    pnlTopParam->setObjectName(QStringLiteral("pnlTopParam"));
+    auto* combos = new QFormLayout(pnlTopParam);
+    auto combo = [&](DBLookupCombo*& target, const char* nome) {
+        target = new DBLookupCombo(pnlTopParam);
+        target->setObjectName(nome);
+        combos->addRow(new QLabel(pnlTopParam), target);
+    };
+    combo(cmbAmbiente, "cmbAmbiente");
+    combo(cmbClassificacao, "cmbClassificacao");
+    combo(cmbDesoneraFolha, "cmbDesoneraFolha");
+    combo(cmbAcordoMulta, "cmbAcordoMulta");
+    combo(cmbObrigaECD, "cmbObrigaECD");
+    combo(cmbSituacaoPJ, "cmbSituacaoPJ");
+    auto* grpbxValidade = new QGroupBox(pnlTopParam);
+    grpbxValidade->setObjectName(QStringLiteral("grpbxValidade"));
+    auto* validade = new QHBoxLayout(grpbxValidade);
+    edtValidadeInicio = new DBDateEdit(grpbxValidade);
+    edtValidadeInicio->setObjectName(QStringLiteral("edtValidadeInicio"));
+    edtValidadeFim = new DBDateEdit(grpbxValidade);
+    edtValidadeFim->setObjectName(QStringLiteral("edtValidadeFim"));
+    for (QWidget* w :
+         {static_cast<QWidget*>(new QLabel(grpbxValidade)),
+          static_cast<QWidget*>(edtValidadeInicio),
+          static_cast<QWidget*>(new QLabel(grpbxValidade)), static_cast<QWidget*>(edtValidadeFim)})
+        validade->addWidget(w);
+    combos->addRow(grpbxValidade);
+    layout->addWidget(pnlTopParam);
+
+    auto* grpbxContato = new QGroupBox(page);
+    grpbxContato->setObjectName(QStringLiteral("grpbxContato"));
+    auto* contato = new QFormLayout(grpbxContato);
+    auto edit = [&](DBEdit*& target, const char* nome, int largura) {
+        target = new DBEdit(grpbxContato);
+        target->setObjectName(nome);
+        target->setMaximumWidth(largura);
+        contato->addRow(new QLabel(grpbxContato), target);
+    };
+    edit(edtContato, "edtContato", 480);
+    edit(edtCpf, "edtCpf", 140);
+    edit(edtTelFixo, "edtTelFixo", 140);
+    edit(edtTelCelular, "edtTelCelular", 140);
+    edit(edtEmail, "edtEmail", 420);
+    edtCpf->setEditMask(EditMask::cpf());
+    edtTelFixo->setEditMask(EditMask::phone());
+    edtTelCelular->setEditMask(EditMask::mobile());
+    // e-mail addresses are kept in lower case
+    connect(edtEmail, &QLineEdit::textEdited, edtEmail, [this](const QString& typed) {
+        if (typed != typed.toLower()) {
+            const int cursor = edtEmail->cursorPosition();
+            edtEmail->setText(typed.toLower());
+            edtEmail->setCursorPosition(cursor);
+        }
+    });
+    layout->addWidget(grpbxContato);
+    lblUltimaAlteracao = new QLabel(page);
+    lblUltimaAlteracao->setObjectName(QStringLiteral("lblUltimaAlteracao"));
+    layout->addWidget(lblUltimaAlteracao);
+    layout->addStretch(1);
+
+    return page;
+}
+
+QWidget* TF_ApuracaoReinfDetalhes::montaApuracao() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbApuracao"));
+    auto* layout = new QVBoxLayout(page);
+    auto* barra = new QHBoxLayout;
+    btnApurar = new QPushButton(page);
+    btnApurar->setObjectName(QStringLiteral("btnApurar"));
+    lblUltimaApuracao = new QLabel(page);
+    lblUltimaApuracao->setObjectName(QStringLiteral("lblUltimaApuracao"));
+    barra->addWidget(btnApurar);
+    barra->addWidget(lblUltimaApuracao, 1);
+    layout->addLayout(barra);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbFechamento"));
+    auto* layout = new QVBoxLayout(page);
+    auto* grade = new QGridLayout;
+    int posicao = 0;
+    for (const DefPainel& def : Paineis) {
+        PainelEvento p{def.tipo, def.codigo, nullptr, nullptr, nullptr, nullptr, Prata};
+        p.quadro = new QFrame(page);
+        p.quadro->setObjectName(QStringLiteral("pnl") + QString(def.codigo).mid(1));
+        p.quadro->setMinimumSize(150, 90);
+        auto* dentro = new QVBoxLayout(p.quadro);
+        p.titulo = new QLabel(p.quadro);
+        p.titulo->setWordWrap(true);
+        p.titulo->setAlignment(Qt::AlignCenter);
+        QFont negrito = p.titulo->font();
+        negrito.setBold(true);
+        p.titulo->setFont(negrito);
+        p.erro = new QLabel(p.quadro);
+        p.erro->setObjectName(QStringLiteral("lblErro") + QString(def.codigo).mid(1));
+        p.consulta = new QLabel(p.quadro);
+        p.consulta->setObjectName(QStringLiteral("lblUpdate") + QString(def.codigo).mid(1));
+        for (QLabel* link : {p.erro, p.consulta}) {
+            link->setAlignment(Qt::AlignCenter);
+            link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+            link->hide();
+        }
+        dentro->addWidget(p.titulo, 1);
+        dentro->addWidget(p.erro);
+        dentro->addWidget(p.consulta);
+        const EnumTipoEvento tipo = def.tipo;
+        connect(p.erro, &QLabel::linkActivated, this, guardedSlot(this, [this, tipo] {
+                    exibirRetornos(this, tipo, MainTable->field("id_reinf_apuracao").asInteger());
+                }));
+        connect(p.consulta, &QLabel::linkActivated, this,
+                guardedSlot(this, [this] { btnConsultarClick(); }));
+        grade->addWidget(p.quadro, posicao / 6, posicao % 6);
+        paineis.push_back(p);
+        ++posicao;
+    }
+    for (int i = 0; i < 6; ++i)
+        grade->setColumnStretch(i, 1); // panels of one size
+    for (int i = 0; i < 3; ++i)
+        grade->setRowStretch(i, 1);
+    layout->addLayout(grade, 1);
+
+    auto* rodape = new QHBoxLayout;
+    btnFechar = new QPushButton(page);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    btnEnviar = new QPushButton(page);
+    btnEnviar->setObjectName(QStringLiteral("btnEnviar"));
+    btnConsultar = new QPushButton(page);
+    btnConsultar->setObjectName(QStringLiteral("btnConsultar"));
+    btnProtocolo = new QPushButton(page);
+    btnProtocolo->setObjectName(QStringLiteral("btnProtocolo"));
+    btnProtocolo->setEnabled(false);
+    lblUltimoFechamento = new QLabel(page);
+    lblUltimaTransmissao = new QLabel(page);
+    rodape->addWidget(lblUltimoFechamento);
+    rodape->addWidget(btnFechar);
+    rodape->addSpacing(20);
+    rodape->addWidget(lblUltimaTransmissao);
+    rodape->addWidget(btnEnviar);
+    rodape->addWidget(btnConsultar);
+    rodape->addWidget(btnProtocolo);
+    rodape->addStretch(1);
+    for (auto [cor, nome] :
+         {std::pair{Vermelho, "lblLegendaNaoEnviado"}, std::pair{Verde, "lblLegendaAutorizado"},
+          std::pair{Laranja, "lblLegendaProcessamento"},
+          std::pair{Prata, "lblLegendaSemInformacao"}}) {
+        auto* legenda = new QLabel(page);
+        legenda->setObjectName(nome);
+        pinta(legenda, cor, Qt::white);
+        rodape->addWidget(legenda);
+    }
+    layout->addLayout(rodape);
+    return page;
+}
+
+// The fixed lists behind the contributor combos, in the current language.
+void TF_ApuracaoReinfDetalhes::preencheEscolhas() {
+    for (DBLookupCombo* combo :
+         {cmbAmbiente, cmbObrigaECD, cmbDesoneraFolha, cmbAcordoMulta, cmbSituacaoPJ})
+        combo->clear();
+    preenche(cmbAmbiente, {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Produção")},
+                           {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Homologação")}});
+    preenche(
+        cmbObrigaECD,
+        {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Empresa Não obrigada à ECD")},
+         {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Empresa obrigada à ECD")}});
+    preenche(cmbDesoneraFolha,
+             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Não aplicável")},
+              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
+                                      "1 - Empresa enquadrada nos termos da Lei 12.546/2011 e "
+                                      "alterações")}});
+    preenche(cmbAcordoMulta,
+             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Sem acordo")},
+              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Com acordo")}});
+    preenche(cmbSituacaoPJ,
+             {{"0", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "0 - Situação Normal")},
+              {"1", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "1 - Extinção")},
+              {"2", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "2 - Fusão")},
+              {"3", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "3 - Cisão")},
+              {"4", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "4 - Incorporação")}});
+    if (MainTable && MainTable->isActive())
+        for (DBLookupCombo* combo :
+             {cmbAmbiente, cmbObrigaECD, cmbDesoneraFolha, cmbAcordoMulta, cmbSituacaoPJ})
+            combo->link().refresh();
+}
+
+void TF_ApuracaoReinfDetalhes::retranslateUi() {
+    TF_DetailGrid5::retranslateUi();
+    setWindowTitle(tr("Apuração Reinf Detalhes"));
+    auto set = [this](const char* nome, const QString& text) {
+        if (auto* w = findChild<QLabel*>(nome))
+            w->setText(text);
+    };
+    set("lblTituloEmpresa", tr("Empresa Contribuinte"));
+    set("lblTituloCompetencia", tr("Competência"));
+    set("lblTituloVersao", tr("Versão"));
+    pgctrlApuracao->setTabText(0, tr("Dados do Contribuinte"));
+    pgctrlApuracao->setTabText(1, tr("Apuração"));
+    pgctrlApuracao->setTabText(2, tr("Fechamento"));
+    const QString combos[] = {tr("Ambiente"),
+                              tr("Classificação Tributária"),
+                              tr("Desoneração da Folha pela CPRB"),
+                              tr("Acordo Intern. Isenção Multa"),
+                              tr("Obrigatoriedade ECD"),
+                              tr("Situação PJ")};
+    auto* form = static_cast<QFormLayout*>(findChild<QGroupBox*>("pnlTopParam")->layout());
+    for (int i = 0; i < int(std::size(combos)); ++i)
+        static_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole)->widget())->setText(combos[i]);
+    auto* validade = findChild<QGroupBox*>("grpbxValidade");
+    validade->setTitle(tr("Validade dos Dados do Contribuinte"));
+    static_cast<QLabel*>(validade->layout()->itemAt(0)->widget())->setText(tr("Início"));
+    static_cast<QLabel*>(validade->layout()->itemAt(2)->widget())->setText(tr("Fim"));
+    auto* contato = findChild<QGroupBox*>("grpbxContato");
+    contato->setTitle(tr("Contato"));
+    const QString contatos[] = {tr("Contato"), tr("CPF"), tr("Telefone Fixo"),
+                                tr("Telefone Celular"), tr("E-mail")};
+    auto* contatoForm = static_cast<QFormLayout*>(contato->layout());
+    for (int i = 0; i < int(std::size(contatos)); ++i)
+        static_cast<QLabel*>(contatoForm->itemAt(i, QFormLayout::LabelRole)->widget())
+            ->setText(contatos[i]);
+    preencheEscolhas();
+    btnApurar->setText(tr("Apurar"));
+    btnEnviar->setText(tr("Enviar Eventos"));
+    btnConsultar->setText(tr("&Consultar"));
+    btnConsultar->setToolTip(tr("A consulta só pode ser realizada na situação Em Processamento"));
+    btnProtocolo->setText(tr("Protocolo Envio"));
+    if (btnFechar->text().isEmpty())
+        btnFechar->setText(tr("Fechar Apuração"));
+    set("lblLegendaNaoEnviado", tr("Não Enviado"));
+    set("lblLegendaAutorizado", tr("Autorizado"));
+    set("lblLegendaProcessamento", tr("Processamento"));
+    set("lblLegendaSemInformacao", tr("Sem Informação"));
+    for (std::size_t i = 0; i < paineis.size(); ++i) {
+        paineis[i].titulo->setText(tr(Paineis[i].titulo));
+        paineis[i].erro->setText(
+            QStringLiteral("<a href=\"#\" style=\"color:red\">%1</a>").arg(tr("erros de envio")));
+        paineis[i].consulta->setText(
+            QStringLiteral("<a href=\"#\" style=\"color:navy\">%1</a>").arg(tr("consultar")));
+    }
+    if (MainTable && MainTable->isActive())
+        mostraCarimbos();
+}
+
+void TF_ApuracaoReinfDetalhes::FormShow() {
+    TF_DetailGrid5::FormShow();
+    Query classificacao("data_base", "select codigo, codigo || ' - ' || descricao as descricao\n"
+                                     "  from orvix_fis.v_classificacao_tributaria order by codigo");
+    classificacao.open();
+    cmbClassificacao->clear();
+    for (; !classificacao.eof(); classificacao.next())
+        cmbClassificacao->addChoice(QString::fromStdString(classificacao.field(0).asString()),
+                                    QString::fromStdString(classificacao.field(1).asString()));
+    edtCompetencia->setField(MainTable, "data_inicial");
+    cmbAmbiente->setField(MainTable, "ambiente");
+    cmbClassificacao->setField(MainTable, "classificacao_tributaria");
+    cmbDesoneraFolha->setField(MainTable, "indicativo_desoneracao_folha");
+    cmbAcordoMulta->setField(MainTable, "possui_acordo_isencao_multa");
+    cmbObrigaECD->setField(MainTable, "indicativo_escrituracao_ecd");
+    cmbSituacaoPJ->setField(MainTable, "situacao_pessoa_juridica");
+    edtValidadeInicio->setField(MainTable, "validade_inicial_contribuinte");
+    edtValidadeFim->setField(MainTable, "validade_final_contribuinte");
+    edtContato->setField(MainTable, "contato_nome");
+    edtCpf->setField(MainTable, "contato_cpf");
+    edtTelFixo->setField(MainTable, "contato_tel_fixo");
+    edtTelCelular->setField(MainTable, "contato_tel_celular");
+    edtEmail->setField(MainTable, "contato_email");
+    pgctrlApuracao->setCurrentWidget(tbParametros);
+    atualizarEdicaoPorSituacao();
+    atualizarSituacaoApuracao();
+}
+
+QString TF_ApuracaoReinfDetalhes::situacao() const {
+    return MainTable ? texto(*MainTable, "situacao").trimmed() : QString();
+}
+
+void TF_ApuracaoReinfDetalhes::mostraCarimbos() {
+    lblEmpresa->setText(texto(*MainTable, "razao_social"));
+    lblVersao->setText(texto(*MainTable, "versao"));
+    txtSituacaoDescricao->setText(texto(*MainTable, "situacao_desc"));
+    auto carimbo = [this](const QString& titulo, const char* campo) {
+        return titulo + ' ' + texto(*MainTable, (std::string("usuario_") + campo).c_str()) + ' ' +
+               dataHora(*MainTable, (std::string("data_") + campo).c_str());
+    };
+    lblUltimaAlteracao->setText(carimbo(tr("Ultima Alteração:"), "alteracao"));
+    lblUltimaApuracao->setText(carimbo(tr("Ultima Apuração:"), "apuracao"));
+    lblUltimoFechamento->setText(carimbo(tr("Ultimo Fechamento:"), "fechamento"));
+    lblUltimaTransmissao->setText(carimbo(tr("Ultima Transmissão:"), "transmissao"));
+}
+
+int TF_ApuracaoReinfDetalhes::regra(const char* funcao) {
+    Query q("data_base", std::string("select pkg_reinf_apuracao.") + funcao +
+                             "(:codigo_empresa, :id_reinf_apuracao) as valor");
+    q.bind("codigo_empresa", MainTable->field("codigo_empresa").value())
+        .bind("id_reinf_apuracao", MainTable->field("id_reinf_apuracao").value())
+        .open();
+    return int(q.field("valor").asInteger());
+}
+
+void TF_ApuracaoReinfDetalhes::habilitarEdicao(bool flag) {
+    edtCompetencia->setEnabled(flag);
+    btnApurar->setEnabled(flag);
+    btnFechar->setEnabled(true);
+}
+
+void TF_ApuracaoReinfDetalhes::atualizarEdicaoPorSituacao() {
+    const QString s = situacao();
+    if (s == "FE" || s == "EV" || s == "PR") {
+        habilitarEdicao(false);
+    } else if (s == "AB") {
+        habilitarEdicao(true);
+        // the month of an existing assessment never changes
+        edtCompetencia->setEnabled(registroNovo());
+    }
+    aplicarRegrasContribuinte();
+    btnEnviar->setEnabled(s == "FE");
+    btnFechar->setEnabled(s != "PR");
+    if (s == "FE" || s == "EV")
+        btnFechar->setText(tr("Reabrir"));
+    else if (s == "AB")
+        btnFechar->setText(tr("Fechar"));
+    mostraCarimbos();
+}
+
+void TF_ApuracaoReinfDetalhes::aplicarRegrasContribuinte() {
+    const bool primeiraTransmissao = regra("primeiratransmissaor1000") == 1;
+    const bool dados = situacao() == "AB" && regra("habilitardadoscontribuinte") == 1;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cmbClassificacao, cmbDesoneraFolha, cmbAcordoMulta, cmbObrigaECD, cmbSituacaoPJ,
+             edtContato, edtCpf, edtTelFixo, edtTelCelular, edtEmail})
+        w->setEnabled(dados);
+    const bool validade = dados && regra("habilitarvalidadecontribuinte") == 1;
+    edtValidadeInicio->setEnabled(validade);
+    edtValidadeFim->setEnabled(validade);
+    cmbAmbiente->setEnabled(primeiraTransmissao);
+}
+
+// Not stored yet: being inserted, or posted to the list's cache but refused by the database.
+bool TF_ApuracaoReinfDetalhes::registroNovo() const {
+    return MainTable->state() == orvix::data::DataSetState::Insert ||
+           (MainTable->recNo() >= 0 &&
+            MainTable->updateStatus(MainTable->recNo()) == orvix::data::UpdateStatus::Inserted);
+}
+
+void TF_ApuracaoReinfDetalhes::Grava() {
+    try {
+        TF_DetailGrid5::Grava();
+    } catch (const orvix::data::DatabaseError& e) {
+        // another session stored the same month between the list's check and this insert
+        if (e.sqlState() != "23505" ||
+            e.serverMessage().find("reinf_apuracao_periodo_uk") == std::string::npos)
+            throw;
+        edtCompetencia->setEnabled(registroNovo());
+        MessageDialog::error(this, tr("Apuração Reinf"), TF_ApuracaoReinf::MensagemMesOcupado());
+        throw orvix::data::Abort();
+    }
+}
+
+void TF_ApuracaoReinfDetalhes::atualizarSituacaoApuracao() {
+    const QString s = situacao();
+    if (s == "FE" || s == "AB")
+        pinta(txtSituacaoDescricao, Vermelho, Qt::white);
+    else if (s == "EV")
+        pinta(txtSituacaoDescricao, Verde, Qt::white);
+    else if (s == "PR")
+        pinta(txtSituacaoDescricao, Laranja, Qt::white);
+    btnConsultar->setEnabled(s == "PR" || s == "FE");
+    txtSituacaoDescricao->setText(texto(*MainTable, "situacao_desc"));
+}
+
+PainelEvento& TF_ApuracaoReinfDetalhes::painel(EnumTipoEvento tipo) {
+    for (PainelEvento& p : paineis)
+        if (p.tipo == tipo)
+            return p;
+    throw std::out_of_range("painel");
+}
+
+void TF_ApuracaoReinfDetalhes::atualizarPainelEventos() {
+    atualizarEdicaoPorSituacao();
+    for (PainelEvento& p : paineis) {
+        p.cor = Prata;
+        p.quadro->setStyleSheet(QStringLiteral("QFrame#%1 { border: 3px solid %2; background: "
+                                               "white; }")
+                                    .arg(p.quadro->objectName(), Prata.name()));
+        p.titulo->setStyleSheet(QStringLiteral("color: %1;").arg(Prata.name()));
+        p.erro->hide();
+        p.consulta->hide();
+    }
+    qrySituacaoEvento.close();
+    qrySituacaoEvento.bind("id_reinf_apuracao", MainTable->field("id_reinf_apuracao").value());
+    qrySituacaoEvento.open();
+    for (qrySituacaoEvento.first(); !qrySituacaoEvento.eof(); qrySituacaoEvento.next()) {
+        const QString evento = texto(qrySituacaoEvento, "evento");
+        const QString rfb = texto(qrySituacaoEvento, "situacao_rfb");
+        const bool mensagem = qrySituacaoEvento.field("exibe_informacao").asInteger() > 0;
+        const bool processando =
+            rfb == "P" || qrySituacaoEvento.field("em_processamento").asInteger() > 0;
+        auto it = std::find_if(paineis.begin(), paineis.end(),
+                               [&](const PainelEvento& p) { return evento == p.codigo; });
+        if (it == paineis.end())
+            continue;
+        it->cor = rfb == "NE" ? Vermelho : rfb == "A" ? Verde : Laranja;
+        it->quadro->setStyleSheet(QStringLiteral("QFrame#%1 { border: 3px solid %2; background: "
+                                                 "white; }")
+                                      .arg(it->quadro->objectName(), it->cor.name()));
+        it->titulo->setStyleSheet(QStringLiteral("color: black;"));
+        it->erro->setVisible(rfb == "NE" && mensagem);
+        it->consulta->setVisible(processando);
+    }
+    update();
+}
+
+void TF_ApuracaoReinfDetalhes::competenciaInformada() {
+    if (!MainTable->isEditing() || MainTable->field("data_inicial").isNull())
+        return;
+    const orvix::DateTime dia = MainTable->field("data_inicial").asDateTime();
+    const orvix::DateTime mes = dia.firstDayOfMonth();
+    if (!(mes == dia))
+        MainTable->field("data_inicial").setValue(mes);
+    Query versao("data_base",
+                 "select left(pkg_reinf_apuracao.buscaversaoreinf(cast(:p_data_inicial "
+                 "as timestamp)), 20) as versao,\n"
+                 "       to_char(cast(:p_data_inicial as date), 'MM/YYYY') as mes");
+    versao.bind("p_data_inicial", mes).open();
+    MainTable->field("versao").setValue(versao.field("versao").value());
+    static const char* const Meses[] = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                        "Maio",     "Junho",     "Julho",    "Agosto",
+                                        "Setembro", "Outubro",   "Novembro", "Dezembro"};
+    MainTable->field("competencia")
+        .setAsString(std::string(Meses[mes.month() - 1]) + "/" + std::to_string(mes.year()));
+    lblVersao->setText(texto(*MainTable, "versao"));
+}
+
+void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
+                                           const std::function<void(TFluxoApuracao&)>& acao) {
+    if (MainTable->isEditing())
+        ExecutaOnExit();
+    if (MainTable->state() == orvix::data::DataSetState::Insert || RegistroModificado(MainTable) ||
+        (MainTable->cachedUpdates() && MainTable->updatesPending()))
+        Grava();
+    else if (MainTable->isEditing())
+        MainTable->cancel();
+    struct Releitura {
+        TF_ApuracaoReinfDetalhes* tela;
+        ~Releitura() {
+            try {
+                tela->MainTable->refresh();
+                tela->MainTable->edit();
+                tela->atualizarPainelEventos();
+                tela->atualizarSituacaoApuracao();
+            } catch (...) {
+                // the operation's own error is the one the user needs to see
+            }
+        }
+    } releitura{this};
+    TFluxoApuracao fluxo(MainTable->field("id_reinf_apuracao").asInteger());
+    ExecutaComProgresso(this, titulo, fluxo, acao);
+}
+
+void TF_ApuracaoReinfDetalhes::btnApurarClick() {
+    if (!MessageDialog::question(this, tr("Apurar Reinf"),
+                                 tr("Deseja apurar todas as informações do período?"))) {
+        atualizarEdicaoPorSituacao();
+        return;
+    }
+    // the withholding series needs the person responsible for it; say so instead of
+    // closing a month without it
+    std::vector<EnumTipoEvento> tipos{teR2010, teR2055};
+    const bool responsavel = !MainTable->field("id_resonsavel_bloco_4000").isNull();
+    if (responsavel)
+        tipos.insert(tipos.end(), {teR4010, teR4020});
+    executaAcao(tr("Apurar Reinf"), [tipos](TFluxoApuracao& f) { f.apurar(tipos); });
+    QString resumo = tr("Apuração concluída: %1.")
+                         .arg(responsavel ? QStringLiteral("R-2010, R-2055, R-4010, R-4020")
+                                          : QStringLiteral("R-2010, R-2055"));
+    if (!responsavel)
+        resumo += '\n' + tr("R-4010 e R-4020 não foram apurados: o responsável pelas "
+                            "informações da DIRF (bloco 4000) não foi informado.");
+    MessageDialog::information(this, tr("Apurar Reinf"), resumo);
+}
+
+void TF_ApuracaoReinfDetalhes::btnFecharClick() {
+    const QString s = situacao();
+    if (s == "AB") {
+        executaAcao(tr("Fechar Apuração"), [](TFluxoApuracao& f) { f.fechar(); });
+    } else if (s == "FE") {
+        executaAcao(tr("Reabrir Apuração"), [](TFluxoApuracao& f) { f.reabrir(); });
+    } else if (s == "EV") {
+        if (!MessageDialog::question(
+                this, tr("Reabrir Reinf"),
+                tr("ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo "
+                   "irá realizar a reabertura do Reinf na Receita") +
+                    "\r" + tr("Deseja Continuar?")))
+            return;
+        executaAcao(tr("Reabrir Apuração"), [](TFluxoApuracao& f) { f.reabrir(); });
+    }
+}
+
+void TF_ApuracaoReinfDetalhes::btnEnviarClick() {
+    if (!MessageDialog::question(this, tr("Enviar Apuração"),
+                                 tr("Deseja enviar o Reinf para a Receita?")))
+        return;
+    executaAcao(tr("Enviar Apuração"), [](TFluxoApuracao& f) { f.enviar(); });
+}
+
+void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
+    executaAcao(tr("Consultar Fechamento"), [](TFluxoApuracao& f) { f.consultar(); });
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "C_DetailGrid5.h"
+#include "U_ReinfConstants.h"
+#include "dataaware.h"
+#include "monthedit.h"
+#ifndef Q_MOC_RUN
+#include "dataset.h"
+#endif
+
+#include <QColor>
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TFluxoApuracao;
+
+// One event type's box on the "Fechamento" page: its frame colour says how the type stands at
+// the Receita; the "erros de envio" link opens its returns, "consultar" asks again for the
+// events still in processing.
+struct PainelEvento {
+    EnumTipoEvento tipo;
+    const char* codigo; // "R1000" ...
+    QFrame* quadro = nullptr;
+    QLabel* titulo = nullptr;
+    QLabel* erro = nullptr;
+    QLabel* consulta = nullptr;
+    QColor cor;
+};
+
+// The assessment workspace: one assessment (company and month) prepared, closed, sent and
+// followed up. It edits the list screen's current record; every action of the workflow writes
+// the database itself and the record is read again afterwards.
+class TF_ApuracaoReinfDetalhes : public TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    explicit TF_ApuracaoReinfDetalhes(QWidget* parent = nullptr);
+    ~TF_ApuracaoReinfDetalhes() override;
+
+    static const QColor Vermelho, Verde, Laranja, Prata;
+
+    QLabel* lblEmpresa;
+    DBMonthEdit* edtCompetencia;
+    QLabel* lblVersao;
+    QLabel* txtSituacaoDescricao;
+    QTabWidget* pgctrlApuracao;
+    QWidget *tbParametros, *tbApuracao, *tbFechamento;
+    DBLookupCombo *cmbAmbiente, *cmbClassificacao, *cmbDesoneraFolha, *cmbAcordoMulta,
+        *cmbObrigaECD, *cmbSituacaoPJ;
+    DBDateEdit *edtValidadeInicio, *edtValidadeFim;
+    DBEdit *edtContato, *edtCpf, *edtTelFixo, *edtTelCelular, *edtEmail;
+    QLabel *lblUltimaAlteracao, *lblUltimaApuracao, *lblUltimoFechamento, *lblUltimaTransmissao;
+    QPushButton *btnApurar, *btnFechar, *btnEnviar, *btnConsultar, *btnProtocolo;
+    std::vector<PainelEvento> paineis;
+    orvix::data::DataSet qrySituacaoEvento{"data_base"};
+
+    // Shows the returns of one event type (tests replace it).
+    static std::function<void(QWidget* parent, EnumTipoEvento tipo, long long idApuracao)>
+        exibirRetornos;
+
+    PainelEvento& painel(EnumTipoEvento tipo);
+    QString situacao() const;
+    void atualizarEdicaoPorSituacao();
+    void atualizarSituacaoApuracao();
+    void atualizarPainelEventos();
+
+protected:
+    void FormShow() override;
+    void retranslateUi() override;
+    void Grava() override;
+
+private:
+    void montaCabecalho(QWidget* area);
+    QWidget* montaParametros();
+    QWidget* montaApuracao();
+    QWidget* montaFechamento();
+    void preencheEscolhas();
+    bool registroNovo() const;
+    void habilitarEdicao(bool flag);
+    void aplicarRegrasContribuinte();
+    int regra(const char* funcao);
+    void competenciaInformada();
+    void mostraCarimbos();
+    // Saves the record (the workflow reads what is stored), runs the operation behind the
+    // progress dialog and reads the record again, whatever the operation's end.
+    void executaAcao(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao);
+    void btnApurarClick();
+    void btnFecharClick();
+    void btnEnviarClick();
+    void btnConsultarClick();
+};
