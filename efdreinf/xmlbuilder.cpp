@@ -98,6 +98,20 @@ void XmlBuilder::leaf(std::string_view tag, std::string_view escapedValue) {
     m_out += '>';
 }
 
+namespace {
+
+// Well-formed UTF-8 that no XML document may carry: UTF-16 surrogates and U+FFFE/U+FFFF.
+bool forbiddenInXml(std::string_view sequence) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(sequence[k]); };
+    if (sequence.size() != 3)
+        return false;
+    const bool surrogate = byte(0) == 0xED && byte(1) >= 0xA0;
+    const bool nonCharacter = byte(0) == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE;
+    return surrogate || nonCharacter;
+}
+
+} // namespace
+
 std::string XmlBuilder::cleanText(std::string_view value, bool& validUtf8) {
     std::string out;
     out.reserve(value.size());
@@ -118,6 +132,10 @@ std::string XmlBuilder::cleanText(std::string_view value, bool& validUtf8) {
                 validUtf8 = false;
                 return {};
             }
+        }
+        if (forbiddenInXml(value.substr(i, static_cast<std::size_t>(extra) + 1))) {
+            validUtf8 = false;
+            return {};
         }
         if (extra == 0 && c < 0x20)
             out += ' '; // line breaks and tabs are formatting characters the layout forbids
@@ -177,7 +195,7 @@ void XmlBuilder::text(std::string_view tag, std::string_view value, std::size_t 
     bool valid = true;
     const std::string clean = cleanText(value, valid);
     if (!valid)
-        fail(tag, "texto com caracteres inválidos (UTF-8)");
+        fail(tag, "texto com caracteres inválidos");
     if (clean.empty())
         fail(tag, "campo obrigatório não informado");
     if (codePointCount(clean) > maxChars)

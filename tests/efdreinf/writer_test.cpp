@@ -125,6 +125,8 @@ TEST(Writer, RefusesBadFieldsNamingThem) {
     noDate.ideNat[0].infoPgto[0].dtFG = {};
     auto badUtf8 = std::get<R2099>(sampleEvent(EventType::R2099));
     badUtf8.ideRespInf->nmResp = "Jos\xe9";
+    auto notXml = std::get<R2099>(sampleEvent(EventType::R2099));
+    notXml.ideRespInf->nmResp = "Jos\xef\xbf\xbf"; // U+FFFF: valid UTF-8, never valid XML
     const Row rows[] = {
         {"missing name", noContact,
          "Campo infoContri/alteracao/infoCadastro/contato/nmCtt: campo obrigatório"},
@@ -137,6 +139,7 @@ TEST(Writer, RefusesBadFieldsNamingThem) {
         {"short CPF", badCpf, "ideBenef/cpfBenef: informe somente números com 11 dígitos"},
         {"missing date", noDate, "infoPgto/dtFG: data obrigatória"},
         {"bad UTF-8", badUtf8, "ideRespInf/nmResp: texto com caracteres inválidos"},
+        {"character XML forbids", notXml, "ideRespInf/nmResp: texto com caracteres inválidos"},
     };
     for (const Row& r : rows)
         EXPECT_NE(writeError(r.event).find(r.expected), std::string::npos)

@@ -331,6 +331,34 @@ TEST(Fiabilidade, AnotherCompanysCertificateIsRefusedBeforeSigning) {
     conferirRecuperacao(db, sim);
 }
 
+// A character no XML document may carry is refused before signing, naming the event's record
+// and the field, and nothing leaves; once the data is corrected the month goes out.
+TEST(Fiabilidade, AnInvalidCharacterIsRefusedNamingTheRecordAndField) {
+    EngineDatabase db;
+    Simulator sim;
+    prepararMes(db, sim);
+    const std::string contato =
+        db.value("select contato_nome from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1");
+    db.exec("update orvix_fis.reinf_apuracao set contato_nome = 'Jos' || chr(65535) "
+            "where id_reinf_apuracao = 1");
+    std::string mensagem;
+    try {
+        TFluxoApuracao(ApuracaoEmpresa1).enviar();
+        ADD_FAILURE() << "sent a character XML forbids";
+    } catch (const ErroFluxo& e) {
+        mensagem = e.what();
+        EXPECT_EQ(e.tipo(), ErroFluxo::Tipo::Schema);
+    }
+    for (const char* parte : {"Evento R1000 (registro ", "contato/nmCtt", "caracteres inválidos"})
+        EXPECT_NE(mensagem.find(parte), std::string::npos) << parte << " in " << mensagem;
+    EXPECT_EQ(lotesRecebidos(sim), 0);
+
+    db.exec("update orvix_fis.reinf_apuracao set contato_nome = '" + contato +
+            "' where id_reinf_apuracao = 1");
+    recuperar(db, sim);
+    conferirRecuperacao(db, sim);
+}
+
 // A 50 MB answer read by the command line: refused while reading, memory stays small.
 TEST(Fiabilidade, HugeAnswerKeepsTheCommandLineSmall) {
     EngineDatabase db;
