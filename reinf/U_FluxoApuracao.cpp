@@ -17,6 +17,45 @@
 using orvix::data::Query;
 using Tipo = ErroFluxo::Tipo;
 
+// ---- New assessments ------------------------------------------------------------------------
+
+const char* const SqlValoresIniciaisApuracao = R"SQL(select coalesce(u.ambiente, 0) as ambiente,
+       case when u.id_reinf_apuracao is null then '06' else u.classificacao_tributaria end
+         as classificacao_tributaria,
+       coalesce(u.indicativo_escrituracao_ecd, 0) as indicativo_escrituracao_ecd,
+       coalesce(u.indicativo_desoneracao_folha, 0) as indicativo_desoneracao_folha,
+       coalesce(u.possui_acordo_isencao_multa, 0) as possui_acordo_isencao_multa,
+       coalesce(u.situacao_pessoa_juridica, 0) as situacao_pessoa_juridica,
+       u.contato_nome, u.contato_cpf, u.contato_tel_fixo, u.contato_tel_celular, u.contato_email,
+       case when u.id_reinf_apuracao is null then date_trunc('month', localtimestamp)::date
+            else coalesce(u.validade_inicial_contribuinte, u.data_inicial) end
+         as validade_inicial_contribuinte,
+       case when u.id_reinf_apuracao is null then date '2099-12-01'
+            else coalesce(u.validade_final_contribuinte, date '2099-12-31') end
+         as validade_final_contribuinte
+  from (select 1) p
+  left join lateral (select * from orvix_fis.reinf_apuracao a
+                      where a.codigo_empresa = :codigo_empresa
+                      order by a.id_reinf_apuracao desc limit 1) u on true)SQL";
+
+namespace {
+
+// A new "AB" assessment with the defaults of SqlValoresIniciaisApuracao, which closes it.
+constexpr const char* SqlNovaApuracao = R"SQL(insert into orvix_fis.reinf_apuracao
+  (id_reinf_apuracao, codigo_empresa, data_inicial, situacao, ambiente,
+   classificacao_tributaria, indicativo_escrituracao_ecd, indicativo_desoneracao_folha,
+   possui_acordo_isencao_multa, situacao_pessoa_juridica, contato_nome, contato_cpf,
+   contato_tel_fixo, contato_tel_celular, contato_email, validade_inicial_contribuinte,
+   validade_final_contribuinte)
+select cast(:id as bigint), cast(:codigo_empresa as bigint), cast(:data_inicial as date), 'AB',
+       d.ambiente, d.classificacao_tributaria, d.indicativo_escrituracao_ecd,
+       d.indicativo_desoneracao_folha, d.possui_acordo_isencao_multa, d.situacao_pessoa_juridica,
+       d.contato_nome, d.contato_cpf, d.contato_tel_fixo, d.contato_tel_celular, d.contato_email,
+       d.validade_inicial_contribuinte, d.validade_final_contribuinte
+  from ()SQL";
+
+} // namespace
+
 // ---- ErroFluxo ------------------------------------------------------------------------------
 
 ErroFluxo::Tipo ErroFluxo::classificar(std::exception_ptr falha) {
@@ -59,18 +98,8 @@ void executarSql(const std::string& sql, IdReinf idApuracao) {
 }
 
 // Package work and local changes: one transaction of its own (joined when the caller has one).
-void emTransacao(const std::function<void()>& trabalho) {
-    if (conexao().inTransaction()) {
-        trabalho();
-        return;
-    }
-    orvix::data::Transaction transacao(conexao());
-    trabalho();
-    transacao.commit();
-}
-
 // Answers of the Receita are never recorded inside a transaction someone else may roll back.
-void exigirSemTransacao() {
+void exigirSExecutarEmTransacao() {
     if (conexao().inTransaction())
         throw ErroFluxo(Tipo::Situacao,
                         "A transmissão não pode ser feita dentro de uma transação aberta.");
@@ -374,35 +403,10 @@ IdReinf TFluxoApuracao::criar(long long codigoEmpresa, const orvix::DateTime& co
         if (!existente->eof())
             throw ErroFluxo(Tipo::Situacao, "Já existe uma apuração cadastrada no período "
                                             "informado. Altere a competencia da apuração");
-        emTransacao([&] {
+        ExecutarEmTransacao([&] {
             id = static_cast<IdReinf>(ProximoSequencial("orvix_fis.sq_reinf_apuracao"));
-            // Defaults of the company's assessment with the highest id, or the fixed ones.
-            auto q = TGenericReinf::getInstance().getDataSet(
-                "insert into orvix_fis.reinf_apuracao\n"
-                "  (id_reinf_apuracao, codigo_empresa, data_inicial, situacao, ambiente,\n"
-                "   classificacao_tributaria, indicativo_escrituracao_ecd,\n"
-                "   indicativo_desoneracao_folha, possui_acordo_isencao_multa,\n"
-                "   situacao_pessoa_juridica, contato_nome, contato_cpf, contato_tel_fixo,\n"
-                "   contato_tel_celular, contato_email, validade_inicial_contribuinte,\n"
-                "   validade_final_contribuinte)\n"
-                "select p.id, p.empresa, p.mes, 'AB', coalesce(u.ambiente, 0),\n"
-                "       case when u.id_reinf_apuracao is null then '06'\n"
-                "            else u.classificacao_tributaria end,\n"
-                "       coalesce(u.indicativo_escrituracao_ecd, 0),\n"
-                "       coalesce(u.indicativo_desoneracao_folha, 0),\n"
-                "       coalesce(u.possui_acordo_isencao_multa, 0),\n"
-                "       coalesce(u.situacao_pessoa_juridica, 0), u.contato_nome, u.contato_cpf,\n"
-                "       u.contato_tel_fixo, u.contato_tel_celular, u.contato_email,\n"
-                "       case when u.id_reinf_apuracao is null\n"
-                "            then date_trunc('month', localtimestamp)::date\n"
-                "            else coalesce(u.validade_inicial_contribuinte, u.data_inicial) end,\n"
-                "       case when u.id_reinf_apuracao is null then date '2099-12-01'\n"
-                "            else coalesce(u.validade_final_contribuinte, date '2099-12-31') end\n"
-                "  from (select cast(:id as bigint) id, cast(:codigo_empresa as bigint) empresa,\n"
-                "               cast(:data_inicial as date) mes) p\n"
-                "  left join lateral (select * from orvix_fis.reinf_apuracao a\n"
-                "                      where a.codigo_empresa = p.empresa\n"
-                "                      order by a.id_reinf_apuracao desc limit 1) u on true");
+            auto q = TGenericReinf::getInstance().getDataSet(std::string(SqlNovaApuracao) +
+                                                             SqlValoresIniciaisApuracao + ") d");
             q->bind("id", id)
                 .bind("codigo_empresa", static_cast<std::int64_t>(codigoEmpresa))
                 .bind("data_inicial", mes);
@@ -454,7 +458,7 @@ void TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
                 throw ErroFluxo(Tipo::Situacao, "Apuração de " + tipoComHifen(tipo) +
                                                     " não existe (R-2010, R-2055, R-4010, "
                                                     "R-4020).");
-        emTransacao([&] {
+        ExecutarEmTransacao([&] {
             for (EnumTipoEvento tipo : tipos.empty() ? todos : tipos) {
                 avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                             "Apurando " + tipoComHifen(tipo) + "...");
@@ -484,7 +488,7 @@ void TFluxoApuracao::fechar() {
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                     "Gerando R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099 e R-4099...");
         TReinfApuracao c(m_idApuracao);
-        emTransacao([&] {
+        ExecutarEmTransacao([&] {
             c.gerarDadosContribuinteReinf();
             c.gerarProcessosJudiciais();
             c.gerarComercializacaoProducao();
@@ -501,7 +505,7 @@ void TFluxoApuracao::fechar() {
 void TFluxoApuracao::enviar() {
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::EmProcessamento});
-        exigirSemTransacao();
+        exigirSExecutarEmTransacao();
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio, "Enviando os eventos...");
         Acompanhamento acompanhamento(m_observador, eventosAEnviar(m_idApuracao));
         std::exception_ptr falha;
@@ -524,7 +528,7 @@ void TFluxoApuracao::enviar() {
 void TFluxoApuracao::consultar() {
     executarComTrava(m_idApuracao, [&] {
         situacao();
-        exigirSemTransacao();
+        exigirSExecutarEmTransacao();
         struct EmProcessamento {
             IdReinf id;
             std::string protocolo;
@@ -588,7 +592,7 @@ void TFluxoApuracao::reabrir() {
                                                 "consulte a apuração antes de reabri-la.");
             return;
         }
-        exigirSemTransacao();
+        exigirSExecutarEmTransacao();
         Acompanhamento acompanhamento(m_observador, static_cast<int>(fechadas.size()));
         TTransmissor::Sessao sessao(&acompanhamento);
         TReinfApuracao coordenador(m_idApuracao);
@@ -596,7 +600,7 @@ void TFluxoApuracao::reabrir() {
             acompanhamento.pararSeCancelado();
             avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                         std::string("Reabrindo na Receita (") + nomeSerie(serie) + ")...");
-            emTransacao([&] { coordenador.gerarReabertura(serie); });
+            ExecutarEmTransacao([&] { coordenador.gerarReabertura(serie); });
             coordenador.enviarReabertura(serie);
         }
         bool emProcessamento = false;
@@ -648,7 +652,7 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
                                     "excluí-lo.");
         TReinfApuracao coordenador(m_idApuracao);
         bool transmitir = false;
-        emTransacao([&] {
+        ExecutarEmTransacao([&] {
             for (const auto& e : eventos) {
                 if (e.situacao == SituacaoRfb::NaoEnviado) {
                     auto q = TGenericReinf::getInstance().getDataSet(
@@ -667,7 +671,7 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
         });
         if (!transmitir)
             return;
-        exigirSemTransacao();
+        exigirSExecutarEmTransacao();
         Acompanhamento acompanhamento(m_observador, 0);
         TTransmissor::Sessao sessao(&acompanhamento);
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
@@ -699,7 +703,7 @@ void TFluxoApuracao::excluirApuracao() {
             throw ErroFluxo(Tipo::Situacao, "A apuração " + std::to_string(m_idApuracao) +
                                                 " possui eventos enviados à Receita e não pode "
                                                 "ser excluída.");
-        emTransacao([&] {
+        ExecutarEmTransacao([&] {
             executarSql("delete from orvix_fis.reinf_apuracao "
                         "where id_reinf_apuracao = :id_reinf_apuracao",
                         m_idApuracao);

@@ -59,6 +59,11 @@ struct ProblemaEvento {
     std::string mensagem;
 };
 
+// Defaults of a new assessment of :codigo_empresa, one row named after the reinf_apuracao
+// columns: those of the company's assessment with the highest id (not the newest month), or the
+// fixed ones of a company without assessments.
+extern const char* const SqlValoresIniciaisApuracao;
+
 class TReinfApuracao;
 
 class TFluxoApuracao {

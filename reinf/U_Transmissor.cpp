@@ -28,9 +28,13 @@ Value textoOuNulo(const std::string& texto) {
     return texto.empty() ? Value(Null{}) : Value(texto);
 }
 
-void executarNaTransacao(const std::function<void()>& trabalho);
-
 } // namespace
+
+void ExecutarEmTransacao(const std::function<void()>& trabalho) {
+    orvix::data::Transaction transacao(orvix::data::Database::get("data_base").connection());
+    trabalho();
+    transacao.commit();
+}
 
 std::string TextoArmazenavel(std::string_view bytes) {
     constexpr std::string_view Substituto = "\xEF\xBF\xBD";
@@ -173,7 +177,7 @@ IdReinf
 TGenericReinf::registrarLote(IdReinf idApuracao, const std::string& xmlLote,
                              const std::vector<std::pair<IdReinf, std::string>>& idsPorEvento) {
     IdReinf idLote = 0;
-    executarNaTransacao([&] {
+    ExecutarEmTransacao([&] {
         auto lote = getDataSet("insert into orvix_fis.reinf_lote (id_reinf_apuracao, xml_lote)\n"
                                "values (:id_reinf_apuracao, :xml_lote) returning id_reinf_lote");
         lote->bind("id_reinf_apuracao", idApuracao).bind("xml_lote", xmlLote);
@@ -247,17 +251,6 @@ std::string procedimentoLiberacao(EnumTipoEvento excluido) {
     default:
         return {};
     }
-}
-
-void executarNaTransacao(const std::function<void()>& trabalho) {
-    orvix::data::Connection& conexao = orvix::data::Database::get("data_base").connection();
-    if (conexao.inTransaction()) {
-        trabalho();
-        return;
-    }
-    orvix::data::Transaction transacao(conexao);
-    trabalho();
-    transacao.commit();
 }
 
 constexpr const char* SqlAceito =
@@ -513,7 +506,7 @@ bool TGenericReinf::concluirReabertura(IdReinf idApuracao) {
                    filtroSerie(SerieFechamento::R4000, true, "r") + "))",
                idApuracao))
         return false;
-    executarNaTransacao([&] {
+    ExecutarEmTransacao([&] {
         orvix::data::StoredProc proc("pkg_reinf_apuracao.reabrirapuracao");
         proc.bind("p_id_reinf_apuracao", idApuracao);
         proc.execProc();

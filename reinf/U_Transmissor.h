@@ -26,6 +26,10 @@ struct Exchange;
 
 using IdReinf = std::int64_t;
 
+// Runs `trabalho` as one unit of work on "data_base": a transaction of its own, or a savepoint
+// of the one the caller already opened.
+void ExecutarEmTransacao(const std::function<void()>& trabalho);
+
 // Any bytes as text the database stores: valid UTF-8 stays as it is, every byte that is not
 // part of a valid sequence (and NUL) becomes U+FFFD.
 std::string TextoArmazenavel(std::string_view bytes);

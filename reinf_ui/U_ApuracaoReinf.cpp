@@ -96,27 +96,11 @@ const char* const ModifySql = R"SQL(update orvix_fis.reinf_apuracao set
 const char* const DeleteSql =
     "delete from orvix_fis.reinf_apuracao where id_reinf_apuracao = :old_id_reinf_apuracao";
 
-// Defaults of a new assessment: those of the company's assessment with the highest id (not
-// the newest month), or the fixed ones of a company without assessments.
-const char* const DadosIniciaisSql = R"SQL(select coalesce(u.ambiente, 0) as ambiente,
-       case coalesce(u.ambiente, 0) when 0 then 'Produção' else 'Homologação' end as ambiente_desc,
-       case when u.id_reinf_apuracao is null then '06' else u.classificacao_tributaria end
-         as classificacao_tributaria,
-       coalesce(u.indicativo_escrituracao_ecd, 0) as indicativo_escrituracao_ecd,
-       coalesce(u.indicativo_desoneracao_folha, 0) as indicativo_desoneracao_folha,
-       coalesce(u.possui_acordo_isencao_multa, 0) as possui_acordo_isencao_multa,
-       coalesce(u.situacao_pessoa_juridica, 0) as situacao_pessoa_juridica,
-       u.contato_nome, u.contato_cpf, u.contato_tel_fixo, u.contato_tel_celular, u.contato_email,
-       case when u.id_reinf_apuracao is null then date_trunc('month', localtimestamp)::date
-            else coalesce(u.validade_inicial_contribuinte, u.data_inicial) end
-         as validade_inicial_contribuinte,
-       case when u.id_reinf_apuracao is null then date '2099-12-01'
-            else coalesce(u.validade_final_contribuinte, date '2099-12-31') end
-         as validade_final_contribuinte
-  from (select 1) p
-  left join lateral (select * from orvix_fis.reinf_apuracao a
-                      where a.codigo_empresa = :codigo_empresa
-                      order by a.id_reinf_apuracao desc limit 1) u on true)SQL";
+// Defaults of a new assessment (the workflow's), with the environment's caption.
+const std::string DadosIniciaisSql =
+    std::string("select d.*, case d.ambiente when 0 then 'Produção' else 'Homologação' end "
+                "as ambiente_desc\n  from (") +
+    SqlValoresIniciaisApuracao + ") d";
 
 const char* const MesOcupadoSql = R"SQL(select 1 from orvix_fis.reinf_apuracao
  where codigo_empresa = :codigo_empresa
