@@ -3,6 +3,7 @@
 #include "U_ApuracaoReinf.h"
 #include "U_FluxoApuracao.h"
 #include "U_OrvixForms.h"
+#include "U_PaginaEvento.h"
 #include "U_ProgressoApuracao.h"
 #include "U_ReinfRetorno.h"
 #include "abort.h"
@@ -159,7 +160,11 @@ TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent) : TF_DetailG
                     atualizarPainelEventos();
                 else if (pgctrlApuracao->currentWidget() == tbParametros && MainTable)
                     atualizarEdicaoPorSituacao();
+                else if (pgctrlApuracao->currentWidget() == tbApuracao && MainTable)
+                    entraPaginaEvento();
             }));
+    connect(pgctrlEventos, &QTabWidget::currentChanged, this,
+            guardedSlot(this, [this] { entraPaginaEvento(); }));
     connect(btnApurar, &QPushButton::clicked, this,
             guardedSlot(this, [this] { btnApurarClick(); }));
     connect(btnFechar, &QPushButton::clicked, this,
@@ -289,7 +294,12 @@ QWidget* TF_ApuracaoReinfDetalhes::montaApuracao() {
     barra->addWidget(btnApurar);
     barra->addWidget(lblUltimaApuracao, 1);
     layout->addLayout(barra);
-    layout->addStretch(1);
+    pgctrlEventos = new QTabWidget(page);
+    pgctrlEventos->setObjectName(QStringLiteral("pgctrlEventos"));
+    paginas = CriaPaginasEventos(*this);
+    for (TPaginaEvento* p : paginas)
+        pgctrlEventos->addTab(p, QString());
+    layout->addWidget(pgctrlEventos, 1);
     return page;
 }
 
@@ -438,6 +448,10 @@ void TF_ApuracaoReinfDetalhes::retranslateUi() {
         static_cast<QLabel*>(contatoForm->itemAt(i, QFormLayout::LabelRole)->widget())
             ->setText(contatos[i]);
     preencheEscolhas();
+    for (int i = 0; i < paginas.size(); ++i) {
+        paginas[i]->retranslateUi();
+        pgctrlEventos->setTabText(i, paginas[i]->titulo());
+    }
     btnApurar->setText(tr("Apurar"));
     btnEnviar->setText(tr("Enviar Eventos"));
     btnConsultar->setText(tr("&Consultar"));
@@ -486,6 +500,40 @@ void TF_ApuracaoReinfDetalhes::FormShow() {
     pgctrlApuracao->setCurrentWidget(tbParametros);
     atualizarEdicaoPorSituacao();
     atualizarSituacaoApuracao();
+    atualizarPaginas();
+}
+
+long long TF_ApuracaoReinfDetalhes::idApuracao() const {
+    return MainTable->field("id_reinf_apuracao").asInteger();
+}
+
+long long TF_ApuracaoReinfDetalhes::codigoEmpresa() const {
+    return MainTable->field("codigo_empresa").asInteger();
+}
+
+orvix::DateTime TF_ApuracaoReinfDetalhes::dataInicial() const {
+    return MainTable->field("data_inicial").asDateTime();
+}
+
+TPaginaEvento* TF_ApuracaoReinfDetalhes::pagina(EnumTipoEvento tipo) const {
+    for (TPaginaEvento* p : paginas)
+        if (p->tipo() == tipo)
+            return p;
+    return nullptr;
+}
+
+// Pages of a record not stored yet have nothing to show.
+void TF_ApuracaoReinfDetalhes::atualizarPaginas() {
+    if (registroNovo())
+        return;
+    for (TPaginaEvento* p : paginas)
+        p->atualizar();
+}
+
+void TF_ApuracaoReinfDetalhes::entraPaginaEvento() {
+    if (auto* p = qobject_cast<TPaginaEvento*>(pgctrlEventos->currentWidget());
+        p && MainTable && !registroNovo())
+        p->aoEntrar();
 }
 
 QString TF_ApuracaoReinfDetalhes::situacao() const {
@@ -537,6 +585,8 @@ void TF_ApuracaoReinfDetalhes::atualizarEdicaoPorSituacao() {
         btnFechar->setText(tr("Reabrir"));
     else if (s == "AB")
         btnFechar->setText(tr("Fechar"));
+    for (TPaginaEvento* p : paginas)
+        p->aplicarEdicao(registroNovo() ? QString() : s);
     mostraCarimbos();
 }
 
@@ -666,6 +716,7 @@ void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
                 tela->MainTable->edit();
                 tela->atualizarPainelEventos();
                 tela->atualizarSituacaoApuracao();
+                tela->atualizarPaginas();
             } catch (...) {
                 // the operation's own error is the one the user needs to see
             }

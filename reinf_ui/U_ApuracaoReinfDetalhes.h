@@ -9,6 +9,7 @@
 #endif
 
 #include <QColor>
+#include <QList>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TFluxoApuracao;
+class TPaginaEvento;
 
 // One event type's box on the "Fechamento" page: its frame colour says how the type stands at
 // the Receita; the "erros de envio" link opens its returns, "consultar" asks again for the
@@ -48,6 +50,8 @@ public:
     QLabel* txtSituacaoDescricao;
     QTabWidget* pgctrlApuracao;
     QWidget *tbParametros, *tbApuracao, *tbFechamento;
+    QTabWidget* pgctrlEventos;
+    QList<TPaginaEvento*> paginas; // the event pages, in tab order
     DBLookupCombo *cmbAmbiente, *cmbClassificacao, *cmbDesoneraFolha, *cmbAcordoMulta,
         *cmbObrigaECD, *cmbSituacaoPJ;
     DBDateEdit *edtValidadeInicio, *edtValidadeFim;
@@ -62,6 +66,15 @@ public:
         exibirRetornos;
 
     PainelEvento& painel(EnumTipoEvento tipo);
+    // The page of an event type (the DIRF page answers for teR4010); nullptr when none.
+    TPaginaEvento* pagina(EnumTipoEvento tipo) const;
+    long long idApuracao() const;
+    long long codigoEmpresa() const;
+    orvix::DateTime dataInicial() const;
+    // Saves the record (the workflow reads what is stored), runs the operation behind the
+    // progress dialog and reads the record, the status panel and every page again, whatever
+    // the operation's end. The operation's exception reaches the caller.
+    void executaAcao(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao);
     QString situacao() const;
     void atualizarEdicaoPorSituacao();
     void atualizarSituacaoApuracao();
@@ -83,10 +96,9 @@ private:
     void aplicarRegrasContribuinte();
     int regra(const char* funcao);
     void competenciaInformada();
+    void atualizarPaginas();
+    void entraPaginaEvento();
     void mostraCarimbos();
-    // Saves the record (the workflow reads what is stored), runs the operation behind the
-    // progress dialog and reads the record again, whatever the operation's end.
-    void executaAcao(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao);
     void btnApurarClick();
     void btnFecharClick();
     void btnEnviarClick();

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "U_ReinfConstants.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TF_ApuracaoReinfDetalhes;
+
+// One page of the workspace's "Apuração" page control, for one event type. The workspace owns
+// the assessment record and the workflow; a page shows and edits its event's rows and asks the
+// workspace for everything else (assessment key, situation, running an action behind the
+// progress dialog, the returns viewer).
+//
+// The workspace calls, in this order of life:
+// - aplicarEdicao(situacao) whenever the assessment's situation may have changed;
+// - atualizar() when the workspace is shown and after every workflow action (Apurar, Fechar,
+//   Enviar, Consultar, Reabrir, the pages' own actions);
+// - aoEntrar() each time the user enters the page.
+class TPaginaEvento : public QWidget {
+    Q_OBJECT
+public:
+    TPaginaEvento(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo);
+
+    EnumTipoEvento tipo() const { return m_tipo; }
+    TF_ApuracaoReinfDetalhes& area() const { return m_area; }
+
+    // The page's tab caption, in the current language.
+    virtual QString titulo() const = 0;
+    // Default: the buttons registered as writing are enabled only while the assessment is "AB".
+    virtual void aplicarEdicao(const QString& situacao);
+    virtual void atualizar() {}
+    virtual void aoEntrar() {}
+    virtual void retranslateUi() {}
+
+protected:
+    // Title bar of the page (title text, then buttons added to it by the page) over `corpo`.
+    QLabel* lblTitulo;
+    QWidget* barraTitulo;
+    QVBoxLayout* corpo;
+    // Buttons that change the assessment's data: follow aplicarEdicao.
+    QList<QPushButton*> botoesEscrita;
+
+    QPushButton* adicionaBotao(const char* nome, bool escrita = true);
+    // Opens the returns viewer on this page's event type (the error label's and image's click).
+    void exibirErros();
+
+private:
+    TF_ApuracaoReinfDetalhes& m_area;
+    EnumTipoEvento m_tipo;
+};
+
+// The pages of events the module does not declare yet: a title, an "Apurar" that does
+// nothing and the red "Indisponível no momento".
+class TPaginaIndisponivel : public TPaginaEvento {
+    Q_OBJECT
+public:
+    TPaginaIndisponivel(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo, const char* aba,
+                        const char* tituloEvento);
+    QString titulo() const override;
+    void retranslateUi() override;
+    void aplicarEdicao(const QString&) override {}
+
+private:
+    const char* m_aba;
+    const char* m_tituloEvento;
+    QPushButton* btnApurar;
+    QLabel* lblIndisponivel;
+};
+
+// The workspace's event pages in their tab order (one file lists them, so each page's own
+// files stay apart).
+QList<TPaginaEvento*> CriaPaginasEventos(TF_ApuracaoReinfDetalhes& area);
