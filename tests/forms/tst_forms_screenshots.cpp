@@ -11,6 +11,7 @@
 #include "demoscreens.h"
 #include "formstest.h"
 #include "progressdialog.h"
+#include "screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,35 +24,6 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
-
-// Screenshots of every form over a fresh copy of the demo database: set ORVIX_SCREENSHOTS to a
-// folder to keep them (scripts/screenshots.sh DIR does).
-class ScreenshotsTest : public FormsTest {
-protected:
-    static void SetUpTestSuite() {
-        s_template = "orvix_tmpl_demo";
-        FormsTest::SetUpTestSuite();
-        s_template = "orvix_tmpl";
-    }
-    void SetUp() override {
-        FormsTest::SetUp();
-        const QByteArray wanted = qgetenv("ORVIX_SCREENSHOTS");
-        folder = wanted.isEmpty() ? scratch.path() : QString::fromLocal8Bit(wanted);
-        QDir().mkpath(folder);
-    }
-    void shoot(QWidget& widget, const QString& name) {
-        widget.show();
-        QApplication::processEvents();
-        QApplication::processEvents(); // nested layouts settle after a language switch
-        const QPixmap picture = widget.grab();
-        EXPECT_FALSE(picture.isNull()) << name.toStdString();
-        EXPECT_TRUE(picture.save(QDir(folder).filePath(name + ".png"))) << name.toStdString();
-        saved << name;
-    }
-    QTemporaryDir scratch;
-    QString folder;
-    QStringList saved;
-};
 
 TEST_F(ScreenshotsTest, EachBaseForm) {
     TF_Global_Form5 global;
