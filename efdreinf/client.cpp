@@ -70,13 +70,18 @@ Transport& Client::transport() {
     return *m_transport;
 }
 
-std::vector<SignedEvent> Client::generate() {
-    if (m_events.empty())
-        throw ReinfError("Nenhum evento para gerar.");
+SchemaValidator* Client::validator() {
     if (!m_validator && !m_config.schemaFolder.empty())
         m_validator = std::make_unique<SchemaValidator>(m_config.schemaFolder);
     if (m_validator)
         m_validator->setAlertFormat(m_config.alertFormat);
+    return m_validator.get();
+}
+
+std::vector<SignedEvent> Client::generate() {
+    if (m_events.empty())
+        throw ReinfError("Nenhum evento para gerar.");
+    SchemaValidator* schemas = validator();
     const XmlSigner& eventSigner = signer();
     checkSigner(eventSigner);
     const auto now = orvix::DateTime::now();
@@ -84,8 +89,29 @@ std::vector<SignedEvent> Client::generate() {
     out.reserve(m_events.size());
     for (const Event& event : m_events)
         out.push_back(buildSignedEvent(event, m_config.layout, m_config.environment, now,
-                                       eventSigner, m_validator.get()));
+                                       eventSigner, schemas));
     return out;
+}
+
+SignedEvent Client::sign(const Event& event) {
+    if (m_config.layout == Layout::V2_01_02)
+        checkContributor(event);
+    SchemaValidator* schemas = validator();
+    const XmlSigner& eventSigner = signer();
+    checkSigner(eventSigner);
+    return buildSignedEvent(event, m_config.layout, m_config.environment, orvix::DateTime::now(),
+                            eventSigner, schemas);
+}
+
+Exchange Client::prepareBatch(std::vector<SignedEvent> events) {
+    Exchange request;
+    request.url = receptionUrl();
+    request.requestXml =
+        m_config.layout == Layout::V2_01_02
+            ? asyncBatchXml(m_config.contributorType, batchContributorNumber(), events)
+            : layout1BatchSoap(events);
+    request.events = std::move(events);
+    return request;
 }
 
 std::string Client::batchContributorNumber() const {
@@ -127,16 +153,17 @@ Exchange Client::exchange(Exchange request, const std::string& contentType,
 }
 
 void Client::checkContributor() const {
-    const std::string contributor = batchContributorNumber();
-    for (const Event& event : m_events) {
-        const IdeContri& c = eventBase(event).ideContri;
-        if (c.tpInsc != m_config.contributorType ||
-            contributorNumber(c.tpInsc, c.nrInsc, c.natJur) != contributor)
-            throw ValidationError("O evento " +
-                                  std::string(eventTypeInfo(eventTypeOf(event)).code) +
-                                  " pertence a outro contribuinte (" + c.nrInsc +
-                                  ") que o do lote (" + m_config.contributorNumber + ").");
-    }
+    for (const Event& event : m_events)
+        checkContributor(event);
+}
+
+void Client::checkContributor(const Event& event) const {
+    const IdeContri& c = eventBase(event).ideContri;
+    if (c.tpInsc != m_config.contributorType ||
+        contributorNumber(c.tpInsc, c.nrInsc, c.natJur) != batchContributorNumber())
+        throw ValidationError("O evento " + std::string(eventTypeInfo(eventTypeOf(event)).code) +
+                              " pertence a outro contribuinte (" + c.nrInsc + ") que o do lote (" +
+                              m_config.contributorNumber + ").");
 }
 
 // A certificate of another company signs only as a proxy the settings name.

@@ -75,6 +75,11 @@ public:
     // prepared once may be posted again as it stands (same bytes, same event Ids).
     Exchange prepareBatch();
     Exchange post(Exchange prepared);
+    // Batches of several events built one event at a time: `sign` generates, signs and
+    // validates one event (throws on any refusal, so the caller knows which one), and
+    // `prepareBatch(events)` wraps events signed that way into a batch ready to post.
+    SignedEvent sign(const Event& event);
+    Exchange prepareBatch(std::vector<SignedEvent> events);
     // Layout 2.x: the batch consultation by protocol. Layout 1.x: the R-2099 closing result.
     Exchange consult(const std::string& protocol);
 
@@ -86,6 +91,8 @@ public:
 private:
     const XmlSigner& signer();
     void checkContributor() const;
+    void checkContributor(const Event& event) const;
+    SchemaValidator* validator();
     void checkSigner(const XmlSigner& signer) const;
     Transport& transport();
     Exchange exchange(Exchange request, const std::string& contentType,

@@ -74,9 +74,14 @@ std::vector<TEventoReinf*> TReinfApuracao::construtoresEmOrdemDeEnvio() const {
             m_evento9000.get()};
 }
 
-void TReinfApuracao::enviarApuracao() {
+void TReinfApuracao::enviarApuracao(int eventosPorLote) {
     try {
         configurar();
+        const std::size_t porLote = TTransmissor::getInstance().eventosPorLote(eventosPorLote);
+        if (porLote > 1) {
+            enviarEmLotes(porLote);
+            return;
+        }
         m_evento1000->enviar();
         m_evento1070->enviar();
         for (TEventoReinf* periodico : std::initializer_list<TEventoReinf*>{
@@ -101,6 +106,38 @@ void TReinfApuracao::enviarApuracao() {
     } catch (const std::exception& e) {
         throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
                         std::string("Erro ao Tentar Transmitir. ") + e.what());
+    }
+}
+
+void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    // What an earlier send left in processing is finished first.
+    transmissor.acompanharLotes(
+        TGenericReinf::getInstance().lotesEmProcessamento(m_idApuracaoReinf));
+    const std::vector<std::vector<TEventoReinf*>> etapas{
+        {m_evento1000.get()},
+        {m_evento1070.get()},
+        {m_evento2010.get(), m_evento2050.get(), m_evento2055.get(), m_evento2060.get(),
+         m_evento4010.get(), m_evento4020.get(), m_evento4040.get(), m_evento4080.get()},
+        // Closings go once every event of their series is accepted (their pending rows say so).
+        {m_evento2099.get(), m_evento4099.get()}};
+    for (const auto& etapa : etapas) {
+        std::vector<LoteNoAr> noAr;
+        std::exception_ptr falha;
+        try {
+            for (TEventoReinf* construtor : etapa)
+                construtor->enviarEmLotes(porLote, noAr);
+        } catch (const ErroFluxo& e) {
+            if (e.tipo() == ErroFluxo::Tipo::Cancelado)
+                throw; // what left stays in processing for a later consultation
+            falha = std::current_exception();
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        // The batches that left are followed up even when a later one failed.
+        transmissor.acompanharLotes(std::move(noAr));
+        if (falha)
+            std::rethrow_exception(falha);
     }
 }
 

@@ -50,8 +50,9 @@ public:
     void gerarFechamento4099();
 
     // Raises ErroFluxo "Erro ao Tentar Transmitir. " + the cause, typed by the cause (a
-    // cancel request as it stands); answered events keep their state.
-    void enviarApuracao();
+    // cancel request as it stands); answered events keep their state. `eventosPorLote` above
+    // 1 (0: the setting) sends in batch mode (layout 2.x).
+    void enviarApuracao(int eventosPorLote = 0);
     void consultarRegistro(IdReinf idEvento, const std::string& numeroProtocolo);
     void consultarFechamento(IdReinf idEvento, const std::string& numeroProtocolo);
     void consultarFechamento4099(IdReinf idEvento, const std::string& numeroProtocolo);
@@ -90,6 +91,9 @@ public:
 
 private:
     void configurar();
+    // Batch mode: one step after the other (contributor, processes, periodic events,
+    // closings), every batch of a step posted before the step's batches are consulted.
+    void enviarEmLotes(std::size_t porLote);
     // One more consultation, after the closing pause, of a row still in processing.
     void acompanharEmProcessamento(IdReinf idEvento);
     void excluirEvento(EnumTipoEvento tipo, IdReinf idReinfEvento);

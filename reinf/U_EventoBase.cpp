@@ -1,5 +1,6 @@
 #include "U_EventoBase.h"
 
+#include <set>
 #include <stdexcept>
 
 using orvix::data::Query;
@@ -73,6 +74,32 @@ bool TEventoReinf::enviar() {
             break;
     }
     return enviou;
+}
+
+void TEventoReinf::enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noAr) {
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    TGenericReinf& registro = TGenericReinf::getInstance();
+    // Rows of a batch posted again are answered by it (a refusal at reception is signed anew
+    // by the next send, as one event at a time would be).
+    std::set<IdReinf> jaEnviados;
+    for (IdReinf idLote : registro.lotesNaoDecididos(m_idReinfApuracao, m_tipo)) {
+        const std::vector<IdReinf> eventos = registro.eventosDoLote(idLote);
+        jaEnviados.insert(eventos.begin(), eventos.end());
+        transmissor.reenviarLote(idLote, noAr);
+    }
+    transmissor.limparTransmissor();
+    auto pendentes = abrirPendentes();
+    for (; !pendentes->eof(); pendentes->next()) {
+        m_idEvento = pendentes->field("id_reinf_evento").asInteger();
+        if (jaEnviados.count(m_idEvento))
+            continue;
+        transmissor.adicionarAoLote(m_idEvento, carregarDados(*pendentes));
+        if (transmissor.eventosNoLote() >= porLote)
+            transmissor.enviarLote(noAr);
+        if (somentePrimeiro())
+            break;
+    }
+    transmissor.enviarLote(noAr);
 }
 
 void TEventoReinf::enviarLinha(const Query& pendente) {

@@ -51,6 +51,10 @@ public:
     virtual void apurarEvento();
     // Sends every pending row of the type, one event per batch; true when a row was sent.
     virtual bool enviar();
+    // Batch mode: first posts again, as they stand, the type's batches no answer decided; then
+    // every other pending row in batches of up to `porLote` events. The batches the Receita
+    // received are appended to `noAr` for the follow-up.
+    virtual void enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noAr);
     // The events enviar would send now, loaded but not sent (previews and checks).
     std::vector<efdreinf::Event> eventosPendentes();
     // The same one row at a time: `visitar` gets each row's event, or the failure that kept it

@@ -197,6 +197,11 @@ bool TEvento4099::enviar(int pFechamento) {
     return TEventoFechamento::enviar();
 }
 
+void TEvento4099::enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noAr) {
+    m_fechRet = 0;
+    TEventoFechamento::enviarEmLotes(porLote, noAr);
+}
+
 efdreinf::Event TEvento4099::carregarDados(const Query& pendente) {
     auto q = campos::abrirEvento(SqlCarregar4099, pendente.field("id_reinf_evento").asInteger());
     efdreinf::R4099 r;

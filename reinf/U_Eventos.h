@@ -167,6 +167,8 @@ public:
         : TEventoFechamento(idApuracao, teR4099, {"pkg_reinf_apuracao.gerareventor4099"}) {}
     // pFechamento 0 closes (fechRet 0), anything else reopens (fechRet 1).
     bool enviar(int pFechamento);
+    // Batch mode sends closings only.
+    void enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noAr) override;
 
 protected:
     using TEventoFechamento::enviar;

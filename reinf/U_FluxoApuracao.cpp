@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 using orvix::data::Query;
@@ -513,7 +514,7 @@ void TFluxoApuracao::enviar() {
             TTransmissor::Sessao sessao(&acompanhamento);
             TReinfApuracao coordenador(m_idApuracao);
             try {
-                coordenador.enviarApuracao();
+                coordenador.enviarApuracao(m_eventosPorLote);
             } catch (...) {
                 falha = std::current_exception();
             }
@@ -529,20 +530,27 @@ void TFluxoApuracao::consultar() {
     executarComTrava(m_idApuracao, [&] {
         situacao();
         exigirSExecutarEmTransacao();
+        // Rows of one batch are answered by one consultation of it.
         struct EmProcessamento {
             IdReinf id;
+            IdReinf idLote;
             std::string protocolo;
         };
         std::vector<EmProcessamento> linhas;
-        auto q = consulta("select id_reinf_evento, numero_protocolo\n"
+        auto q = consulta("select id_reinf_evento, coalesce(id_reinf_lote, 0) id_reinf_lote,\n"
+                          "       numero_protocolo\n"
                           "  from orvix_fis.reinf_evento\n"
                           " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'P'\n"
                           "   and numero_protocolo is not null\n"
                           " order by id_reinf_evento",
                           m_idApuracao);
-        for (; !q->eof(); q->next())
-            linhas.push_back(
-                {q->field("id_reinf_evento").asInteger(), q->field("numero_protocolo").asString()});
+        std::map<IdReinf, int> eventosPorLote;
+        for (; !q->eof(); q->next()) {
+            linhas.push_back({q->field("id_reinf_evento").asInteger(),
+                              q->field("id_reinf_lote").asInteger(),
+                              q->field("numero_protocolo").asString()});
+            ++eventosPorLote[linhas.back().idLote];
+        }
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                     "Consultando " + std::to_string(linhas.size()) +
                         " evento(s) em processamento...");
@@ -553,10 +561,15 @@ void TFluxoApuracao::consultar() {
             TTransmissor& transmissor = TTransmissor::getInstance();
             try {
                 transmissor.configurarTransmissor(m_idApuracao);
+                std::set<IdReinf> lotesConsultados;
                 for (const auto& linha : linhas) {
                     acompanhamento.pararSeCancelado();
-                    transmissor.consultar(linha.id, linha.protocolo);
-                    acompanhamento.eventoConcluido(linha.id);
+                    if (linha.idLote == 0 || eventosPorLote[linha.idLote] == 1) {
+                        transmissor.consultar(linha.id, linha.protocolo);
+                        acompanhamento.eventoConcluido(linha.id);
+                    } else if (lotesConsultados.insert(linha.idLote).second) {
+                        transmissor.consultarLote({linha.idLote, linha.protocolo});
+                    }
                 }
             } catch (...) {
                 falha = std::current_exception();

@@ -91,6 +91,9 @@ public:
     // "FE" or "PR": sends every pending event in the fixed order, then sets the situation
     // from the stored closing rows.
     void enviar();
+    // Events per batch of the next sends, overriding the setting eventos_por_lote (0: the
+    // setting; above 1: batch mode, at most 50, layout 2.x only).
+    void setEventosPorLote(int eventosPorLote) { m_eventosPorLote = eventosPorLote; }
     // Consults every row in processing; then the situation from the stored closing rows.
     void consultar();
     // "FE" -> "AB" locally; "EV"/"PR" reopens at the Receita exactly the accepted series.
@@ -106,4 +109,5 @@ public:
 private:
     IdReinf m_idApuracao;
     ObservadorFluxo* m_observador;
+    int m_eventosPorLote = 0;
 };

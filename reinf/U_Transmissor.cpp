@@ -2,6 +2,7 @@
 
 #include "U_ErroFluxo.h"
 #include "U_Orvix.h"
+#include "batch.h"
 #include "client.h"
 #include "connection.h"
 #include "database.h"
@@ -173,9 +174,8 @@ void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& r) 
                             r.situacao + "\" não foi gravada. Consulte a apuração.");
 }
 
-IdReinf
-TGenericReinf::registrarLote(IdReinf idApuracao, const std::string& xmlLote,
-                             const std::vector<std::pair<IdReinf, std::string>>& idsPorEvento) {
+IdReinf TGenericReinf::registrarLote(IdReinf idApuracao, const std::string& xmlLote,
+                                     const std::vector<EventoDoLote>& eventos) {
     IdReinf idLote = 0;
     ExecutarEmTransacao([&] {
         auto lote = getDataSet("insert into orvix_fis.reinf_lote (id_reinf_apuracao, xml_lote)\n"
@@ -183,19 +183,22 @@ TGenericReinf::registrarLote(IdReinf idApuracao, const std::string& xmlLote,
         lote->bind("id_reinf_apuracao", idApuracao).bind("xml_lote", xmlLote);
         lote->open();
         idLote = lote->field("id_reinf_lote").asInteger();
-        for (const auto& [idEvento, idXml] : idsPorEvento) {
+        for (const EventoDoLote& evento : eventos) {
             auto q =
                 getDataSet("update orvix_fis.reinf_evento\n"
                            "   set id_reinf_lote = :id_reinf_lote, id_evento_envio = :id_xml,\n"
-                           "       possivelmente_recebido = true\n"
+                           "       xml_envio = coalesce(:xml_envio, xml_envio), "
+                           "possivelmente_recebido = true\n"
                            " where id_reinf_evento = :id_reinf_evento and situacao_rfb = 'NE'\n"
                            "   and not possivelmente_recebido");
             q->bind("id_reinf_lote", idLote)
-                .bind("id_xml", idXml)
-                .bind("id_reinf_evento", idEvento);
+                .bind("id_xml", evento.idXml)
+                .bind("xml_envio",
+                      evento.xml.empty() ? Value(Null{}) : Value(TextoArmazenavel(evento.xml)))
+                .bind("id_reinf_evento", evento.idEvento);
             if (q->execSql() != 1)
                 throw ErroFluxo(ErroFluxo::Tipo::Situacao,
-                                "O evento " + std::to_string(idEvento) +
+                                "O evento " + std::to_string(evento.idEvento) +
                                     " não está mais pendente de envio (outra estação o enviou?).");
         }
     });
@@ -212,6 +215,56 @@ std::optional<LoteEnviado> TGenericReinf::loteNaoDecidido(IdReinf idEvento) cons
     if (q->eof())
         return std::nullopt;
     return LoteEnviado{q->field("id_reinf_lote").asInteger(), q->field("xml_lote").asString()};
+}
+
+std::optional<LoteEnviado> TGenericReinf::loteGuardado(IdReinf idLote) const {
+    auto q = getDataSet("select xml_lote from orvix_fis.reinf_lote where id_reinf_lote = :id");
+    q->bind("id", idLote);
+    q->open();
+    if (q->eof())
+        return std::nullopt;
+    return LoteEnviado{idLote, q->field("xml_lote").asString()};
+}
+
+std::vector<IdReinf> TGenericReinf::lotesNaoDecididos(IdReinf idApuracao,
+                                                      EnumTipoEvento tipo) const {
+    auto q = getDataSet("select distinct e.id_reinf_lote from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                        "   and e.tipo_evento = :tipo_evento and e.situacao_rfb = 'NE'\n"
+                        "   and e.possivelmente_recebido and e.id_reinf_lote is not null\n"
+                        " order by e.id_reinf_lote");
+    q->bind("id_reinf_apuracao", idApuracao).bind("tipo_evento", tipoEventoStr(tipo));
+    q->open();
+    std::vector<IdReinf> lotes;
+    for (; !q->eof(); q->next())
+        lotes.push_back(q->field("id_reinf_lote").asInteger());
+    return lotes;
+}
+
+std::vector<LoteNoAr> TGenericReinf::lotesEmProcessamento(IdReinf idApuracao) const {
+    auto q = getDataSet("select e.id_reinf_lote, min(e.numero_protocolo) numero_protocolo\n"
+                        "  from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao and e.situacao_rfb = 'P'\n"
+                        "   and e.numero_protocolo is not null and e.id_reinf_lote is not null\n"
+                        " group by e.id_reinf_lote order by e.id_reinf_lote");
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    std::vector<LoteNoAr> lotes;
+    for (; !q->eof(); q->next())
+        lotes.push_back(
+            {q->field("id_reinf_lote").asInteger(), q->field("numero_protocolo").asString()});
+    return lotes;
+}
+
+std::vector<IdReinf> TGenericReinf::eventosDoLote(IdReinf idLote) const {
+    auto q = getDataSet("select id_reinf_evento from orvix_fis.reinf_evento\n"
+                        " where id_reinf_lote = :id_reinf_lote order by id_reinf_evento");
+    q->bind("id_reinf_lote", idLote);
+    q->open();
+    std::vector<IdReinf> ids;
+    for (; !q->eof(); q->next())
+        ids.push_back(q->field("id_reinf_evento").asInteger());
+    return ids;
 }
 
 void TGenericReinf::registrarProtocoloDoLote(IdReinf idLote, const std::string& protocolo) {
@@ -664,6 +717,8 @@ void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
     c.intervaloTentativasMs = configuracaoNumerica(valores, "intervalo_tentativas_ms", 2000);
     c.esperaConsultaMs = configuracaoNumerica(valores, "espera_consulta_ms", 2000);
     c.esperaFechamentoMs = configuracaoNumerica(valores, "espera_fechamento_ms", 3000);
+    c.eventosPorLote = static_cast<int>(configuracaoNumerica(valores, "eventos_por_lote", 1));
+    c.consultasPorLote = static_cast<int>(configuracaoNumerica(valores, "consultas_por_lote", 30));
     c.limiteRespostaBytes = static_cast<std::size_t>(std::max<long>(
         1024, configuracaoNumerica(valores, "limite_resposta_bytes",
                                    static_cast<long>(efdreinf::DefaultMaxAnswerBytes))));
@@ -692,6 +747,7 @@ void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
 
 void TTransmissor::limparTransmissor() {
     m_componente->clearEvents();
+    m_lote.clear();
 }
 
 void TTransmissor::adicionarEvento(efdreinf::Event evento) {
@@ -757,10 +813,10 @@ efdreinf::Exchange TTransmissor::postarLote(IdReinf idEvento, IdReinf& idLote) {
         lote.requestXml = std::move(pendente->xml);
     } else {
         lote = m_componente->prepareBatch();
-        std::vector<std::pair<IdReinf, std::string>> ids;
+        std::vector<EventoDoLote> eventos;
         for (const efdreinf::SignedEvent& evento : lote.events)
-            ids.emplace_back(idEvento, evento.id);
-        idLote = registro.registrarLote(m_config.idApuracao, lote.requestXml, ids);
+            eventos.push_back({idEvento, evento.id, {}});
+        idLote = registro.registrarLote(m_config.idApuracao, lote.requestXml, eventos);
     }
     return m_componente->post(std::move(lote));
 }
@@ -906,7 +962,18 @@ int TTransmissor::registrarEventosDoLote(IdReinf idEvento, const efdreinf::Excha
 }
 
 int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo) {
-    const std::string situacaoNoInicio = TGenericReinf::getInstance().situacaoEvento(idEvento);
+    std::string situacaoNoInicio, idEventoEnvio;
+    {
+        auto q = TGenericReinf::getInstance().getDataSet(
+            "select situacao_rfb, coalesce(id_evento_envio, '') id_evento_envio\n"
+            "  from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+        q->bind("id_reinf_evento", idEvento);
+        q->open();
+        if (!q->eof()) {
+            situacaoNoInicio = q->field("situacao_rfb").asString();
+            idEventoEnvio = q->field("id_evento_envio").asString();
+        }
+    }
     efdreinf::Exchange troca;
     try {
         troca = m_componente->consult(numeroProtocolo);
@@ -915,7 +982,7 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
     }
     if (troca.response.status != 200 || !troca.answer)
         return CodigoRetorno::SemResposta;
-    LeituraConsulta leitura = lerConsulta(*troca.answer, numeroProtocolo, layout2());
+    LeituraConsulta leitura = lerConsulta(*troca.answer, numeroProtocolo, layout2(), idEventoEnvio);
     if (leitura.registrar) {
         // A consultation's verdict decides the row; it is recorded over the state the row had
         // when the consultation began.
@@ -928,7 +995,8 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
 
 TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& resposta,
                                                         const std::string& numeroProtocolo,
-                                                        bool layout2) {
+                                                        bool layout2,
+                                                        const std::string& idEventoEnvio) {
     LeituraConsulta l;
     RegistroRetorno& registro = l.registro;
     registro.protocolo = numeroProtocolo;
@@ -986,10 +1054,18 @@ TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& 
     registro.dhProcesso = dataDoRetorno(resposta.dhRecepcao);
     if (!resposta.protocoloEnvio.empty())
         registro.protocolo = resposta.protocoloEnvio;
-    for (const auto& o : resposta.occurrences)
-        acrescentar(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
+    // In a batch of several events each row reads only its own return: the batch's
+    // occurrences and a neighbour's verdict are not its own.
+    const bool soDoEvento = !idEventoEnvio.empty() && !resposta.events.empty();
+    if (!soDoEvento)
+        for (const auto& o : resposta.occurrences)
+            acrescentar(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
 
+    bool retornado = false;
     for (const auto& evento : resposta.events) {
+        if (soDoEvento && evento.id != idEventoEnvio)
+            continue;
+        retornado = true;
         for (const std::string tipo : {"evtTotal", "evtRet", "evtTotalContrib", "evtRetCons"}) {
             const efdreinf::ReturnEvent* r = evento.find(tipo);
             if (!r)
@@ -998,6 +1074,10 @@ TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& 
             if (!lerRetorno(*r, porLote ? r->nrProtLote : r->nrProtEntr, true))
                 return l;
         }
+    }
+    if (soDoEvento && !retornado && status != 1) {
+        l.codigo = CodigoRetorno::SemResposta; // processed without this event: decides nothing
+        return l;
     }
     l.registrar = true;
     return l;
@@ -1024,4 +1104,250 @@ std::string TTransmissor::indicativoDeSuspencao(int tipo) {
         throw std::runtime_error("Indicativo de suspensão " + std::to_string(tipo) +
                                  " não existe no leiaute do EFD-Reinf.");
     return (tipo < 10 ? "0" : "") + std::to_string(tipo);
+}
+
+// ---- Batch mode -----------------------------------------------------------------------------
+
+namespace {
+
+std::string descricaoLote(IdReinf idLote) {
+    return "Lote " + std::to_string(idLote) + ": ";
+}
+
+std::string ocorrenciasDoLote(const efdreinf::Answer& resposta) {
+    std::string mensagem;
+    for (const auto& o : resposta.occurrences)
+        acrescentar(mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
+    return mensagem.empty() ? resposta.statusDescription : mensagem;
+}
+
+} // namespace
+
+std::size_t TTransmissor::eventosPorLote(int pedido) const {
+    if (!layout2())
+        return 1; // layout 1.x answers one event per batch
+    const int porLote = pedido > 0 ? pedido : m_config.eventosPorLote;
+    return static_cast<std::size_t>(
+        std::clamp<int>(porLote, 1, static_cast<int>(efdreinf::MaxEventsAsyncBatch)));
+}
+
+void TTransmissor::pararSeCancelado() const {
+    if (m_acompanhamento && m_acompanhamento->cancelado())
+        throw ErroFluxo(ErroFluxo::Tipo::Cancelado, ErroFluxo::MensagemCancelado);
+}
+
+void TTransmissor::adicionarAoLote(IdReinf idEvento, efdreinf::Event evento) {
+    if (m_lote.empty())
+        exigirContribuinteAceito(idEvento);
+    try {
+        m_lote.emplace_back(idEvento, m_componente->sign(evento));
+    } catch (const ErroFluxo&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
+                        descricaoRegistro(idEvento) + e.what());
+    }
+}
+
+void TTransmissor::enviarLote(std::vector<LoteNoAr>& noAr) {
+    if (m_lote.empty())
+        return;
+    pararSeCancelado();
+    std::vector<efdreinf::SignedEvent> assinados;
+    std::vector<EventoDoLote> eventos;
+    for (auto& [idEvento, assinado] : m_lote) {
+        eventos.push_back({idEvento, assinado.id, assinado.xml});
+        assinados.push_back(std::move(assinado));
+    }
+    m_lote.clear();
+    efdreinf::Exchange pedido = m_componente->prepareBatch(std::move(assinados));
+    LoteEnviado lote;
+    lote.idLote =
+        TGenericReinf::getInstance().registrarLote(m_config.idApuracao, pedido.requestXml, eventos);
+    lote.xml = std::move(pedido.requestXml);
+    postarLoteGuardado(lote, noAr);
+}
+
+void TTransmissor::reenviarLote(IdReinf idLote, std::vector<LoteNoAr>& noAr) {
+    pararSeCancelado();
+    const std::vector<IdReinf> eventos = TGenericReinf::getInstance().eventosDoLote(idLote);
+    if (!eventos.empty())
+        exigirContribuinteAceito(eventos.front());
+    if (auto lote = TGenericReinf::getInstance().loteGuardado(idLote))
+        postarLoteGuardado(*lote, noAr);
+}
+
+void TTransmissor::postarLoteGuardado(const LoteEnviado& lote, std::vector<LoteNoAr>& noAr) {
+    efdreinf::Exchange pedido;
+    pedido.url = m_componente->receptionUrl();
+    pedido.requestXml = lote.xml;
+    efdreinf::Exchange troca;
+    try {
+        troca = m_componente->post(std::move(pedido));
+    } catch (const std::exception& e) {
+        // Its rows keep the mark: the next send posts these bytes again.
+        throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
+                        descricaoLote(lote.idLote) + e.what() +
+                            " O lote pode ter sido recebido: o próximo envio o reenvia idêntico.");
+    }
+    registrarRecepcaoDoLote(lote.idLote, troca, noAr);
+}
+
+// The reception answer goes on every row of the batch at once, as the one-event send records
+// it on its row: received (P with the protocol), refused at reception (NE with the batch's
+// occurrences, signed anew next time), or unreadable (the mark stays).
+void TTransmissor::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchange& troca,
+                                           std::vector<LoteNoAr>& noAr) {
+    const long http = troca.response.status;
+    const bool recusado = http == 422 && troca.answer && troca.answer->statusCode == "7";
+    if (!recusado && (http < 200 || http >= 300))
+        throw ErroFluxo(ErroFluxo::Tipo::Transporte,
+                        descricaoLote(idLote) + "a Receita não recebeu o lote (HTTP " +
+                            std::to_string(http) + "). " +
+                            TextoArmazenavel(troca.response.body.substr(0, 500)));
+    const std::string protocolo =
+        !recusado && troca.answer ? troca.answer->protocoloEnvio : std::string();
+    std::string situacao = SituacaoRfb::NaoEnviado;
+    std::string mensagem = TextoArmazenavel(troca.response.body);
+    if (recusado)
+        mensagem = ocorrenciasDoLote(*troca.answer);
+    else if (!protocolo.empty())
+        situacao = SituacaoRfb::EmProcessamento;
+    const bool decidido = recusado || !protocolo.empty();
+    const DateTime data = DataAtualServidor();
+    if (!protocolo.empty())
+        TGenericReinf::getInstance().registrarProtocoloDoLote(idLote, protocolo);
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "update orvix_fis.reinf_evento\n"
+        "   set situacao_rfb = :situacao_rfb, mensagem = :mensagem, xml_retorno = :xml_retorno,\n"
+        "       numero_protocolo = coalesce(:numero_protocolo, numero_protocolo),\n"
+        "       data_transmissao = :data_transmissao,\n"
+        "       possivelmente_recebido = possivelmente_recebido and not :decidido\n"
+        " where id_reinf_lote = :id_reinf_lote and situacao_rfb = 'NE' and possivelmente_recebido\n"
+        "returning id_reinf_evento");
+    q->bind("situacao_rfb", situacao)
+        .bind("mensagem", TextoArmazenavel(mensagem))
+        .bind("xml_retorno", TextoArmazenavel(troca.response.body))
+        .bind("numero_protocolo", textoOuNulo(protocolo))
+        .bind("data_transmissao", DataOuHoje(data))
+        .bind("decidido", decidido)
+        .bind("id_reinf_lote", idLote);
+    q->open();
+    std::vector<IdReinf> registrados;
+    for (; !q->eof(); q->next())
+        registrados.push_back(q->field("id_reinf_evento").asInteger());
+    if (registrados.empty())
+        throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                        descricaoLote(idLote) +
+                            "os eventos foram alterados por outra estação durante a comunicação "
+                            "com a Receita; a resposta não foi gravada. Consulte a apuração.");
+    m_ultimoProtocolo = protocolo;
+    m_ultimaDataProcessamento = DataOuHoje(data);
+    for (IdReinf id : registrados)
+        if (m_observador)
+            m_observador(id, situacao, protocolo);
+    if (!protocolo.empty())
+        noAr.push_back({idLote, protocolo});
+    else if (recusado)
+        concluirEventos(registrados);
+}
+
+TTransmissor::EstadoLote TTransmissor::consultarLote(const LoteNoAr& lote) {
+    efdreinf::Exchange troca;
+    try {
+        troca = m_componente->consult(lote.protocolo);
+    } catch (const std::exception&) {
+        return EstadoLote::SemResposta;
+    }
+    if (troca.response.status != 200 || !troca.answer)
+        return EstadoLote::SemResposta;
+    const std::string& status = troca.answer->statusCode;
+    if (status == "1")
+        return EstadoLote::EmProcessamento;
+    if (status != "0" && status != "2" && status != "3")
+        return EstadoLote::SemResposta; // the consultation itself failed
+    registrarLinhasDoLote(lote, *troca.answer);
+    return EstadoLote::Processado;
+}
+
+// Every row of a processed batch by its own return, in one transaction: either the whole
+// batch's verdicts are recorded or none, and the rows stay in processing for a later
+// consultation.
+void TTransmissor::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::Answer& resposta) {
+    TGenericReinf& registro = TGenericReinf::getInstance();
+    struct Linha {
+        IdReinf id;
+        std::string idXml;
+    };
+    std::vector<Linha> linhas;
+    {
+        auto q = registro.getDataSet(
+            "select id_reinf_evento, coalesce(id_evento_envio, '') id_evento_envio\n"
+            "  from orvix_fis.reinf_evento\n"
+            " where id_reinf_lote = :id_reinf_lote and situacao_rfb = 'P'\n"
+            " order by id_reinf_evento");
+        q->bind("id_reinf_lote", lote.idLote);
+        q->open();
+        for (; !q->eof(); q->next())
+            linhas.push_back(
+                {q->field("id_reinf_evento").asInteger(), q->field("id_evento_envio").asString()});
+    }
+    struct Registrado {
+        IdReinf id;
+        std::string situacao;
+    };
+    std::vector<Registrado> registrados;
+    ExecutarEmTransacao([&] {
+        registrados.clear();
+        for (const Linha& linha : linhas) {
+            LeituraConsulta leitura = lerConsulta(resposta, lote.protocolo, true, linha.idXml);
+            if (!leitura.registrar)
+                continue;
+            leitura.registro.decidido = true;
+            leitura.registro.situacaoAnterior = SituacaoRfb::EmProcessamento;
+            registro.atualizarEvento(linha.id, leitura.registro);
+            if (leitura.registro.situacao == SituacaoRfb::Autorizado)
+                registro.cumprirAceite(linha.id);
+            registrados.push_back({linha.id, leitura.registro.situacao});
+        }
+    });
+    std::vector<IdReinf> ids;
+    for (const Registrado& r : registrados) {
+        if (m_observador)
+            m_observador(r.id, r.situacao, lote.protocolo);
+        ids.push_back(r.id);
+    }
+    concluirEventos(ids);
+}
+
+void TTransmissor::concluirEventos(const std::vector<IdReinf>& idsEventos) {
+    if (m_acompanhamento)
+        for (IdReinf id : idsEventos)
+            m_acompanhamento->eventoConcluido(id);
+}
+
+void TTransmissor::acompanharLotes(std::vector<LoteNoAr> lotes) {
+    for (int rodada = 0; !lotes.empty() && rodada < std::max(1, m_config.consultasPorLote);
+         ++rodada) {
+        // Later rounds pause a little even with the wait at zero: the Receita needs the time.
+        constexpr long PausaMinimaEntreRodadas = 50;
+        const long espera = rodada == 0
+                                ? m_config.esperaConsultaMs
+                                : std::max(m_config.esperaConsultaMs, PausaMinimaEntreRodadas);
+        if (!esperar(espera))
+            throw ErroFluxo(ErroFluxo::Tipo::Cancelado, ErroFluxo::MensagemCancelado);
+        std::vector<LoteNoAr> restantes;
+        bool respondeu = false;
+        for (const LoteNoAr& lote : lotes) {
+            const EstadoLote estado = consultarLote(lote);
+            respondeu = respondeu || estado != EstadoLote::SemResposta;
+            if (estado != EstadoLote::Processado)
+                restantes.push_back(lote);
+        }
+        lotes = std::move(restantes);
+        if (!respondeu)
+            break; // the Receita is not answering: a later consultation completes them
+    }
+    for (const LoteNoAr& lote : lotes)
+        concluirEventos(TGenericReinf::getInstance().eventosDoLote(lote.idLote));
 }

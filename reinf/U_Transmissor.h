@@ -5,6 +5,7 @@
 
 #include "U_ReinfConstants.h"
 #include "datetime.h"
+#include "eventpipeline.h"
 #include "events.h"
 #include "query.h"
 
@@ -56,6 +57,20 @@ struct LoteEnviado {
     std::string xml;
 };
 
+// One event of a batch being committed: its row, the signed event's Id and, in batch mode, the
+// signed event itself (the row's xml_envio; empty keeps the stored one).
+struct EventoDoLote {
+    IdReinf idEvento = 0;
+    std::string idXml;
+    std::string xml;
+};
+
+// A batch the Receita received (it has a protocol), waiting for its processing.
+struct LoteNoAr {
+    IdReinf idLote = 0;
+    std::string protocolo;
+};
+
 // The one place that reads and writes reinf_evento rows for the engine. Stateless.
 class TGenericReinf {
 public:
@@ -77,9 +92,17 @@ public:
     // Commits a signed batch before it is posted: the batch bytes, and on every row its event
     // Id, the batch and the mark "possibly received". Rows must be unsent and unmarked.
     IdReinf registrarLote(IdReinf idApuracao, const std::string& xmlLote,
-                          const std::vector<std::pair<IdReinf, std::string>>& idsPorEvento);
+                          const std::vector<EventoDoLote>& eventos);
     // The batch a possibly received row must be posted again with, if it has one.
     std::optional<LoteEnviado> loteNaoDecidido(IdReinf idEvento) const;
+    // The stored batch itself.
+    std::optional<LoteEnviado> loteGuardado(IdReinf idLote) const;
+    // Batches that left with rows of the type and no answer decided them, oldest first.
+    std::vector<IdReinf> lotesNaoDecididos(IdReinf idApuracao, EnumTipoEvento tipo) const;
+    // Batches with rows of the assessment in processing, oldest first.
+    std::vector<LoteNoAr> lotesEmProcessamento(IdReinf idApuracao) const;
+    // Rows a batch carries now (a row refused and sent again belongs to its later batch).
+    std::vector<IdReinf> eventosDoLote(IdReinf idLote) const;
     void registrarProtocoloDoLote(IdReinf idLote, const std::string& protocolo);
     // Stored state of a row ("" when there is none).
     std::string situacaoEvento(IdReinf idEvento) const;
@@ -146,6 +169,8 @@ struct ConfiguracaoTransmissor {
     long esperaConsultaMs = 2000;
     long esperaFechamentoMs = 3000;
     std::size_t limiteRespostaBytes = 4 * 1024 * 1024;
+    int eventosPorLote = 1;                // batch mode above 1 (layout 2.x), at most 50
+    int consultasPorLote = 30;             // consultations of a batch in processing during one send
     std::vector<std::string> procuradores; // CNPJs authorised to sign for any contributor
 };
 
@@ -164,6 +189,26 @@ public:
     int enviarEvento(IdReinf idEvento);
     int consultar(IdReinf idEvento, const std::string& numeroProtocolo);
 
+    // Batch mode. Events per batch of this send: `pedido` (0: the setting), 1 for layout 1.x,
+    // never above 50.
+    std::size_t eventosPorLote(int pedido = 0) const;
+    // Signs and validates the row's event at once (a refusal names the row) and keeps it for
+    // the next batch. The first event of a batch waits for the contributor's R-1000.
+    void adicionarAoLote(IdReinf idEvento, efdreinf::Event evento);
+    std::size_t eventosNoLote() const { return m_lote.size(); }
+    // Posts the events kept as one batch, committed before it leaves, and records the
+    // reception answer on every row. A batch the Receita received is appended to `noAr`.
+    void enviarLote(std::vector<LoteNoAr>& noAr);
+    // Posts again, byte for byte, a stored batch no answer decided.
+    void reenviarLote(IdReinf idLote, std::vector<LoteNoAr>& noAr);
+    // Consults the batches until each is processed, recording every row by its own return;
+    // gives up after `consultasPorLote` rounds, or a round without any answer, leaving the
+    // rest in processing for a later consultation. ErroFluxo Cancelado when a pause was cut.
+    void acompanharLotes(std::vector<LoteNoAr> lotes);
+    // One consultation of a batch; true when it was processed and its rows recorded.
+    enum class EstadoLote { Processado, EmProcessamento, SemResposta };
+    EstadoLote consultarLote(const LoteNoAr& lote);
+
     // What a consultation answer records: code, whether to record at all, and the row's new
     // values. Layout 2.x reads the batch status and its return events; 1.x the R-5011 total.
     struct LeituraConsulta {
@@ -171,8 +216,12 @@ public:
         bool registrar = false;
         RegistroRetorno registro;
     };
+    // `idEventoEnvio` names the row's event in a batch of several: only its own return is read
+    // (never a neighbour's, nor the batch's occurrences); nothing is recorded when the
+    // processed batch does not return it.
     static LeituraConsulta lerConsulta(const efdreinf::Answer& resposta,
-                                       const std::string& numeroProtocolo, bool layout2);
+                                       const std::string& numeroProtocolo, bool layout2,
+                                       const std::string& idEventoEnvio = {});
 
     static std::string tipoClassificacaoTributaria(const std::string& tipo);
     static std::string indicativoDeSuspencao(int tipo);
@@ -213,8 +262,15 @@ private:
     efdreinf::Exchange postarLote(IdReinf idEvento, IdReinf& idLote);
     int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca);
     int registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca);
+    void pararSeCancelado() const;
+    void postarLoteGuardado(const LoteEnviado& lote, std::vector<LoteNoAr>& noAr);
+    void registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchange& troca,
+                                 std::vector<LoteNoAr>& noAr);
+    void registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::Answer& resposta);
+    void concluirEventos(const std::vector<IdReinf>& idsEventos);
 
     std::unique_ptr<efdreinf::Client> m_componente;
+    std::vector<std::pair<IdReinf, efdreinf::SignedEvent>> m_lote; // the batch being filled
     ConfiguracaoTransmissor m_config;
     std::string m_ultimoProtocolo;
     orvix::DateTime m_ultimaDataProcessamento;

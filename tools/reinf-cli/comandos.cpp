@@ -166,8 +166,10 @@ Saida Comandos::fechar(IdReinf apuracao) {
     return mostrarEventos(apuracao);
 }
 
-Saida Comandos::enviar(IdReinf apuracao) {
-    TFluxoApuracao(apuracao, m_impressora.get()).enviar();
+Saida Comandos::enviar(IdReinf apuracao, int eventosPorLote) {
+    TFluxoApuracao fluxo(apuracao, m_impressora.get());
+    fluxo.setEventosPorLote(eventosPorLote);
+    fluxo.enviar();
     return mostrarTransmissao(apuracao);
 }
 

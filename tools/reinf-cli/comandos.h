@@ -45,7 +45,8 @@ public:
     Saida criar(long long codigoEmpresa, const std::string& competencia);
     Saida apurar(IdReinf apuracao, const std::vector<std::string>& tipos);
     Saida fechar(IdReinf apuracao);
-    Saida enviar(IdReinf apuracao);
+    // eventosPorLote 0: the setting eventos_por_lote.
+    Saida enviar(IdReinf apuracao, int eventosPorLote = 0);
     Saida consultar(IdReinf apuracao);
     Saida reabrir(IdReinf apuracao);
     Saida excluir(IdReinf apuracao, const std::string& tipo, IdReinf idEvento);

@@ -29,9 +29,11 @@ Comandos:
                              e R-4099 numa transação; situação FE
   check ID                   monta e valida cada evento pendente sem enviar nada e lista todos
                              os problemas (evento, registro, campo, mensagem)
-  send ID                    envia os eventos pendentes na ordem fixa e acompanha os
+  send ID [--lote N]         envia os eventos pendentes na ordem fixa e acompanha os
                              fechamentos; a situação sai dos fechamentos gravados: EV (todos os
-                             fechamentos que o mês exige aceitos), PR (um em processamento), FE
+                             fechamentos que o mês exige aceitos), PR (um em processamento), FE;
+                             --lote N (2 a 50) envia em lotes de até N eventos do mesmo tipo
+                             (leiaute 2.x), consultando cada lote até ser processado
   consult ID                 consulta os eventos em processamento; a situação segue a mesma regra
   reopen ID                  reabre na Receita só as séries com fechamento aceito (R-2098,
                              R-4099 de reabertura); sem nenhuma, reabre no banco; situação AB
@@ -107,6 +109,26 @@ void exigirTipo(const std::string& tipo) {
 
 using Acao = std::function<reinfcli::Saida(reinfcli::Comandos&)>;
 
+// send ID [--lote N], the option before or after the id.
+Acao interpretarEnvio(const std::vector<std::string>& a) {
+    std::vector<std::string> resto{a[0]};
+    int porLote = 0;
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i] != "--lote") {
+            resto.push_back(a[i]);
+            continue;
+        }
+        const long long n = numero(a, ++i, "o número de eventos por lote");
+        if (n > 50)
+            throw reinfcli::ErroDeUso{reinfcli::Uso, "Um lote leva no máximo 50 eventos."};
+        porLote = static_cast<int>(n);
+    }
+    if (resto.size() > 2)
+        throw reinfcli::ErroDeUso{reinfcli::Uso, "Argumento inesperado: " + resto[2]};
+    const IdReinf id = numero(resto, 1, "a apuração");
+    return [=](reinfcli::Comandos& c) { return c.enviar(id, porLote); };
+}
+
 // The whole command line is checked here, before any connection: a usage error is told as
 // such even when the database cannot be reached.
 Acao interpretar(const std::vector<std::string>& a) {
@@ -122,11 +144,12 @@ Acao interpretar(const std::vector<std::string>& a) {
         const std::string competencia = a[2];
         return [=](reinfcli::Comandos& c) { return c.criar(empresa, competencia); };
     }
+    if (comando == "send")
+        return interpretarEnvio(a);
     static const std::map<std::string, reinfcli::Saida (reinfcli::Comandos::*)(IdReinf)> simples{
-        {"status", &reinfcli::Comandos::situacao}, {"close", &reinfcli::Comandos::fechar},
-        {"send", &reinfcli::Comandos::enviar},     {"consult", &reinfcli::Comandos::consultar},
-        {"check", &reinfcli::Comandos::verificar}, {"delete", &reinfcli::Comandos::excluirApuracao},
-        {"reopen", &reinfcli::Comandos::reabrir}};
+        {"status", &reinfcli::Comandos::situacao},        {"close", &reinfcli::Comandos::fechar},
+        {"consult", &reinfcli::Comandos::consultar},      {"check", &reinfcli::Comandos::verificar},
+        {"delete", &reinfcli::Comandos::excluirApuracao}, {"reopen", &reinfcli::Comandos::reabrir}};
     const bool conhecido = simples.count(comando) || comando == "assess" || comando == "exclude";
     if (!conhecido)
         throw reinfcli::ErroDeUso{reinfcli::Uso, "Comando desconhecido: " + comando};
