@@ -59,4 +59,57 @@ IdReinf novoEvento(IdReinf apuracao, EnumTipoEvento tipo, IdReinf referencia) {
         apuracao, tipo, "", referencia ? std::to_string(referencia) : std::string());
 }
 
+namespace {
+
+// Valid CNPJs for the generated suppliers (the simulator checks the digits).
+const char* FuncaoCnpj = R"(
+create or replace function pg_temp.cnpj(n bigint) returns text language plpgsql as $$
+declare
+    b text := lpad(n::text, 8, '0') || '0001';
+    w1 int[] := '{5,4,3,2,9,8,7,6,5,4,3,2}';
+    w2 int[] := '{6,5,4,3,2,9,8,7,6,5,4,3,2}';
+    s int := 0;
+begin
+    for i in 1..12 loop s := s + substr(b, i, 1)::int * w1[i]; end loop;
+    b := b || case when s % 11 < 2 then 0 else 11 - s % 11 end;
+    s := 0;
+    for i in 1..13 loop s := s + substr(b, i, 1)::int * w2[i]; end loop;
+    return b || case when s % 11 < 2 then 0 else 11 - s % 11 end;
+end $$)";
+
+} // namespace
+
+void gerarServicosTomados(EngineDatabase& db, int prestadores, int recusado, bool comEventos) {
+    const std::string serie = "generate_series(1, " + std::to_string(prestadores) + ") g";
+    db.exec(FuncaoCnpj);
+    db.exec("insert into orvix_ven.entidade (id_entidade, codigo_entidade, tipo_entidade, nome, "
+            "cpf_cnpj, uf, id_pais) select 100000 + g, 100000 + g, 'J', 'PRESTADOR ' || g, "
+            "pg_temp.cnpj(50000000 + g), 'SP', 105 from " +
+            serie);
+    db.exec("insert into orvix_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, "
+            "previdencia_sobre_receita_bru) select 100000 + g, 100000 + g, 'PRESTADOR ' || g, "
+            "pg_temp.cnpj(50000000 + g), 0 from " +
+            serie);
+    db.exec("insert into orvix_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+            "codigo_fornecedor, nota_entrada, serie, data_emissao, data_entrada, valor_total) "
+            "select 100000 + g, 1, 100000 + g, g, 'A', '2026-10-15', '2026-10-15', 1000 from " +
+            serie);
+    // 11 % of the base is the most the Receita admits.
+    db.exec("insert into orvix_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+            "item, codigo_material, quantidade, valor_unitario, valor_total, prev_base_calculo, "
+            "prev_retencao_principal, prev_possui_contribuicao, codigo_tipo_servico) select "
+            "100000 + g, 100000 + g, 1, (select codigo_material from orvix_mat.item_entrada "
+            "where sequencial_item_entrada = 1), 1, 1000, 1000, 1000, case when g = " +
+            std::to_string(recusado) + " then 200 else 110 end, 1, 100000001 from " + serie);
+    if (!comEventos)
+        return;
+    db.exec("insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento, "
+            "situacao_evento, situacao_rfb) select 20000 + g, 1, 'R2010', 'N', 'NE' from " +
+            serie);
+    db.exec("insert into orvix_fis.reinf_servicos_tomados (id_reinf_servicos_tomados, "
+            "id_reinf_apuracao, id_reinf_evento, sequencial_item_entrada) select 100000 + g, 1, "
+            "20000 + g, 100000 + g from " +
+            serie);
+}
+
 } // namespace enginetest

@@ -50,4 +50,11 @@ inline constexpr IdReinf ApuracaoEmpresa3 = 2;
 // A new event row in "NE" through the registry.
 IdReinf novoEvento(IdReinf apuracao, EnumTipoEvento tipo, IdReinf referencia = 0);
 
+// Suppliers with one service invoice each for company 1 in October 2026 (valid CNPJs): the
+// assessment makes one R-2010 per supplier. The supplier `recusado` (1-based, 0: none)
+// retains more than the Receita admits. `comEventos` also writes the R-2010 rows (ids
+// 20000 + n) and their links, without the assessment.
+void gerarServicosTomados(EngineDatabase& db, int prestadores, int recusado = 0,
+                          bool comEventos = false);
+
 } // namespace enginetest

@@ -1,0 +1,296 @@
+// Batch mode against the simulator: a month of 121 R-2010 (batches of 50, 50 and 21) besides
+// the demo's own events. Every row must end as one event per batch would leave it, each with
+// its own verdict, and no event may reach the Receita signed twice.
+
+#include "U_FluxoApuracao.h"
+#include "enginetest.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace enginetest;
+
+namespace {
+
+constexpr int Prestadores = 120; // plus the demo's own R-2010: 121
+constexpr int Recusado = 70;     // the supplier whose retention the Receita refuses
+
+std::string lerArquivo(const std::filesystem::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Batches the simulator received: their event Ids (with the content of each) in order.
+struct LoteRecebido {
+    std::vector<std::pair<std::string, std::string>> eventos;
+};
+
+std::vector<LoteRecebido> lotesRecebidos(const Simulator& sim) {
+    std::vector<LoteRecebido> lotes;
+    static const std::regex evento(R"re(<evento Id="([^"]+)">([\s\S]*?)</evento>)re");
+    const std::filesystem::path pasta = std::filesystem::path(sim.stateDir()) / "batches";
+    if (!std::filesystem::exists(pasta))
+        return lotes;
+    for (const auto& lote : std::filesystem::directory_iterator(pasta)) {
+        const std::string pedido = lerArquivo(lote.path() / "request.xml");
+        LoteRecebido recebido;
+        for (std::sregex_iterator it(pedido.begin(), pedido.end(), evento), fim; it != fim; ++it)
+            recebido.eventos.emplace_back((*it)[1], (*it)[2]);
+        lotes.push_back(std::move(recebido));
+    }
+    return lotes;
+}
+
+// The receipt the simulator gave each event Id.
+std::map<std::string, std::string> recibosDoSimulador(const Simulator& sim) {
+    std::map<std::string, std::string> recibos;
+    const std::string estado = sim.state();
+    static const std::regex recibo(R"re(\{"receipt":"([^"]+)"[^}]*"eventId":"([^"]+)")re");
+    for (std::sregex_iterator it(estado.begin(), estado.end(), recibo), fim; it != fim; ++it)
+        recibos[(*it)[2]] = (*it)[1];
+    return recibos;
+}
+
+std::string contar(EngineDatabase& db, const std::string& filtro) {
+    return db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1 and " +
+                    filtro);
+}
+
+// The R-2010 row of generated supplier n.
+std::string eventoDoPrestador(EngineDatabase& db, int n) {
+    return db.value("select s.id_reinf_evento from orvix_fis.reinf_servicos_tomados s where "
+                    "s.sequencial_item_entrada = " +
+                    std::to_string(100000 + n));
+}
+
+enum class Interrupcao {
+    Nenhuma,
+    CanceladoNaMetade,       // the user stops once half the batches left
+    RespostaPerdidaNaMetade, // the Receita stores a batch and its answer is lost
+};
+
+struct CasoLote {
+    const char* nome;
+    std::vector<std::string> falhas = {}; // armed before the first send
+    int atrasoMs = 0;                     // the simulator's processing delay
+    Interrupcao interrupcao = Interrupcao::Nenhuma;
+    bool linhaDeComando = false; // reinf-cli send --lote 50 instead of the workflow
+    bool loteReenviado = false;  // a batch whose answer was lost went again, byte for byte
+    // After the first send (and, when interrupted, the resumed one).
+    std::string situacao = {};                    // of the assessment
+    std::map<std::string, std::string> contagens; // filter -> count of rows
+};
+
+// Cancels once `lotes` batches are stored.
+class CancelaAposLotes : public ObservadorFluxo {
+public:
+    CancelaAposLotes(EngineDatabase& db, int lotes) : m_db(db), m_lotes(lotes) {}
+    bool cancelado() const override {
+        return std::stoi(m_db.value("select count(*) from orvix_fis.reinf_lote")) >= m_lotes;
+    }
+
+private:
+    EngineDatabase& m_db;
+    int m_lotes;
+};
+
+int executarCli(EngineDatabase& db, const std::vector<std::string>& argumentos) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<std::string> args{REINF_CLI, "--conninfo", db.conninfo()};
+        args.insert(args.end(), argumentos.begin(), argumentos.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        freopen("/dev/null", "w", stdout);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class Lotes : public ::testing::TestWithParam<CasoLote> {};
+
+} // namespace
+
+TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
+    const CasoLote& caso = GetParam();
+    EngineDatabase db;
+    Simulator sim(caso.atrasoMs);
+    db.useSimulator(sim);
+    db.setSetting("eventos_por_lote", "50");
+    db.setSetting("tentativas", "1");
+    gerarServicosTomados(db, Prestadores);
+    {
+        TFluxoApuracao fluxo(ApuracaoEmpresa1);
+        fluxo.apurar();
+        fluxo.fechar();
+    }
+    for (const std::string& falha : caso.falhas)
+        sim.control("POST", "faults", falha);
+
+    if (caso.linhaDeComando) {
+        db.setSetting("eventos_por_lote", "1");
+        EXPECT_EQ(executarCli(db, {"send", "1", "--lote", "50"}), 0);
+    } else if (caso.interrupcao == Interrupcao::Nenhuma) {
+        TFluxoApuracao(ApuracaoEmpresa1).enviar();
+    } else {
+        CancelaAposLotes cancela(db,
+                                 4); // of 8: R-1000, R-1070, three R-2010, R-2050, R-4020, R-4099
+        try {
+            TFluxoApuracao(ApuracaoEmpresa1,
+                           caso.interrupcao == Interrupcao::CanceladoNaMetade ? &cancela : nullptr)
+                .enviar();
+            ADD_FAILURE() << "the send was not interrupted";
+        } catch (const ErroFluxo& e) {
+            EXPECT_EQ(e.tipo(), caso.interrupcao == Interrupcao::CanceladoNaMetade
+                                    ? ErroFluxo::Tipo::Cancelado
+                                    : ErroFluxo::Tipo::Transporte)
+                << e.what();
+        }
+        EXPECT_EQ(contar(db, "situacao_rfb = 'NE' and id_reinf_lote is null and "
+                             "tipo_evento = 'R2010'"),
+                  "21")
+            << "the last R-2010 batch must not have left";
+        TFluxoApuracao(ApuracaoEmpresa1).enviar();
+    }
+
+    EXPECT_EQ(db.value("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1"),
+              caso.situacao);
+    for (const auto& [filtro, esperado] : caso.contagens)
+        EXPECT_EQ(contar(db, filtro), esperado) << filtro;
+
+    // Batches of one type, never above 50; an event Id always with the same content.
+    std::map<std::string, std::set<std::string>> conteudos;
+    std::map<std::string, int> vezes;
+    for (const LoteRecebido& lote : lotesRecebidos(sim)) {
+        EXPECT_LE(lote.eventos.size(), 50u);
+        std::set<std::string> tipos;
+        for (const auto& [id, xml] : lote.eventos) {
+            conteudos[id].insert(xml);
+            ++vezes[id];
+            tipos.insert(xml.substr(0, xml.find("id=")));
+        }
+        EXPECT_EQ(tipos.size(), 1u) << "a batch mixes event types";
+    }
+    for (const auto& [id, versoes] : conteudos)
+        EXPECT_EQ(versoes.size(), 1u) << id << " reached the Receita with two contents";
+    const auto repetidos =
+        std::count_if(vezes.begin(), vezes.end(), [](const auto& v) { return v.second > 1; });
+    EXPECT_EQ(repetidos, caso.loteReenviado ? 50 : 0);
+
+    // Every accepted row holds the receipt the Receita gave its own event Id; no row is left
+    // possibly received or in processing.
+    const auto recibos = recibosDoSimulador(sim);
+    orvix::data::Query q("data_base", "select id_reinf_evento, id_evento_envio, numero_recibo "
+                                      "from orvix_fis.reinf_evento where situacao_rfb = 'A'");
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const auto it = recibos.find(q.field("id_evento_envio").asString());
+        ASSERT_NE(it, recibos.end()) << "row " << q.field("id_reinf_evento").asString();
+        EXPECT_EQ(q.field("numero_recibo").asString(), it->second)
+            << "row " << q.field("id_reinf_evento").asString();
+    }
+    EXPECT_EQ(contar(db, "(possivelmente_recebido or situacao_rfb = 'P')"), "0");
+}
+
+// A refused event inside a full batch: only its own row is refused, with its own occurrence;
+// the closing of its series waits, the other series closes.
+TEST(Lote, ARefusedEventNeverMarksItsNeighbours) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    db.setSetting("eventos_por_lote", "50");
+    gerarServicosTomados(db, Prestadores, Recusado);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    fluxo.enviar();
+
+    const std::string recusado = eventoDoPrestador(db, Recusado);
+    const std::string lote = db.value(
+        "select id_reinf_lote from orvix_fis.reinf_evento where id_reinf_evento = " + recusado);
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_lote = " + lote),
+              "50");
+    const auto linha = db.row("select situacao_rfb, mensagem, xml_retorno, numero_recibo from "
+                              "orvix_fis.reinf_evento where id_reinf_evento = " +
+                              recusado);
+    EXPECT_EQ(linha.at("situacao_rfb"), "NE");
+    EXPECT_EQ(linha.at("mensagem").rfind("SIM141 - ", 0), 0u) << linha.at("mensagem");
+    EXPECT_EQ(linha.at("mensagem").find('\r'), std::string::npos) << "another event's occurrence";
+    EXPECT_NE(linha.at("xml_retorno").find("SIM141"), std::string::npos);
+    EXPECT_EQ(linha.at("numero_recibo"), "");
+    EXPECT_EQ(
+        db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_lote = " + lote +
+                 " and situacao_rfb = 'A' and numero_recibo is not null and "
+                 "coalesce(mensagem, '') not like '%SIM141%' and xml_retorno not like '%SIM141%'"),
+        "49");
+    // The R-2000 closing waits for the refused event; the R-4000 series is closed.
+    EXPECT_EQ(db.value("select situacao_rfb || coalesce(id_reinf_lote::text, '-') from "
+                       "orvix_fis.reinf_evento where tipo_evento = 'R2099'"),
+              "NE-");
+    EXPECT_EQ(db.value("select situacao_rfb from orvix_fis.reinf_evento where tipo_evento = "
+                       "'R4099'"),
+              "A");
+    EXPECT_EQ(db.value("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1"),
+              "FE");
+
+    // Sending again signs only the refused event anew; the closing still waits.
+    const std::string lotesAntes = db.value("select count(*) from orvix_fis.reinf_lote");
+    fluxo.enviar();
+    EXPECT_EQ(std::stoi(db.value("select count(*) from orvix_fis.reinf_lote")),
+              std::stoi(lotesAntes) + 1);
+    EXPECT_EQ(contar(db, "situacao_rfb <> 'A'"), "2"); // the refused event and the R-2099
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EstadosFinais, Lotes,
+    ::testing::Values(
+        CasoLote{
+            .nome = "allAccepted", .situacao = "EV", .contagens = {{"situacao_rfb = 'A'", "129"}}},
+        CasoLote{.nome = "allAcceptedFromTheCommandLine",
+                 .linhaDeComando = true,
+                 .situacao = "EV",
+                 .contagens = {{"situacao_rfb = 'A'", "129"}}},
+        // The first consultation finds every batch still in processing.
+        CasoLote{.nome = "stillProcessingAtTheFirstConsultation",
+                 .atrasoMs = 900,
+                 .situacao = "EV",
+                 .contagens = {{"situacao_rfb = 'A'", "129"}}},
+        // The second R-2010 batch (the fourth) is refused at reception: its 50 rows carry the
+        // batch's occurrence and are not received; the closing of their series waits.
+        CasoLote{.nome = "batchRefusedAtReception",
+                 .falhas = {"delay:1@recepcao*3", "http422@recepcao*1"},
+                 .situacao = "FE",
+                 .contagens = {{"situacao_rfb = 'NE' and tipo_evento = 'R2010' and mensagem = "
+                                "'SIM422 - Ocorrencia simulada no lote. ' and xml_retorno like "
+                                "'%SIM422%'",
+                                "50"},
+                               {"situacao_rfb = 'A'", "78"}}},
+        CasoLote{.nome = "cancelledAfterHalfTheBatchesThenResumed",
+                 .interrupcao = Interrupcao::CanceladoNaMetade,
+                 .situacao = "EV",
+                 .contagens = {{"situacao_rfb = 'A'", "129"}}},
+        // The Receita stores the fourth batch and its answer is lost: the resumed send posts
+        // the same bytes and gets the original receipts.
+        CasoLote{.nome = "answerLostAfterHalfTheBatchesThenResumed",
+                 .falhas = {"storedtimeout:1@recepcao*3", "storedhttp500@recepcao*1"},
+                 .interrupcao = Interrupcao::RespostaPerdidaNaMetade,
+                 .loteReenviado = true,
+                 .situacao = "EV",
+                 .contagens = {{"situacao_rfb = 'A'", "129"}}}),
+    [](const ::testing::TestParamInfo<CasoLote>& caso) { return caso.param.nome; });
