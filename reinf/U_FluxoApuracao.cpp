@@ -254,6 +254,8 @@ public:
     }
 
     void eventoConcluido(IdReinf idEvento) override {
+        if (!m_observador)
+            return; // nobody to tell: no need to read the row
         auto q = TGenericReinf::getInstance().getDataSet(
             "select tipo_evento, situacao_rfb from orvix_fis.reinf_evento\n"
             " where id_reinf_evento = :id_reinf_evento");

@@ -183,24 +183,34 @@ IdReinf TGenericReinf::registrarLote(IdReinf idApuracao, const std::string& xmlL
         lote->bind("id_reinf_apuracao", idApuracao).bind("xml_lote", xmlLote);
         lote->open();
         idLote = lote->field("id_reinf_lote").asInteger();
-        for (const EventoDoLote& evento : eventos) {
-            auto q =
-                getDataSet("update orvix_fis.reinf_evento\n"
-                           "   set id_reinf_lote = :id_reinf_lote, id_evento_envio = :id_xml,\n"
-                           "       xml_envio = coalesce(:xml_envio, xml_envio), "
-                           "possivelmente_recebido = true\n"
-                           " where id_reinf_evento = :id_reinf_evento and situacao_rfb = 'NE'\n"
-                           "   and not possivelmente_recebido");
-            q->bind("id_reinf_lote", idLote)
-                .bind("id_xml", evento.idXml)
-                .bind("xml_envio",
-                      evento.xml.empty() ? Value(Null{}) : Value(TextoArmazenavel(evento.xml)))
-                .bind("id_reinf_evento", evento.idEvento);
-            if (q->execSql() != 1)
-                throw ErroFluxo(ErroFluxo::Tipo::Situacao,
-                                "O evento " + std::to_string(evento.idEvento) +
-                                    " não está mais pendente de envio (outra estação o enviou?).");
+        // Every row of the batch in one statement: a batch of 50 is one round trip.
+        std::string valores;
+        for (std::size_t i = 0; i < eventos.size(); ++i) {
+            const std::string n = std::to_string(i);
+            valores += (i ? ", " : "") + ("(cast(:e" + n + " as bigint), cast(:i" + n +
+                                          " as text), cast(:x" + n + " as text))");
         }
+        auto q = getDataSet(
+            "update orvix_fis.reinf_evento e\n"
+            "   set id_reinf_lote = :id_reinf_lote, id_evento_envio = v.id_xml,\n"
+            "       xml_envio = coalesce(v.xml, e.xml_envio), possivelmente_recebido = true\n"
+            "  from (values " +
+            valores +
+            ") v(id_reinf_evento, id_xml, xml)\n"
+            " where e.id_reinf_evento = v.id_reinf_evento and e.situacao_rfb = 'NE'\n"
+            "   and not e.possivelmente_recebido");
+        q->bind("id_reinf_lote", idLote);
+        for (std::size_t i = 0; i < eventos.size(); ++i) {
+            const std::string n = std::to_string(i);
+            q->bind("e" + n, eventos[i].idEvento)
+                .bind("i" + n, eventos[i].idXml)
+                .bind("x" + n, eventos[i].xml.empty() ? Value(Null{})
+                                                      : Value(TextoArmazenavel(eventos[i].xml)));
+        }
+        if (q->execSql() != static_cast<long long>(eventos.size()))
+            throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                            "Um evento do lote não está mais pendente de envio (outra estação o "
+                            "enviou?).");
     });
     return idLote;
 }
@@ -320,6 +330,19 @@ constexpr const char* SqlValidadeAutorizada =
     " where id_reinf_apuracao = :id_reinf_apuracao";
 
 } // namespace
+
+bool TGenericReinf::temDeverDeAceite(EnumTipoEvento tipo) {
+    switch (tipo) {
+    case teR1000:
+    case teR9000:
+    case teR2099:
+    case teR4099:
+    case teR2098:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void TGenericReinf::cumprirAceite(IdReinf idEvento) {
     try {
@@ -1278,19 +1301,22 @@ void TTransmissor::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::A
     struct Linha {
         IdReinf id;
         std::string idXml;
+        EnumTipoEvento tipo;
     };
     std::vector<Linha> linhas;
     {
         auto q = registro.getDataSet(
-            "select id_reinf_evento, coalesce(id_evento_envio, '') id_evento_envio\n"
+            "select id_reinf_evento, coalesce(id_evento_envio, '') id_evento_envio,\n"
+            "       tipo_evento\n"
             "  from orvix_fis.reinf_evento\n"
             " where id_reinf_lote = :id_reinf_lote and situacao_rfb = 'P'\n"
             " order by id_reinf_evento");
         q->bind("id_reinf_lote", lote.idLote);
         q->open();
         for (; !q->eof(); q->next())
-            linhas.push_back(
-                {q->field("id_reinf_evento").asInteger(), q->field("id_evento_envio").asString()});
+            linhas.push_back({q->field("id_reinf_evento").asInteger(),
+                              q->field("id_evento_envio").asString(),
+                              TipoEventoDeTexto(q->field("tipo_evento").asString())});
     }
     struct Registrado {
         IdReinf id;
@@ -1306,7 +1332,8 @@ void TTransmissor::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::A
             leitura.registro.decidido = true;
             leitura.registro.situacaoAnterior = SituacaoRfb::EmProcessamento;
             registro.atualizarEvento(linha.id, leitura.registro);
-            if (leitura.registro.situacao == SituacaoRfb::Autorizado)
+            if (leitura.registro.situacao == SituacaoRfb::Autorizado &&
+                TGenericReinf::temDeverDeAceite(linha.tipo))
                 registro.cumprirAceite(linha.id);
             registrados.push_back({linha.id, leitura.registro.situacao});
         }

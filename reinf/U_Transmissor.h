@@ -112,6 +112,9 @@ public:
     // a reopening opens it once no series stays closed. A failing duty leaves its message on
     // the row.
     void cumprirAceite(IdReinf idEvento);
+    // Whether an acceptance of the type obliges anything (R-1000, R-9000, closings,
+    // reopenings).
+    static bool temDeverDeAceite(EnumTipoEvento tipo);
 
     // The closings stored for one series of an assessment.
     // -1 no closing row; else 0 accepted, 1 not sent or refused, 2 in processing (latest row).
