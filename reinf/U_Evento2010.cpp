@@ -3,6 +3,9 @@
 
 #include "U_Eventos.h"
 
+#include <map>
+#include <utility>
+
 using orvix::data::Query;
 
 namespace {
@@ -19,7 +22,10 @@ select n.codigo_fornecedor, e.id_reinf_evento
  group by n.codigo_fornecedor, e.id_reinf_evento
  order by n.codigo_fornecedor, e.id_reinf_evento)SQL";
 
+// Every query loads the events of :ids (an array of event ids) at once, keyed by the event.
+
 // Amounts not withheld by process are summed per item first, so that each item counts once.
+// The first establishment of each event is the one it declares.
 const char* const SqlCabecalho = R"SQL(
 select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
        orvix.so_numero(est.cgc) nr_insc_estab,
@@ -43,25 +49,25 @@ select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
               sum(case when p.tipo = 'A' then p.valor end) valor_a
          from orvix_mat.item_entrada_processo p
         where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true
- where ie.id_reinf_evento = :id_reinf_evento
+ where ie.id_reinf_evento = any(cast(:ids as bigint[]))
    and ie.tipo_evento = 'R2010'
    and ie.situacao_rfb = 'NE'
  group by ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur, est.cgc, f.cgc
- order by est.cgc)SQL";
+ order by ie.id_reinf_evento, est.cgc)SQL";
 
 const char* const SqlNotas = R"SQL(
-select n.serie, n.nota_entrada num_docto, n.data_emissao dt_emissao_nf,
+select st.id_reinf_evento, n.serie, n.nota_entrada num_docto, n.data_emissao dt_emissao_nf,
        sum(i.valor_total) vlr_bruto, n.sequencial_nota_entrada
   from orvix_fis.reinf_servicos_tomados st
   join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
   join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
- where st.id_reinf_evento = :id_reinf_evento
- group by n.serie, n.nota_entrada, n.data_emissao, n.sequencial_nota_entrada
- order by n.nota_entrada)SQL";
+ where st.id_reinf_evento = any(cast(:ids as bigint[]))
+ group by st.id_reinf_evento, n.serie, n.nota_entrada, n.data_emissao, n.sequencial_nota_entrada
+ order by st.id_reinf_evento, n.nota_entrada)SQL";
 
 // Each item's additional contribution is rounded to cents before the sum.
 const char* const SqlTiposServico = R"SQL(
-select i.codigo_tipo_servico tp_servico,
+select st.id_reinf_evento, i.sequencial_nota_entrada, i.codigo_tipo_servico tp_servico,
        sum(i.prev_base_calculo) vlr_base_ret,
        sum(i.prev_retencao_principal) vlr_retencao,
        sum(i.prev_retencao_subcontratado) vlr_ret_sub,
@@ -83,16 +89,15 @@ select i.codigo_tipo_servico tp_servico,
            on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
          join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
         where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true
- where st.id_reinf_evento = :id_reinf_evento
-   and i.sequencial_nota_entrada = :sequencial_nota_entrada
+ where st.id_reinf_evento = any(cast(:ids as bigint[]))
    and i.prev_possui_contribuicao = 1
    and i.codigo_tipo_servico in (select codigo from orvix_fis.v_reinf_classificacao_servicos)
- group by i.codigo_tipo_servico
- order by i.codigo_tipo_servico)SQL";
+ group by st.id_reinf_evento, i.sequencial_nota_entrada, i.codigo_tipo_servico
+ order by st.id_reinf_evento, i.sequencial_nota_entrada, i.codigo_tipo_servico)SQL";
 
 // infoProcRetPr (tipo 'P') and infoProcRetAd (tipo 'A').
 const char* const SqlProcessos = R"SQL(
-select pr.codigo_tipo_processo tp_proc, pr.numero_processo nr_proc,
+select st.id_reinf_evento, p.tipo, pr.codigo_tipo_processo tp_proc, pr.numero_processo nr_proc,
        ps.codigo_suspensao cod_susp, sum(p.valor) valor
   from orvix_fis.reinf_servicos_tomados st
   join orvix_mat.item_entrada_processo p
@@ -100,20 +105,19 @@ select pr.codigo_tipo_processo tp_proc, pr.numero_processo nr_proc,
   join orvix_fis.reinf_processo_suspensao ps
     on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
   join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
- where st.id_reinf_evento = :id_reinf_evento
-   and p.tipo = :tipo
- group by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao
- order by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao)SQL";
+ where st.id_reinf_evento = any(cast(:ids as bigint[]))
+   and p.tipo in ('P', 'A')
+ group by st.id_reinf_evento, p.tipo, pr.codigo_tipo_processo, pr.numero_processo,
+          ps.codigo_suspensao
+ order by st.id_reinf_evento, p.tipo, pr.codigo_tipo_processo, pr.numero_processo,
+          ps.codigo_suspensao)SQL";
 
-std::vector<efdreinf::InfoProcRetServ> processos(IdReinf idEvento, const char* tipo) {
-    std::vector<efdreinf::InfoProcRetServ> lista;
-    campos::paraCada(SqlProcessos, {{"id_reinf_evento", idEvento}, {"tipo", std::string(tipo)}},
-                     [&](const Query& q) {
-                         lista.push_back({campos::inteiro(q, "tp_proc"),
-                                          campos::texto(q, "nr_proc"), campos::texto(q, "cod_susp"),
-                                          campos::valor(q, "valor")});
-                     });
-    return lista;
+// "{1,2,3}": the ids as one array parameter.
+std::string listaDeIds(const std::vector<IdReinf>& ids) {
+    std::string texto = "{";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        texto += (i ? "," : "") + std::to_string(ids[i]);
+    return texto + "}";
 }
 
 efdreinf::InfoTpServ tipoServico(const Query& q) {
@@ -142,36 +146,69 @@ std::string TEvento2010::sqlPendentes() const {
 }
 
 efdreinf::Event TEvento2010::carregarDados(const Query& pendente) {
-    const IdReinf idEvento = pendente.field("id_reinf_evento").asInteger();
-    auto q = campos::abrirEvento(SqlCabecalho, idEvento);
-    efdreinf::R2010 r;
-    campos::identificacao(r, *q);
-    r.tpInscEstab = 1;
-    r.nrInscEstab = campos::texto(*q, "nr_insc_estab");
-    r.indObra = 0;
-    r.cnpjPrestador = campos::texto(*q, "cnpj_prestador");
-    r.vlrTotalBruto = campos::valor(*q, "vlr_total_bruto");
-    r.vlrTotalBaseRet = campos::valor(*q, "vlr_total_base_ret");
-    r.vlrTotalRetPrinc = campos::valor(*q, "vlr_total_ret_princ");
-    r.vlrTotalRetAdic = campos::seInformado(*q, "vlr_total_ret_adic");
-    r.vlrTotalNRetPrinc = campos::seInformado(*q, "vlr_total_nret_princ");
-    r.vlrTotalNRetAdic = campos::seInformado(*q, "vlr_total_nret_adic");
-    r.indCPRB = campos::inteiro(*q, "ind_cprb");
-    campos::paraCada(SqlNotas, {{"id_reinf_evento", idEvento}}, [&](const Query& n) {
-        efdreinf::Nfs nota{campos::texto(n, "serie"),
-                           campos::texto(n, "num_docto"),
-                           campos::data(n, "dt_emissao_nf"),
-                           campos::valor(n, "vlr_bruto"),
-                           "",
-                           {}};
-        campos::paraCada(
-            SqlTiposServico,
-            {{"id_reinf_evento", idEvento},
-             {"sequencial_nota_entrada", n.field("sequencial_nota_entrada").asInteger()}},
-            [&](const Query& t) { nota.infoTpServ.push_back(tipoServico(t)); });
-        r.nfs.push_back(std::move(nota));
+    return std::move(carregarBloco({pendente.field("id_reinf_evento").asInteger()}).front());
+}
+
+std::vector<efdreinf::Event> TEvento2010::carregarBloco(const std::vector<IdReinf>& ids) {
+    const campos::Parametros porIds{{"ids", listaDeIds(ids)}};
+    std::map<IdReinf, efdreinf::R2010> eventos;
+    campos::paraCada(SqlCabecalho, porIds, [&](const Query& q) {
+        const IdReinf idEvento = q.field("id_reinf_evento").asInteger();
+        if (eventos.count(idEvento))
+            return;
+        efdreinf::R2010& r = eventos[idEvento];
+        campos::identificacao(r, q);
+        r.tpInscEstab = 1;
+        r.nrInscEstab = campos::texto(q, "nr_insc_estab");
+        r.indObra = 0;
+        r.cnpjPrestador = campos::texto(q, "cnpj_prestador");
+        r.vlrTotalBruto = campos::valor(q, "vlr_total_bruto");
+        r.vlrTotalBaseRet = campos::valor(q, "vlr_total_base_ret");
+        r.vlrTotalRetPrinc = campos::valor(q, "vlr_total_ret_princ");
+        r.vlrTotalRetAdic = campos::seInformado(q, "vlr_total_ret_adic");
+        r.vlrTotalNRetPrinc = campos::seInformado(q, "vlr_total_nret_princ");
+        r.vlrTotalNRetAdic = campos::seInformado(q, "vlr_total_nret_adic");
+        r.indCPRB = campos::inteiro(q, "ind_cprb");
     });
-    r.infoProcRetPr = processos(idEvento, "P");
-    r.infoProcRetAd = processos(idEvento, "A");
-    return r;
+    // Each invoice's position in its event, so that its service types find it.
+    std::map<std::pair<IdReinf, long long>, std::size_t> posicaoDaNota;
+    campos::paraCada(SqlNotas, porIds, [&](const Query& n) {
+        const IdReinf idEvento = n.field("id_reinf_evento").asInteger();
+        const auto it = eventos.find(idEvento);
+        if (it == eventos.end())
+            return;
+        posicaoDaNota[{idEvento, n.field("sequencial_nota_entrada").asInteger()}] =
+            it->second.nfs.size();
+        it->second.nfs.push_back({campos::texto(n, "serie"),
+                                  campos::texto(n, "num_docto"),
+                                  campos::data(n, "dt_emissao_nf"),
+                                  campos::valor(n, "vlr_bruto"),
+                                  "",
+                                  {}});
+    });
+    campos::paraCada(SqlTiposServico, porIds, [&](const Query& t) {
+        const IdReinf idEvento = t.field("id_reinf_evento").asInteger();
+        const auto it =
+            posicaoDaNota.find({idEvento, t.field("sequencial_nota_entrada").asInteger()});
+        if (it != posicaoDaNota.end())
+            eventos[idEvento].nfs[it->second].infoTpServ.push_back(tipoServico(t));
+    });
+    campos::paraCada(SqlProcessos, porIds, [&](const Query& p) {
+        const auto it = eventos.find(p.field("id_reinf_evento").asInteger());
+        if (it == eventos.end())
+            return;
+        auto& lista =
+            campos::texto(p, "tipo") == "P" ? it->second.infoProcRetPr : it->second.infoProcRetAd;
+        lista.push_back({campos::inteiro(p, "tp_proc"), campos::texto(p, "nr_proc"),
+                         campos::texto(p, "cod_susp"), campos::valor(p, "valor")});
+    });
+    std::vector<efdreinf::Event> carregados;
+    carregados.reserve(ids.size());
+    for (IdReinf idEvento : ids) {
+        const auto it = eventos.find(idEvento);
+        if (it == eventos.end())
+            campos::eventoNaoPendente(idEvento);
+        carregados.push_back(std::move(it->second));
+    }
+    return carregados;
 }

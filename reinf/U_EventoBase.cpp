@@ -88,18 +88,40 @@ void TEventoReinf::enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noA
         transmissor.reenviarLote(idLote, noAr);
     }
     transmissor.limparTransmissor();
+    std::vector<IdReinf> bloco;
+    auto enviarBloco = [&] {
+        if (bloco.empty())
+            return;
+        std::vector<efdreinf::Event> eventos = carregarBloco(bloco);
+        for (std::size_t i = 0; i < bloco.size(); ++i)
+            transmissor.adicionarAoLote(bloco[i], std::move(eventos[i]));
+        bloco.clear();
+        transmissor.enviarLote(noAr);
+    };
     auto pendentes = abrirPendentes();
     for (; !pendentes->eof(); pendentes->next()) {
         m_idEvento = pendentes->field("id_reinf_evento").asInteger();
         if (jaEnviados.count(m_idEvento))
             continue;
+        if (carregaEmBloco()) {
+            bloco.push_back(m_idEvento);
+            if (bloco.size() >= porLote)
+                enviarBloco();
+            continue;
+        }
         transmissor.adicionarAoLote(m_idEvento, carregarDados(*pendentes));
         if (transmissor.eventosNoLote() >= porLote)
             transmissor.enviarLote(noAr);
         if (somentePrimeiro())
             break;
     }
+    enviarBloco();
     transmissor.enviarLote(noAr);
+}
+
+std::vector<efdreinf::Event> TEventoReinf::carregarBloco(const std::vector<IdReinf>& ids) {
+    throw std::logic_error("O evento " + TipoEventoTexto(m_tipo) + " não carrega em bloco (" +
+                           std::to_string(ids.size()) + " eventos).");
 }
 
 void TEventoReinf::enviarLinha(const Query& pendente) {
@@ -156,9 +178,13 @@ std::unique_ptr<Query> abrirEvento(const std::string& sql, IdReinf idEvento, Par
         q->bind(nome, valor);
     q->open();
     if (q->eof())
-        throw std::runtime_error("O evento " + std::to_string(idEvento) +
-                                 " não foi encontrado entre os eventos a enviar.");
+        eventoNaoPendente(idEvento);
     return q;
+}
+
+void eventoNaoPendente(IdReinf idEvento) {
+    throw std::runtime_error("O evento " + std::to_string(idEvento) +
+                             " não foi encontrado entre os eventos a enviar.");
 }
 
 void identificacao(efdreinf::EventBase& evento, const Query& q) {

@@ -55,6 +55,10 @@ public:
     // every other pending row in batches of up to `porLote` events. The batches the Receita
     // received are appended to `noAr` for the follow-up.
     virtual void enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noAr);
+    // Builders that load many rows with one query per table: carregarBloco gives the events of
+    // `ids` (pending rows) in their order, each as carregarDados would load it.
+    virtual bool carregaEmBloco() const { return false; }
+    virtual std::vector<efdreinf::Event> carregarBloco(const std::vector<IdReinf>& ids);
     // The events enviar would send now, loaded but not sent (previews and checks).
     std::vector<efdreinf::Event> eventosPendentes();
     // The same one row at a time: `visitar` gets each row's event, or the failure that kept it
@@ -107,6 +111,9 @@ std::string mes(const orvix::data::Query& q, std::string_view coluna);
 void identificacao(efdreinf::EventBase& evento, const orvix::data::Query& q);
 
 using Parametros = std::initializer_list<std::pair<std::string_view, orvix::data::Value>>;
+
+// The error of a row that is no longer pending when its event is loaded.
+[[noreturn]] void eventoNaoPendente(IdReinf idEvento);
 
 // Opens the loading query of one event (parameter :id_reinf_evento, plus `extras`); an event
 // that is no longer pending is an error.

@@ -38,6 +38,8 @@ public:
                        {"pkg_reinf_apuracao.apurarservicostomados",
                         "pkg_reinf_apuracao.gerareventoexclusaor2010", false}) {}
     bool EventoAutorizado() const;
+    bool carregaEmBloco() const override { return true; }
+    std::vector<efdreinf::Event> carregarBloco(const std::vector<IdReinf>& ids) override;
 
 protected:
     std::string sqlPendentes() const override;

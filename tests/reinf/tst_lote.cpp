@@ -2,8 +2,10 @@
 // the demo's own events. Every row must end as one event per batch would leave it, each with
 // its own verdict, and no event may reach the Receita signed twice.
 
+#include "U_Eventos.h"
 #include "U_FluxoApuracao.h"
 #include "enginetest.h"
+#include "eventwriter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -294,3 +296,51 @@ INSTANTIATE_TEST_SUITE_P(
                  .situacao = "EV",
                  .contagens = {{"situacao_rfb = 'A'", "129"}}}),
     [](const ::testing::TestParamInfo<CasoLote>& caso) { return caso.param.nome; });
+
+// A batch's R-2010 are loaded together: each must carry exactly what it carries loaded alone
+// (its own invoices, service types and processes, never a neighbour's).
+TEST(Lote, EventsLoadedTogetherEqualEventsLoadedAlone) {
+    EngineDatabase db;
+    gerarServicosTomados(db, 30);
+    // Processes not withheld on two suppliers (one of each kind, one with two), and a second
+    // invoice for a third supplier.
+    db.exec("insert into orvix_mat.item_entrada_processo (id_item_entrada_processo, "
+            "sequencial_item_entrada, tipo, valor, id_reinf_processo_suspensao) values "
+            "(900001, 100005, 'P', 10, 1), (900002, 100005, 'P', 5, 2), "
+            "(900003, 100020, 'A', 7, 3)");
+    db.exec("insert into orvix_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+            "codigo_fornecedor, nota_entrada, serie, data_emissao, data_entrada, valor_total) "
+            "values (200012, 1, 100012, 9912, 'B', '2026-10-20', '2026-10-20', 500)");
+    db.exec("insert into orvix_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+            "item, codigo_material, quantidade, valor_unitario, valor_total, prev_base_calculo, "
+            "prev_retencao_principal, prev_possui_contribuicao, codigo_tipo_servico) select "
+            "200012, 200012, 1, codigo_material, 1, 500, 500, 500, 55, 1, 100000001 "
+            "from orvix_mat.item_entrada where sequencial_item_entrada = 100012");
+    TFluxoApuracao(ApuracaoEmpresa1).apurar();
+    TTransmissor::getInstance().configurarTransmissor(ApuracaoEmpresa1);
+    TEvento2010 servicos(ApuracaoEmpresa1);
+    std::vector<IdReinf> ids;
+    std::vector<std::string> sozinhos;
+    const efdreinf::WriteOptions opcoes{efdreinf::Layout::V2_01_02,
+                                        efdreinf::Environment::Restricted,
+                                        "ID1112223330000002026101512000000001"};
+    servicos.percorrerPendentes([&](IdReinf id, const efdreinf::Event* evento, std::exception_ptr) {
+        ASSERT_NE(evento, nullptr);
+        ids.push_back(id);
+        sozinhos.push_back(efdreinf::writeEvent(*evento, opcoes));
+    });
+    ASSERT_EQ(ids.size(), 31u);
+    EXPECT_NE(std::count_if(sozinhos.begin(), sozinhos.end(),
+                            [](const std::string& xml) {
+                                return xml.find("infoProcRetPr") != std::string::npos ||
+                                       xml.find("infoProcRetAd") != std::string::npos;
+                            }),
+              0);
+    // Another order than the pending rows'.
+    std::rotate(ids.begin(), ids.begin() + 15, ids.end());
+    std::rotate(sozinhos.begin(), sozinhos.begin() + 15, sozinhos.end());
+    const std::vector<efdreinf::Event> juntos = servicos.carregarBloco(ids);
+    ASSERT_EQ(juntos.size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(efdreinf::writeEvent(juntos[i], opcoes), sozinhos[i]) << "row " << ids[i];
+}
