@@ -42,7 +42,17 @@ for step in APURARSERVICOSTOMADOS APURARCREDITOPESSOAJURIDICA; do
     fi
 done
 
-row "P3 engine send rate vs simulator" ">= 0.5x sim" "not measured" "-"
+# P3: every wait at zero, batches of 50: the engine's events sent and recorded per second
+# against the simulator's own rate for the same batch shape.
+cmake --build "$BUILD_DIR" --target bench_lote receitasim_bench >/dev/null
+"$ROOT/bench/engine/run-env.sh" "$BUILD_DIR/bin/bench_lote" p3 --events 2000 >"$LOG/p3" 2>&1 ||
+    cat "$LOG/p3" >&2
+"$ROOT/bench/engine/run-env.sh" "$BUILD_DIR/bin/receitasim_bench" --batches 40 --events 50 \
+    >"$LOG/p3sim" 2>&1 || cat "$LOG/p3sim" >&2
+engine="$(sed -n 's/.* = \([0-9.]*\) events\/s$/\1/p' "$LOG/p3")"
+sim="$(sed -n 's/^end to end: .*( *\([0-9.]*\) events\/s).*/\1/p' "$LOG/p3sim")"
+row "P3 engine send rate vs simulator (batches of 50)" ">= 0.5x sim" "${engine:-?}/s vs ${sim:-?}/s" \
+    "$([ -n "$engine" ] && [ -n "$sim" ] && awk -v e="$engine" -v s="$sim" 'BEGIN {printf "%.2f", e / s}' || echo -)"
 
 # P4: peak memory of a 10,000-event send through the whole engine.
 if [ "${SKIP_ENGINE:-0}" = 1 ]; then
@@ -54,7 +64,25 @@ else
         "$([ -n "$mb" ] && awk -v m="$mb" 'BEGIN {printf "%.2f", m / 150}' || echo -)"
 fi
 row "P4 R-2010 page, 100,000 rows" "< 1 s" "not measured" "-"
-row "P5 batch mode vs one event per batch" ">= 50x" "not measured" "-"
+if [ "${SKIP_ENGINE:-0}" != 1 ]; then
+    "$ROOT/bench/engine/run-env.sh" "$BUILD_DIR/bin/bench_lote" p3 --events 10000 >"$LOG/p4lote" 2>&1 ||
+        cat "$LOG/p4lote" >&2
+    mb="$(sed -n 's/^peak memory (max RSS) of the process: *\([0-9]*\).*/\1/p' "$LOG/p4lote")"
+    row "P4 peak memory, 10,000-event batch-mode send" "<= 150 MB" "${mb:-?} MB" \
+        "$([ -n "$mb" ] && awk -v m="$mb" 'BEGIN {printf "%.2f", m / 150}' || echo -)"
+fi
+
+# P5: a 5,000-event month with the designed waits, batches of 50 against one event per batch
+# (timed on a 20-event sample and extrapolated: the whole month would take hours), same end
+# states row by row (the whole month one by one, waits at zero).
+"$ROOT/bench/engine/run-env.sh" "$BUILD_DIR/bin/bench_lote" p5 --events 5000 --sample 20 \
+    >"$LOG/p5" 2>&1 || cat "$LOG/p5" >&2
+lote="$(sed -n 's/^batch mode: [0-9]* events in \([0-9.]*\) s.*/\1/p' "$LOG/p5")"
+um="$(sed -n 's/^one event per batch, extrapolated from the sample: \([0-9.]*\) s/\1/p' "$LOG/p5")"
+iguais="$(sed -n 's/^rows with another end state: \([0-9]*\) .*/\1/p' "$LOG/p5")"
+row "P5 batch mode vs one by one (sample x250)" ">= 50x" \
+    "${lote:-?} s vs ${um:-?} s, ${iguais:-?} rows differ" \
+    "$(sed -n 's/^ratio (one by one \/ batch): //p' "$LOG/p5")"
 
 printf '%-52s %-14s %-24s %s\n' figure goal measured ratio
 printf '%s\n' "${rows[@]}"
