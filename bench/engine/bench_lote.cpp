@@ -50,7 +50,18 @@ double enviarMes(EngineDatabase& db, int porLote) {
     const auto inicio = std::chrono::steady_clock::now();
     TFluxoApuracao fluxo(ApuracaoEmpresa1);
     fluxo.setEventosPorLote(porLote);
-    fluxo.enviar();
+    // One by one with the waits at zero, the R-1000 may still be in processing when the next
+    // event would leave: consult and send again, as a scheduler would.
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            fluxo.enviar();
+            break;
+        } catch (const ErroFluxo& e) {
+            if (e.tipo() != ErroFluxo::Tipo::Aguardando || tentativa == 5)
+                throw;
+            fluxo.consultar();
+        }
+    }
     while (db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'P'") != "0")
         fluxo.consultar();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
