@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace enginetest;
@@ -151,8 +152,8 @@ TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
     } else if (caso.interrupcao == Interrupcao::Nenhuma) {
         TFluxoApuracao(ApuracaoEmpresa1).enviar();
     } else {
-        CancelaAposLotes cancela(db,
-                                 4); // of 8: R-1000, R-1070, three R-2010, R-2050, R-4020, R-4099
+        // Four of eight batches: R-1000, R-1070, three R-2010, R-2050, R-4020, R-4099.
+        CancelaAposLotes cancela(db, 4);
         try {
             TFluxoApuracao(ApuracaoEmpresa1,
                            caso.interrupcao == Interrupcao::CanceladoNaMetade ? &cancela : nullptr)
@@ -168,6 +169,15 @@ TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
                              "tipo_evento = 'R2010'"),
                   "21")
             << "the last R-2010 batch must not have left";
+        if (caso.interrupcao == Interrupcao::CanceladoNaMetade) {
+            // The batches that left are completed by consultations, one per batch.
+            for (int i = 0; i < 50 && contar(db, "situacao_rfb = 'P'") != "0"; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                TFluxoApuracao(ApuracaoEmpresa1).consultar();
+            }
+            EXPECT_EQ(contar(db, "situacao_rfb = 'P'"), "0");
+            EXPECT_EQ(contar(db, "situacao_rfb = 'A'"), "103"); // 1 + 2 + 50 + 50
+        }
         TFluxoApuracao(ApuracaoEmpresa1).enviar();
     }
 
