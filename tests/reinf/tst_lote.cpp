@@ -354,3 +354,28 @@ TEST(Lote, EventsLoadedTogetherEqualEventsLoadedAlone) {
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(efdreinf::writeEvent(juntos[i], opcoes), sozinhos[i]) << "row " << ids[i];
 }
+
+// The batch size is checked with the rest of the command line, before any connection.
+TEST(Lote, CommandLineRefusesABatchSizeOutsideOneToFifty) {
+    const std::vector<std::string> erradas[] = {
+        {"send", "1", "--lote", "51"}, {"send", "1", "--lote", "0"}, {"send", "1", "--lote", "x"},
+        {"send", "1", "--lote"},       {"send", "--lote", "10"},     {"send", "1", "2"}};
+    for (const auto& argumentos : erradas) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::vector<std::string> args{REINF_CLI, "--conninfo",
+                                          "host=/nonexistent-socket-dir dbname=x"};
+            args.insert(args.end(), argumentos.begin(), argumentos.end());
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            freopen("/dev/null", "w", stderr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << argumentos.back();
+    }
+}
