@@ -8,6 +8,7 @@
 #include "eventwriter.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -108,22 +109,32 @@ private:
     int m_lotes;
 };
 
-int executarCli(EngineDatabase& db, const std::vector<std::string>& argumentos) {
+// reinf-cli in a child process (output discarded).
+pid_t iniciarCli(const std::string& conninfo, const std::vector<std::string>& argumentos) {
     const pid_t pid = fork();
     if (pid == 0) {
-        std::vector<std::string> args{REINF_CLI, "--conninfo", db.conninfo()};
+        std::vector<std::string> args{REINF_CLI, "--conninfo", conninfo};
         args.insert(args.end(), argumentos.begin(), argumentos.end());
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+int esperarCli(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int executarCli(EngineDatabase& db, const std::vector<std::string>& argumentos) {
+    return esperarCli(iniciarCli(db.conninfo(), argumentos));
 }
 
 class Lotes : public ::testing::TestWithParam<CasoLote> {};
@@ -360,22 +371,57 @@ TEST(Lote, CommandLineRefusesABatchSizeOutsideOneToFifty) {
     const std::vector<std::string> erradas[] = {
         {"send", "1", "--lote", "51"}, {"send", "1", "--lote", "0"}, {"send", "1", "--lote", "x"},
         {"send", "1", "--lote"},       {"send", "--lote", "10"},     {"send", "1", "2"}};
-    for (const auto& argumentos : erradas) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<std::string> args{REINF_CLI, "--conninfo",
-                                          "host=/nonexistent-socket-dir dbname=x"};
-            args.insert(args.end(), argumentos.begin(), argumentos.end());
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            freopen("/dev/null", "w", stderr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(WEXITSTATUS(status), 2) << argumentos.back();
+    for (const auto& argumentos : erradas)
+        EXPECT_EQ(esperarCli(iniciarCli("host=/nonexistent-socket-dir dbname=x", argumentos)), 2)
+            << argumentos.back();
+}
+
+// kill -9 while the Receita holds the fourth batch's answer: its rows were committed marked
+// before it left; the next send posts the same bytes and gets the original receipts.
+TEST(Lote, KilledWhileTheReceitaHoldsABatchThenResumed) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    db.setSetting("timeout_ms", "20000");
+    gerarServicosTomados(db, Prestadores);
+    {
+        TFluxoApuracao fluxo(ApuracaoEmpresa1);
+        fluxo.apurar();
+        fluxo.fechar();
     }
+    sim.control("POST", "faults", "storedtimeout:1@recepcao*3");
+    sim.control("POST", "faults", "storedtimeout:15000@recepcao*1");
+    const pid_t cli = iniciarCli(db.conninfo(), {"send", "1", "--lote", "50"});
+    bool saiu = false;
+    for (int i = 0; i < 400 && !saiu; ++i) {
+        saiu = db.value("select count(*) from orvix_fis.reinf_evento where possivelmente_recebido "
+                        "and id_reinf_lote = 4") == "50";
+        if (!saiu)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    // The Receita stores the batch before it holds the answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(cli, SIGKILL);
+    EXPECT_EQ(esperarCli(cli), 128 + SIGKILL);
+    ASSERT_TRUE(saiu) << "the fourth batch never left";
+
+    sim.control("POST", "faults"); // an empty body clears them
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.setEventosPorLote(50);
+    fluxo.enviar();
+    EXPECT_EQ(db.value("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1"),
+              "EV");
+    EXPECT_EQ(contar(db, "situacao_rfb <> 'A' or possivelmente_recebido"), "0");
+    // The fourth batch reached the Receita twice, byte for byte; nothing else went twice.
+    std::map<std::string, std::set<std::string>> conteudos;
+    std::map<std::string, int> vezes;
+    for (const LoteRecebido& lote : lotesRecebidos(sim))
+        for (const auto& [id, xml] : lote.eventos) {
+            conteudos[id].insert(xml);
+            ++vezes[id];
+        }
+    for (const auto& [id, versoes] : conteudos)
+        EXPECT_EQ(versoes.size(), 1u) << id;
+    EXPECT_EQ(std::count_if(vezes.begin(), vezes.end(), [](const auto& v) { return v.second > 1; }),
+              50);
 }
