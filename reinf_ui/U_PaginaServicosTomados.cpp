@@ -94,15 +94,16 @@ void TGradeServicosTomados::retranslateUi() {
     auto texto = [](const char* campo, const QString& titulo, const QString& banda, int largura) {
         return GridColumn{.fieldName = campo, .caption = titulo, .width = largura, .band = banda};
     };
-    setDataSet(&m_qry, {texto("empresa", tr("Empresa"), {}, 0),
+    // the company is shown by its group's title only
+    setDataSet(&m_qry, {{.fieldName = "empresa", .caption = tr("Empresa"), .visible = false},
                         texto("id_reinf_evento", tr("Id Evento"), evento, 70),
-                        texto("situacao_rfb", tr("Situação"), evento, 60),
+                        texto("situacao_rfb", tr("Situação"), evento, 70),
                         texto("cnpj_prestador", tr("CNPJ"), prestador, 130),
                         texto("razao_social_prestador", tr("Razão Social"), prestador, 220),
                         texto("previdencia_sobre_receita_bru", tr("CPRB"), prestador, 45),
                         texto("especie", tr("Esp"), nota, 40),
                         texto("serie", tr("Série"), nota, 40),
-                        texto("nota_entrada", tr("Documento"), nota, 75),
+                        texto("nota_entrada", tr("Documento"), nota, 85),
                         {.fieldName = "data_emissao",
                          .caption = tr("Emissão"),
                          .width = 80,
@@ -128,8 +129,6 @@ void TGradeServicosTomados::retranslateUi() {
                         valor("nao_retido_adicional", tr("Não Retidos"), processoAdicional),
                         valor("total_retencao", tr("Total Retenção"), {})});
     view()->setReadOnly(true);
-    // the company names each group; its column would only repeat it
-    gridModel()->column(0).visible = false;
     gridModel()->setGroupField(QStringLiteral("empresa"), tr("Empresa"));
 }
 
