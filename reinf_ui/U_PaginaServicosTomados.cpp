@@ -30,13 +30,13 @@ public:
 // category still shows.
 const char* const TGradeServicosTomados::Sql = R"SQL(select
        lpad(e.codigo_empresa::text, 2, '0') || ' - ' || e.razao_social as empresa,
-       st.id_reinf_servicos_tomados, ev.id_reinf_evento, ev.situacao_rfb,
+       ev.id_reinf_evento, ev.situacao_rfb,
        case when ev.situacao_rfb = 'NE' and coalesce(ev.mensagem, '') <> '' then 1 else 0 end
          as possui_mensagem,
-       f.codigo_fornecedor, f.cgc as cnpj_prestador, f.razao_social as razao_social_prestador,
+       f.cgc as cnpj_prestador, f.razao_social as razao_social_prestador,
        case f.previdencia_sobre_receita_bru when 1 then 'Sim' else 'Não' end
          as previdencia_sobre_receita_bru,
-       n.especie, n.serie, n.nota_entrada, n.data_emissao, n.data_entrada,
+       n.especie, n.serie, n.nota_entrada, n.data_emissao,
        c.descricao as categoria, n.valor_total as valor_nota,
        i.codigo_material, m.nome as nome_material, i.valor_total as valor_item,
        i.prev_base_calculo, i.prev_aliquota, i.prev_retencao_principal,
@@ -57,11 +57,15 @@ const char* const TGradeServicosTomados::Sql = R"SQL(select
   left join orvix_mat.categoria_nota_entrada c on c.codigo_categoria = n.codigo_categoria
   left join orvix_fis.reinf_evento ev
          on ev.id_reinf_evento = st.id_reinf_evento and ev.tipo_evento = 'R2010'
-  left join lateral (
-       select sum(x.valor) filter (where x.tipo = 'P') as nao_retido_principal,
+  left join (
+       select x.sequencial_item_entrada,
+              sum(x.valor) filter (where x.tipo = 'P') as nao_retido_principal,
               sum(x.valor) filter (where x.tipo = 'A') as nao_retido_adicional
          from orvix_mat.item_entrada_processo x
-        where x.sequencial_item_entrada = i.sequencial_item_entrada) p on true
+        where x.sequencial_item_entrada in (
+              select s.sequencial_item_entrada from orvix_fis.reinf_servicos_tomados s
+               where s.id_reinf_apuracao = :id_reinf_apuracao)
+        group by x.sequencial_item_entrada) p on p.sequencial_item_entrada = i.sequencial_item_entrada
  where st.id_reinf_apuracao = :id_reinf_apuracao
  order by e.codigo_empresa, f.codigo_fornecedor, n.nota_entrada, i.item)SQL";
 
