@@ -121,10 +121,9 @@ TEST_F(ServicosTomadosTest, ItensAgrupadosPorEstabelecimentoComOTotalRetido) {
             EXPECT_EQ(totais[i], esperado[i].total);
         }
         EXPECT_EQ(coluna(grade, "situacao_rfb"), QStringList(6, "NE"));
-        EXPECT_EQ(grade.bandCaptions(),
-                  QStringList({"", "Evento Reinf", "Prestador", "Nota Fiscal", "Item",
-                               "Retenção Principal", "Processo Principal", "Retenção Adicional",
-                               "Processo Adicional", ""}));
+        EXPECT_EQ(grade.bandCaptions().join('|').toStdString(),
+                  "Evento Reinf|Prestador|Nota Fiscal|Item|Retenção Principal|Processo "
+                  "Principal|Retenção Adicional|Processo Adicional|");
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
