@@ -6,7 +6,6 @@
 #include "messagedialog.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <stdexcept>
@@ -186,18 +185,14 @@ TPaginaServicosTomados::TPaginaServicosTomados(TF_ApuracaoReinfDetalhes& area)
 }
 
 QString TPaginaServicosTomados::titulo() const {
-    return QCoreApplication::translate("TF_ApuracaoReinfDetalhes", "Serviços Tomados");
+    return tr("Serviços Tomados");
 }
 
 void TPaginaServicosTomados::retranslateUi() {
-    lblTitulo->setText(QCoreApplication::translate(
-        "TF_ApuracaoReinfDetalhes",
-        "R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados"));
-    btnApurarServicosTomados->setText(
-        QCoreApplication::translate("TF_ApuracaoReinfDetalhes", "Apurar"));
+    lblTitulo->setText(tr("R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados"));
+    btnApurarServicosTomados->setText(tr("Apurar"));
     lblErroServicosTomados->setText(
-        QStringLiteral("<a href=\"#\" style=\"color:red\">%1</a>")
-            .arg(QCoreApplication::translate("TF_ApuracaoReinfDetalhes", "erros de envio")));
+        QStringLiteral("<a href=\"#\" style=\"color:red\">%1</a>").arg(tr("erros de envio")));
     grdServicosTomados->retranslateUi();
 }
 

@@ -2,6 +2,7 @@
 #include "U_PaginaServicosTomados.h"
 #include "telas.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -121,6 +122,18 @@ TEST_F(ServicosTomadosTest, ItensAgrupadosPorEstabelecimentoComOTotalRetido) {
             EXPECT_EQ(totais[i], esperado[i].total);
         }
         EXPECT_EQ(coluna(grade, "situacao_rfb"), QStringList(6, "NE"));
+        // an item's double-click opens the returns of the type; a group title's folds it
+        const auto viewer = Tela::exibirRetornos;
+        std::vector<std::pair<int, long long>> abertos;
+        Tela::exibirRetornos = [&](QWidget*, EnumTipoEvento tipo, long long id) {
+            abertos.push_back({tipo, id});
+        };
+        emit grade.view()->doubleClicked(modelo.index(0, 1));
+        emit grade.view()->doubleClicked(modelo.index(1, 1));
+        Tela::exibirRetornos = viewer;
+        EXPECT_EQ(abertos, (std::vector<std::pair<int, long long>>{{teR2010, 11}}));
+        EXPECT_TRUE(grade.view()->isRowHidden(1));
+        EXPECT_FALSE(pagina.lblErroServicosTomados->isVisibleTo(&pagina));
         EXPECT_EQ(grade.bandCaptions().join('|').toStdString(),
                   "Evento Reinf|Prestador|Nota Fiscal|Item|Retenção Principal|Processo "
                   "Principal|Retenção Adicional|Processo Adicional|");
