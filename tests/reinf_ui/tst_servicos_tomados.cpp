@@ -237,3 +237,20 @@ TEST_F(ServicosTomadosTest, FalhaNaExclusaoMantemOAutorizadoEOutroApurarConclui)
     EXPECT_EQ(exclusoes("NE"), "0");
     EXPECT_EQ(contaR2010("situacao_rfb = 'NE'"), "1");
 }
+
+// The exclusion withdraws every accepted event of the page, so the warning does not depend on
+// which row happens to be current: one accepted supplier among unsent ones is enough.
+TEST_F(ServicosTomadosTest, QualquerItemAutorizadoTrazOAviso) {
+    TFluxoApuracao(11).apurar({teR2010});
+    db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'A' where id_reinf_evento = "
+            "(select max(id_reinf_evento) from orvix_fis.reinf_evento where id_reinf_apuracao = "
+            "11 and tipo_evento = 'R2010')");
+    resposta = QMessageBox::No;
+    naPagina(11, [&](Tela&, TPaginaServicosTomados& pagina) {
+        ASSERT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb").value(0), "NE");
+        pagina.btnApurarServicosTomados->click();
+    });
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens[0].toStdString(), AvisoAutorizado);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+}
