@@ -10,8 +10,8 @@ class QLabel;
 class QPushButton;
 
 // The services-taken grid: every invoice item of an assessment's R-2010 events with its
-// withholding, grouped by establishment. Read-only; the grid's model reads the dataset's rows
-// as they are painted, so a month of many thousand items opens without a widget per row.
+// withholding, grouped by establishment. Read-only; the rows stay in the dataset and the view
+// draws only those in sight, so a month of many thousand items needs no widget per row.
 class TGradeServicosTomados : public DataGrid {
     Q_OBJECT
 public:
