@@ -63,7 +63,6 @@ else
     row "P4 peak memory, 10,000-event send" "<= 150 MB" "${mb:-?} MB" \
         "$([ -n "$mb" ] && awk -v m="$mb" 'BEGIN {printf "%.2f", m / 150}' || echo -)"
 fi
-row "P4 R-2010 page, 100,000 rows" "< 1 s" "not measured" "-"
 if [ "${SKIP_ENGINE:-0}" != 1 ]; then
     "$ROOT/bench/engine/run-env.sh" "$BUILD_DIR/bin/bench_lote" p3 --events 10000 >"$LOG/p4lote" 2>&1 ||
         cat "$LOG/p4lote" >&2
@@ -83,6 +82,12 @@ iguais="$(sed -n 's/^rows with another end state: \([0-9]*\) .*/\1/p' "$LOG/p5")
 row "P5 batch mode vs one by one (sample x250)" ">= 50x" \
     "${lote:-?} s vs ${um:-?} s, ${iguais:-?} rows differ" \
     "$(sed -n 's/^ratio (one by one \/ batch): //p' "$LOG/p5")"
+
+# P4 page: the services-taken page opened over 100,000 R-2010 items (query, model, first paint).
+"$ROOT/bench/reinf_ui/run.sh" "$BUILD_DIR" 100000 >"$LOG/p4page" 2>&1 || cat "$LOG/p4page" >&2
+opened="$(sed -n 's/^page opened[^:]*: *\([0-9.]*\) s.*/\1/p' "$LOG/p4page")"
+row "P4 page: R-2010 page opened, 100,000 rows" "< 1 s" "${opened:-?} s" \
+    "$([ -n "$opened" ] && awk -v s="$opened" 'BEGIN {printf "%.2f", s / 1}' || echo -)"
 
 printf '%-52s %-14s %-24s %s\n' figure goal measured ratio
 printf '%s\n' "${rows[@]}"

@@ -1,4 +1,5 @@
 #include "U_PaginaEvento.h"
+#include "U_PaginaServicosTomados.h"
 
 #include <QtGlobal>
 
@@ -9,10 +10,7 @@ QList<TPaginaEvento*> CriaPaginasEventos(TF_ApuracaoReinfDetalhes& area) {
         return new TPaginaIndisponivel(area, tipo, aba, titulo);
     };
     return {
-        indisponivel(teR2010, QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Serviços Tomados"),
-                     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
-                                       "R-2010 - Retenção Contribuição Previdenciária - Serviços "
-                                       "Tomados")),
+        new TPaginaServicosTomados(area),
         indisponivel(teR2020, QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Serviços Prestados"),
                      QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2020")),
         indisponivel(

@@ -22,6 +22,8 @@ scripts/pg.sh start
 scripts/make-test-certs.sh >/dev/null
 scripts/db.sh templates
 eval "$(scripts/pg.sh env)"
+# some pictures show months sent to the simulator, which needs the certificates and schemas
+export ORVIX_CERTS="$ROOT/.run/certs" ORVIX_REINF_SCHEMAS="$ROOT/build/bin/Lib/Schemas/Reinf"
 
 # The screenshots test copies the demo template into a database of its own and drops it after.
 QT_QPA_PLATFORM=offscreen ORVIX_SCREENSHOTS="$DIR" \

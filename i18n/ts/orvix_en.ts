@@ -920,4 +920,182 @@
         <translation>Grid export finished.</translation>
     </message>
 </context>
+<context>
+    <name>TGradeServicosTomados</name>
+    <message>
+        <source>Evento Reinf</source>
+        <translation>Reinf Event</translation>
+    </message>
+    <message>
+        <source>Prestador</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal</source>
+        <translation>Invoice</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Retenção Principal</source>
+        <translation>Main Withholding</translation>
+    </message>
+    <message>
+        <source>Processo Principal</source>
+        <translation>Main Proceeding</translation>
+    </message>
+    <message>
+        <source>Retenção Adicional</source>
+        <translation>Additional Withholding</translation>
+    </message>
+    <message>
+        <source>Processo Adicional</source>
+        <translation>Additional Proceeding</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Id Evento</source>
+        <translation>Event Id</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>CNPJ</source>
+        <translation>CNPJ</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Company Name</translation>
+    </message>
+    <message>
+        <source>CPRB</source>
+        <translation>CPRB</translation>
+    </message>
+    <message>
+        <source>Esp</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Issued</translation>
+    </message>
+    <message>
+        <source>Categoria</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Base Cálculo</source>
+        <translation>Tax Base</translation>
+    </message>
+    <message>
+        <source>Alíquota</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>Valor Retenção</source>
+        <translation>Withheld</translation>
+    </message>
+    <message>
+        <source>Retenção Sub.</source>
+        <translation>Subcontr. Withh.</translation>
+    </message>
+    <message>
+        <source>Não Retidos</source>
+        <translation>Not Withheld</translation>
+    </message>
+    <message>
+        <source>Base 15 anos</source>
+        <translation>Base 15 years</translation>
+    </message>
+    <message>
+        <source>Alíq. 15 anos</source>
+        <translation>Rate 15 years</translation>
+    </message>
+    <message>
+        <source>Base 20 anos</source>
+        <translation>Base 20 years</translation>
+    </message>
+    <message>
+        <source>Alíq. 20 anos</source>
+        <translation>Rate 20 years</translation>
+    </message>
+    <message>
+        <source>Base 25 anos</source>
+        <translation>Base 25 years</translation>
+    </message>
+    <message>
+        <source>Alíq. 25 anos</source>
+        <translation>Rate 25 years</translation>
+    </message>
+    <message>
+        <source>Total Retenção</source>
+        <translation>Total Withheld</translation>
+    </message>
+</context>
+<context>
+    <name>TPaginaServicosTomados</name>
+    <message>
+        <source>Serviços Tomados</source>
+        <translation>Services Taken</translation>
+    </message>
+    <message>
+        <source>R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados</source>
+        <translation>R-2010 - Social Security Withholding - Services Taken</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Assess</translation>
+    </message>
+    <message>
+        <source>erros de envio</source>
+        <translation>sending errors</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;Caso existam alterações nos serviços já autorizados, o sistema enviará a Receita uma instrução para excluir as informações dos Serviços Tomados.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
+        <translation>ATTENTION! This event was already accepted by the Receita.&#xd;If the accepted services changed, the system will send the Receita an instruction to delete the Services Taken information.&#xd;After the assessment the new information must be sent to the Receita again&#xd;Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações dos Serviços Tomados?</source>
+        <translation>Do you want to assess the Services Taken information?</translation>
+    </message>
+    <message>
+        <source>Apurar Serviços Tomados</source>
+        <translation>Assess Services Taken</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reopen Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>The Reinf could not be reopened at the Receita.&#xd;The error returned follows.&#xd;</translation>
+    </message>
+</context>
 </TS>

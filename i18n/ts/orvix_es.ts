@@ -920,4 +920,182 @@
         <translation>Exportación de la grilla concluida.</translation>
     </message>
 </context>
+<context>
+    <name>TGradeServicosTomados</name>
+    <message>
+        <source>Evento Reinf</source>
+        <translation>Evento Reinf</translation>
+    </message>
+    <message>
+        <source>Prestador</source>
+        <translation>Prestador</translation>
+    </message>
+    <message>
+        <source>Nota Fiscal</source>
+        <translation>Factura</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Ítem</translation>
+    </message>
+    <message>
+        <source>Retenção Principal</source>
+        <translation>Retención Principal</translation>
+    </message>
+    <message>
+        <source>Processo Principal</source>
+        <translation>Proceso Principal</translation>
+    </message>
+    <message>
+        <source>Retenção Adicional</source>
+        <translation>Retención Adicional</translation>
+    </message>
+    <message>
+        <source>Processo Adicional</source>
+        <translation>Proceso Adicional</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Id Evento</source>
+        <translation>Id Evento</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>CNPJ</source>
+        <translation>CNPJ</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Razón Social</translation>
+    </message>
+    <message>
+        <source>CPRB</source>
+        <translation>CPRB</translation>
+    </message>
+    <message>
+        <source>Esp</source>
+        <translation>Esp</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Emisión</translation>
+    </message>
+    <message>
+        <source>Categoria</source>
+        <translation>Categoría</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Base Cálculo</source>
+        <translation>Base Cálculo</translation>
+    </message>
+    <message>
+        <source>Alíquota</source>
+        <translation>Alícuota</translation>
+    </message>
+    <message>
+        <source>Valor Retenção</source>
+        <translation>Valor Retención</translation>
+    </message>
+    <message>
+        <source>Retenção Sub.</source>
+        <translation>Retención Sub.</translation>
+    </message>
+    <message>
+        <source>Não Retidos</source>
+        <translation>No Retenidos</translation>
+    </message>
+    <message>
+        <source>Base 15 anos</source>
+        <translation>Base 15 años</translation>
+    </message>
+    <message>
+        <source>Alíq. 15 anos</source>
+        <translation>Alíc. 15 años</translation>
+    </message>
+    <message>
+        <source>Base 20 anos</source>
+        <translation>Base 20 años</translation>
+    </message>
+    <message>
+        <source>Alíq. 20 anos</source>
+        <translation>Alíc. 20 años</translation>
+    </message>
+    <message>
+        <source>Base 25 anos</source>
+        <translation>Base 25 años</translation>
+    </message>
+    <message>
+        <source>Alíq. 25 anos</source>
+        <translation>Alíc. 25 años</translation>
+    </message>
+    <message>
+        <source>Total Retenção</source>
+        <translation>Total Retención</translation>
+    </message>
+</context>
+<context>
+    <name>TPaginaServicosTomados</name>
+    <message>
+        <source>Serviços Tomados</source>
+        <translation>Servicios Tomados</translation>
+    </message>
+    <message>
+        <source>R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados</source>
+        <translation>R-2010 - Retención Contribución Previsional - Servicios Tomados</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Apurar</translation>
+    </message>
+    <message>
+        <source>erros de envio</source>
+        <translation>errores de envío</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;Caso existam alterações nos serviços já autorizados, o sistema enviará a Receita uma instrução para excluir as informações dos Serviços Tomados.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
+        <translation>¡ATENCIÓN! Este evento ya fue autorizado anteriormente por la Receita.&#xd;Si hay cambios en los servicios ya autorizados, el sistema enviará a la Receita una instrucción para excluir la información de los Servicios Tomados.&#xd;Después de apurar será necesario reenviar la nueva información a la Receita&#xd;¿Desea continuar?</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações dos Serviços Tomados?</source>
+        <translation>¿Desea apurar la información de los Servicios Tomados?</translation>
+    </message>
+    <message>
+        <source>Apurar Serviços Tomados</source>
+        <translation>Apurar Servicios Tomados</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reabrir Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>No fue posible reabrir el Reinf en la Receita.&#xd;A continuación el error devuelto.&#xd;</translation>
+    </message>
+</context>
 </TS>

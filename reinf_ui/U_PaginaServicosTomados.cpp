@@ -1,0 +1,242 @@
+#include "U_PaginaServicosTomados.h"
+
+#include "U_ApuracaoReinfDetalhes.h"
+#include "U_FluxoApuracao.h"
+#include "errorboundary.h"
+#include "messagedialog.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <stdexcept>
+
+namespace {
+
+// Formats of the grid: the data is never translated.
+const QString Valor = QStringLiteral(",0.00");
+const QString Aliquota = QStringLiteral("0.00 %");
+const QString Data = QStringLiteral("dd/mm/yyyy");
+
+// The exclusion at the Receita failed: Apurar stops before assessing anything.
+class FalhaExclusao : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+// One row per item; a missing amount counts as zero in the total, and an item without a
+// category still shows.
+const char* const TGradeServicosTomados::Sql = R"SQL(select
+       lpad(e.codigo_empresa::text, 2, '0') || ' - ' || e.razao_social as empresa,
+       ev.id_reinf_evento, ev.situacao_rfb,
+       case when ev.situacao_rfb = 'NE' and coalesce(ev.mensagem, '') <> '' then 1 else 0 end
+         as possui_mensagem,
+       f.cgc as cnpj_prestador, f.razao_social as razao_social_prestador,
+       case f.previdencia_sobre_receita_bru when 1 then 'Sim' else 'Não' end
+         as previdencia_sobre_receita_bru,
+       n.especie, n.serie, n.nota_entrada, n.data_emissao,
+       c.descricao as categoria, n.valor_total as valor_nota,
+       i.codigo_material, m.nome as nome_material, i.valor_total as valor_item,
+       i.prev_base_calculo, i.prev_aliquota, i.prev_retencao_principal,
+       i.prev_retencao_subcontratado, p.nao_retido_principal,
+       i.prev_base_15_anos, i.prev_aliquota_15_anos, i.prev_base_20_anos, i.prev_aliquota_20_anos,
+       i.prev_base_25_anos, i.prev_aliquota_25_anos, i.prev_retencao_adicional,
+       p.nao_retido_adicional,
+       (coalesce(i.prev_retencao_principal, 0) - coalesce(i.prev_retencao_subcontratado, 0)
+          - coalesce(p.nao_retido_principal, 0))
+       + (coalesce(i.prev_retencao_adicional, 0) - coalesce(p.nao_retido_adicional, 0))
+         as total_retencao
+  from orvix_fis.reinf_servicos_tomados st
+  join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
+  join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
+  join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor
+  join orvix_mat.material m on m.codigo_material = i.codigo_material
+  join orvix_fis.empresa e on e.codigo_empresa = n.codigo_empresa
+  left join orvix_mat.categoria_nota_entrada c on c.codigo_categoria = n.codigo_categoria
+  left join orvix_fis.reinf_evento ev
+         on ev.id_reinf_evento = st.id_reinf_evento and ev.tipo_evento = 'R2010'
+  left join (
+       select x.sequencial_item_entrada,
+              sum(x.valor) filter (where x.tipo = 'P') as nao_retido_principal,
+              sum(x.valor) filter (where x.tipo = 'A') as nao_retido_adicional
+         from orvix_mat.item_entrada_processo x
+        where x.sequencial_item_entrada in (
+              select s.sequencial_item_entrada from orvix_fis.reinf_servicos_tomados s
+               where s.id_reinf_apuracao = :id_reinf_apuracao)
+        group by x.sequencial_item_entrada) p on p.sequencial_item_entrada = i.sequencial_item_entrada
+ where st.id_reinf_apuracao = :id_reinf_apuracao
+ order by e.codigo_empresa, f.codigo_fornecedor, n.nota_entrada, i.item)SQL";
+
+TGradeServicosTomados::TGradeServicosTomados(QWidget* parent) : DataGrid(parent) {
+    setObjectName(QStringLiteral("grdServicosTomados"));
+    m_qry.setSql(Sql);
+    retranslateUi();
+}
+
+void TGradeServicosTomados::retranslateUi() {
+    const QString evento = tr("Evento Reinf"), prestador = tr("Prestador"),
+                  nota = tr("Nota Fiscal"), item = tr("Item"), principal = tr("Retenção Principal"),
+                  processoPrincipal = tr("Processo Principal"),
+                  adicional = tr("Retenção Adicional"),
+                  processoAdicional = tr("Processo Adicional");
+    auto valor = [](const char* campo, const QString& titulo, const QString& banda) {
+        return GridColumn{.fieldName = campo,
+                          .caption = titulo,
+                          .width = 90,
+                          .displayFormat = Valor,
+                          .band = banda};
+    };
+    auto aliquota = [](const char* campo, const QString& titulo, const QString& banda) {
+        return GridColumn{.fieldName = campo,
+                          .caption = titulo,
+                          .width = 70,
+                          .displayFormat = Aliquota,
+                          .band = banda};
+    };
+    auto texto = [](const char* campo, const QString& titulo, const QString& banda, int largura) {
+        return GridColumn{.fieldName = campo, .caption = titulo, .width = largura, .band = banda};
+    };
+    // the company is shown by its group's title only
+    setDataSet(&m_qry, {{.fieldName = "empresa", .caption = tr("Empresa"), .visible = false},
+                        texto("id_reinf_evento", tr("Id Evento"), evento, 70),
+                        texto("situacao_rfb", tr("Situação"), evento, 70),
+                        texto("cnpj_prestador", tr("CNPJ"), prestador, 130),
+                        texto("razao_social_prestador", tr("Razão Social"), prestador, 220),
+                        texto("previdencia_sobre_receita_bru", tr("CPRB"), prestador, 45),
+                        texto("especie", tr("Esp"), nota, 40),
+                        texto("serie", tr("Série"), nota, 40),
+                        texto("nota_entrada", tr("Documento"), nota, 85),
+                        {.fieldName = "data_emissao",
+                         .caption = tr("Emissão"),
+                         .width = 80,
+                         .displayFormat = Data,
+                         .band = nota},
+                        texto("categoria", tr("Categoria"), nota, 150),
+                        valor("valor_nota", tr("Valor"), nota),
+                        texto("codigo_material", tr("Código"), item, 60),
+                        texto("nome_material", tr("Descrição"), item, 200),
+                        valor("valor_item", tr("Valor"), item),
+                        valor("prev_base_calculo", tr("Base Cálculo"), principal),
+                        aliquota("prev_aliquota", tr("Alíquota"), principal),
+                        valor("prev_retencao_principal", tr("Valor Retenção"), principal),
+                        valor("prev_retencao_subcontratado", tr("Retenção Sub."), principal),
+                        valor("nao_retido_principal", tr("Não Retidos"), processoPrincipal),
+                        valor("prev_base_15_anos", tr("Base 15 anos"), adicional),
+                        aliquota("prev_aliquota_15_anos", tr("Alíq. 15 anos"), adicional),
+                        valor("prev_base_20_anos", tr("Base 20 anos"), adicional),
+                        aliquota("prev_aliquota_20_anos", tr("Alíq. 20 anos"), adicional),
+                        valor("prev_base_25_anos", tr("Base 25 anos"), adicional),
+                        aliquota("prev_aliquota_25_anos", tr("Alíq. 25 anos"), adicional),
+                        valor("prev_retencao_adicional", tr("Valor Retenção"), adicional),
+                        valor("nao_retido_adicional", tr("Não Retidos"), processoAdicional),
+                        valor("total_retencao", tr("Total Retenção"), {})});
+    view()->setReadOnly(true);
+    gridModel()->setGroupField(QStringLiteral("empresa"), tr("Empresa"));
+}
+
+void TGradeServicosTomados::abrir(long long idApuracao) {
+    m_qry.close();
+    m_qry.bind("id_reinf_apuracao", std::int64_t(idApuracao));
+    m_qry.open();
+    view()->expandAll();
+}
+
+bool TGradeServicosTomados::algumaLinha(const char* campo, const orvix::data::Value& valor) const {
+    if (!m_qry.isActive())
+        return false;
+    const int indice = m_qry.fieldIndex(campo);
+    for (int linha = 0; linha < m_qry.recordCount(); ++linha)
+        if (m_qry.valueAt(linha, indice) == valor)
+            return true;
+    return false;
+}
+
+bool TGradeServicosTomados::possuiAutorizado() const {
+    return algumaLinha("situacao_rfb", std::string("A"));
+}
+
+bool TGradeServicosTomados::possuiErro() const {
+    return algumaLinha("possui_mensagem", std::int64_t(1));
+}
+
+TPaginaServicosTomados::TPaginaServicosTomados(TF_ApuracaoReinfDetalhes& area)
+    : TPaginaEvento(area, teR2010) {
+    lblErroServicosTomados = new QLabel(barraTitulo);
+    lblErroServicosTomados->setObjectName(QStringLiteral("lblErroServicosTomados"));
+    lblErroServicosTomados->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    lblErroServicosTomados->hide();
+    barraTitulo->layout()->addWidget(lblErroServicosTomados);
+    btnApurarServicosTomados = adicionaBotao("btnApurarServicosTomados");
+    grdServicosTomados = new TGradeServicosTomados(this);
+    corpo->addWidget(grdServicosTomados, 1);
+
+    connect(btnApurarServicosTomados, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnApurarServicosTomadosClick(); }));
+    connect(lblErroServicosTomados, &QLabel::linkActivated, this,
+            guardedSlot(this, [this] { exibirErros(); }));
+    connect(grdServicosTomados->view(), &QAbstractItemView::doubleClicked, this,
+            guardedSlot(this, [this](const QModelIndex& index) {
+                // a group title's double-click folds its group instead
+                if (!grdServicosTomados->gridModel()->isGroupRow(index.row()))
+                    exibirErros();
+            }));
+    retranslateUi();
+}
+
+QString TPaginaServicosTomados::titulo() const {
+    return tr("Serviços Tomados");
+}
+
+void TPaginaServicosTomados::retranslateUi() {
+    lblTitulo->setText(tr("R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados"));
+    btnApurarServicosTomados->setText(tr("Apurar"));
+    lblErroServicosTomados->setText(
+        QStringLiteral("<a href=\"#\" style=\"color:red\">%1</a>").arg(tr("erros de envio")));
+    grdServicosTomados->retranslateUi();
+}
+
+void TPaginaServicosTomados::atualizar() {
+    grdServicosTomados->abrir(area().idApuracao());
+    lblErroServicosTomados->setVisible(grdServicosTomados->possuiErro());
+}
+
+void TPaginaServicosTomados::btnApurarServicosTomadosClick() {
+    if (m_apurando)
+        return;
+    m_apurando = true;
+    struct Libera {
+        bool& flag;
+        ~Libera() { flag = false; }
+    } libera{m_apurando};
+
+    // Any accepted item warns, not only the current one: the exclusion withdraws them all.
+    const QString pergunta =
+        grdServicosTomados->possuiAutorizado()
+            ? tr("ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.\rCaso "
+                 "existam alterações nos serviços já autorizados, o sistema enviará a Receita uma "
+                 "instrução para excluir as informações dos Serviços Tomados.\rApós apurar será "
+                 "necessário Reenviar as novas informações a Receita\rDeseja continuar?")
+            : tr("Deseja apurar as informações dos Serviços Tomados?");
+    if (!MessageDialog::question(this, tr("Apurar Serviços Tomados"), pergunta))
+        return;
+    if (area().situacao() != QLatin1String("AB"))
+        return;
+    try {
+        area().executaAcao(tr("Apurar Serviços Tomados"), [](TFluxoApuracao& fluxo) {
+            // The accepted events are withdrawn (R-9000) and the unsent ones dropped first, so
+            // the new assessment takes every item again.
+            try {
+                fluxo.excluir(teR2010);
+            } catch (const std::exception& e) {
+                throw FalhaExclusao(e.what());
+            }
+            fluxo.apurar({teR2010});
+        });
+    } catch (const FalhaExclusao& e) {
+        MessageDialog::error(this, tr("Reabrir Reinf"),
+                             tr("Não foi possivel reabrir o Reinf na Receita.\rSegue abaixo o "
+                                "erro retornado.\r") +
+                                 QString::fromUtf8(e.what()));
+    }
+}

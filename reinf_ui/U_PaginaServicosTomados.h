@@ -1,0 +1,55 @@
+#pragma once
+
+#include "U_PaginaEvento.h"
+#include "datagrid.h"
+#ifndef Q_MOC_RUN
+#include "dataset.h"
+#endif
+
+class QLabel;
+class QPushButton;
+
+// The services-taken grid: every invoice item of an assessment's R-2010 events with its
+// withholding, grouped by establishment. Read-only; the rows stay in the dataset and the view
+// draws only those in sight, so a month of many thousand items needs no widget per row.
+class TGradeServicosTomados : public DataGrid {
+    Q_OBJECT
+public:
+    explicit TGradeServicosTomados(QWidget* parent = nullptr);
+
+    static const char* const Sql;
+
+    // Reads the items of the assessment again and shows every group expanded.
+    void abrir(long long idApuracao);
+    void retranslateUi();
+    orvix::data::DataSet& qryServicosTomados() { return m_qry; }
+    // Some item's event was accepted by the Receita.
+    bool possuiAutorizado() const;
+    // Some item's event was refused with a message.
+    bool possuiErro() const;
+
+private:
+    bool algumaLinha(const char* campo, const orvix::data::Value& valor) const;
+
+    orvix::data::DataSet m_qry{"data_base"};
+};
+
+// The "Serviços Tomados" page: the grid and its "Apurar", which withdraws the accepted events
+// at the Receita before the month's items are assessed again.
+class TPaginaServicosTomados : public TPaginaEvento {
+    Q_OBJECT
+public:
+    explicit TPaginaServicosTomados(TF_ApuracaoReinfDetalhes& area);
+
+    QString titulo() const override;
+    void atualizar() override;
+    void retranslateUi() override;
+
+    TGradeServicosTomados* grdServicosTomados;
+    QPushButton* btnApurarServicosTomados;
+    QLabel* lblErroServicosTomados;
+
+private:
+    void btnApurarServicosTomadosClick();
+    bool m_apurando = false;
+};
