@@ -826,8 +826,23 @@ TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
             throw ErroFluxo(Tipo::Recusa,
                             "A Receita recusou a alteração do contribuinte (R-1000, registro " +
                                 std::to_string(idEvento) + "): " + q->field("mensagem").asString());
-        resultado = estado == SituacaoRfb::EmProcessamento ? AlteracaoContribuinte::EmProcessamento
-                                                           : AlteracaoContribuinte::Autorizada;
+        if (estado == SituacaoRfb::EmProcessamento) {
+            resultado = AlteracaoContribuinte::EmProcessamento;
+            return;
+        }
+        // The data lock again once the acceptance is not older than the stamp; the Receita's
+        // clock (and the stamp's rounding to the second) may put it a moment before it.
+        ExecutarEmTransacao([&] {
+            auto ajuste = TGenericReinf::getInstance().getDataSet(
+                "update orvix_fis.reinf_apuracao a set data_alteracao = e.data_transmissao\n"
+                "  from orvix_fis.reinf_evento e\n"
+                " where e.id_reinf_evento = :id_reinf_evento\n"
+                "   and a.id_reinf_apuracao = e.id_reinf_apuracao\n"
+                "   and a.data_alteracao > e.data_transmissao");
+            ajuste->bind("id_reinf_evento", idEvento);
+            ajuste->execSql();
+        });
+        resultado = AlteracaoContribuinte::Autorizada;
     });
     return resultado;
 }
