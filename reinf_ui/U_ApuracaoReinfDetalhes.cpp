@@ -884,10 +884,10 @@ bool TF_ApuracaoReinfDetalhes::preparaProtocolo(TRelatorioProtocolos& relatorio)
         }
     }
     relatorio.CompanyLogo = m_logo;
-    relatorio.preencheCabecalho({texto(*MainTable, "razao_social"), QString::number(idApuracao()),
-                                 edtCompetencia->text(), texto(*MainTable, "usuario_fechamento"),
-                                 dataHora(*MainTable, "data_fechamento"),
-                                 dataHora(*MainTable, "data_transmissao")});
+    relatorio.preencheCabecalho(
+        {texto(*MainTable, "razao_social").trimmed(), QString::number(idApuracao()),
+         edtCompetencia->text(), texto(*MainTable, "usuario_fechamento"),
+         dataHora(*MainTable, "data_fechamento"), dataHora(*MainTable, "data_transmissao")});
     return true;
 }
 
