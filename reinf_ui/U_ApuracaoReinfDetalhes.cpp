@@ -827,7 +827,12 @@ void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
 // record with the company's defaults, as its own "&Novo" does.
 void TF_ApuracaoReinfDetalhes::B_NovoClick() {
     habilitarEdicao(true);
-    TF_DetailGrid5::B_NovoClick();
+    try {
+        TF_DetailGrid5::B_NovoClick();
+    } catch (...) {
+        atualizarEdicaoPorSituacao(); // the current assessment stays, as it may be edited
+        throw;
+    }
 }
 
 void TF_ApuracaoReinfDetalhes::btnAlterarContribuinteClick() {

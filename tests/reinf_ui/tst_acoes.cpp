@@ -285,9 +285,12 @@ TEST_F(AcoesTest, EnvioInterrompidoEONaoAoFechar) {
                QTimer vigia;
                vigia.setInterval(2);
                bool armado = false;
+               QString linhas; // what the progress dialog listed
                QObject::connect(&vigia, &QTimer::timeout, [&] {
                    auto* dialogo = qobject_cast<ProgressDialog*>(QApplication::activeModalWidget());
-                   if (!armado && dialogo && dialogo->Memo1->toPlainText().contains(" 1 de ")) {
+                   if (dialogo)
+                       linhas = dialogo->Memo1->toPlainText();
+                   if (!armado && linhas.contains(" 1 de ")) {
                        armado = true;
                        sim.control("POST", "faults", "http500@recepcao");
                    }
@@ -296,6 +299,9 @@ TEST_F(AcoesTest, EnvioInterrompidoEONaoAoFechar) {
                tela.btnEnviar->click();
                vigia.stop();
                EXPECT_TRUE(armado);
+               // each event as it went: its type, how far the send was, how it ended
+               EXPECT_TRUE(linhas.contains(QRegularExpression("R-1000 1 de \\d+ — autorizado")))
+                   << linhas.toStdString();
                EXPECT_EQ(tela.situacao(), "FE");
                digitaContato(tela);
                resposta = QMessageBox::No;
