@@ -819,7 +819,19 @@ void TF_ApuracaoReinfDetalhes::btnEnviarClick() {
     executaAcao(tr("Enviar Apuração"), [](TFluxoApuracao& f) { f.enviar(); });
 }
 
+// A closing in processing can only be consulted by its protocol: without one the assessment
+// would stay "PR" with nothing said.
 void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
+    Query semProtocolo("data_base", R"SQL(select 1 from orvix_fis.reinf_evento
+ where id_reinf_apuracao = :id_reinf_apuracao and tipo_evento in ('R2099', 'R4099')
+   and situacao_rfb = 'P' and numero_protocolo is null)SQL");
+    semProtocolo.bind("id_reinf_apuracao", std::int64_t(idApuracao())).open();
+    if (!semProtocolo.isEmpty()) {
+        MessageDialog::error(this, tr("Consultar Fechamento"),
+                             tr("Não foi encontrado o número de protocolo do fechamento atual. "
+                                "Favor consultar o administrador do sistema."));
+        return;
+    }
     executaAcao(tr("Consultar Fechamento"), [](TFluxoApuracao& f) { f.consultar(); });
 }
 

@@ -5,8 +5,10 @@
 #include "query.h"
 #include "telas.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -106,7 +108,8 @@ void enviaMenosFechamentos(IdReinf apuracao) {
 
 // The situation after Enviar and Consultar comes from both closings as stored: one refused
 // keeps "FE" whatever the other did; the refused one accepted later joins the one accepted
-// before; a closing answered after the send is consulted into "EV"; a month without the
+// before; a closing answered after the send is consulted into "EV" (one without its protocol
+// cannot be, and the user is told); a month without the
 // withholding series has no R-4099 to wait for; a closing the Receita keeps processing makes
 // "PR", and a consultation that finds it still processing leaves "PR".
 TEST_F(AcoesTest, EnviarEConsultarPelosFechamentosGravados) {
@@ -139,6 +142,22 @@ TEST_F(AcoesTest, EnviarEConsultarPelosFechamentosGravados) {
          "EV",
          "A",
          "A"},
+        {"fechamento em processamento sem protocolo",
+         1,
+         {"update orvix_fis.reinf_evento set situacao_rfb = 'P', numero_protocolo = null where "
+          "id_reinf_evento = (select max(id_reinf_evento) from orvix_fis.reinf_evento where "
+          "id_reinf_apuracao = 1 and tipo_evento = 'R2099')",
+          "update orvix_fis.reinf_apuracao set situacao = 'PR' where id_reinf_apuracao = 1"},
+         [](Tela& tela) { tela.btnConsultar->click(); },
+         "PR",
+         "P",
+         "A",
+         [&] {
+             EXPECT_EQ(titulos, QStringList{"Consultar Fechamento"});
+             EXPECT_EQ(mensagens.value(0).toStdString(),
+                       "Não foi encontrado o número de protocolo do fechamento atual. Favor "
+                       "consultar o administrador do sistema.");
+         }},
         {"mês sem eventos R-4000",
          enginetest::ApuracaoEmpresa3,
          {"update orvix_fis.reinf_apuracao set id_resonsavel_bloco_4000 = null where "
@@ -472,6 +491,16 @@ TEST_F(AcoesTest, ProtocoloListaCadaEventoAceito) {
             "codigo_empresa, tipo_inscricao, numero_inscricao) values (9055, 1, 9055, 1, 1, "
             "'52998224725')");
 
+    // the assessment's company has a logo; the host's current company is none
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    db.exec("update orvix_fis.empresa set logotipo = decode('" + png.toHex().toStdString() +
+            "', 'hex') where codigo_empresa = 1");
+
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath("protocolos.pdf");
     bool gerado = false;
@@ -514,6 +543,13 @@ TEST_F(AcoesTest, ProtocoloListaCadaEventoAceito) {
         << "the withdrawn R-2010 is listed";
     EXPECT_TRUE(lido.contains("Cnpj: ")) << lido.left(2000).toStdString();
     EXPECT_TRUE(lido.contains("Cpf: 529.982.247-25")) << lido.left(3000).toStdString();
+    QProcess imagens;
+    imagens.start("pdfimages", {"-list", pdf});
+    ASSERT_TRUE(imagens.waitForFinished(20000));
+    const QStringList listadas =
+        QString::fromUtf8(imagens.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(listadas.size(), 3) << "the logo, once on the one page: "
+                                  << listadas.join('\n').toStdString();
 
     // nothing accepted in November
     mensagens.clear();
