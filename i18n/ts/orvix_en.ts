@@ -501,6 +501,10 @@
         <translation>Query Closing</translation>
     </message>
     <message>
+        <source>Não foi encontrado o número de protocolo do fechamento atual. Favor consultar o administrador do sistema.</source>
+        <translation>The protocol number of the current closing was not found. Please contact the system administrator.</translation>
+    </message>
+    <message>
         <source>Apuração Reinf</source>
         <translation>Reinf Assessment</translation>
     </message>

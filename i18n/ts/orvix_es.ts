@@ -501,6 +501,10 @@
         <translation>Consultar Cierre</translation>
     </message>
     <message>
+        <source>Não foi encontrado o número de protocolo do fechamento atual. Favor consultar o administrador do sistema.</source>
+        <translation>No se encontró el número de protocolo del cierre actual. Por favor, consulte al administrador del sistema.</translation>
+    </message>
+    <message>
         <source>Apuração Reinf</source>
         <translation>Apuración Reinf</translation>
     </message>
