@@ -2,6 +2,7 @@
 #include "U_ProtocoloReinf.h"
 #include "U_Transmissor.h"
 #include "progressdialog.h"
+#include "protocolo.h"
 #include "query.h"
 #include "telas.h"
 
@@ -465,8 +466,6 @@ TEST_F(TelasTest, NovoDentroDaTela) {
 // the withholding series included, one group per type; an event withdrawn by an R-9000 gives
 // way to the exclusion. A month without protocols says so and prints nothing.
 TEST_F(AcoesTest, ProtocoloListaCadaEventoAceito) {
-    ASSERT_FALSE(QStandardPaths::findExecutable("pdftotext").isEmpty())
-        << "poppler-utils (scripts/install-deps.sh)";
     abreLista(1);
     ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(1)));
     naTela([&] { lista->B_Altera->click(); },
@@ -502,16 +501,12 @@ TEST_F(AcoesTest, ProtocoloListaCadaEventoAceito) {
             "', 'hex') where codigo_empresa = 1");
 
     QTemporaryDir pasta;
-    const QString pdf = pasta.filePath("protocolos.pdf");
-    bool gerado = false;
+    QString pdf;
+    QString lido;
     ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(1)));
     naTela([&] { lista->B_Altera->click(); },
-           [&](Tela& tela) { gerado = tela.salvaProtocoloPdf(pdf); });
-    ASSERT_TRUE(gerado);
-    QProcess texto;
-    texto.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(texto.waitForFinished(20000));
-    const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+           [&](Tela& tela) { lido = TextoDoProtocolo(tela, pasta, &pdf); });
+    ASSERT_FALSE(lido.isEmpty());
     for (const char* trecho : {"Apuração Reinf - Protocolos de Autorização", "KELVARON Software",
                                "01 - ", "outubro/2026", "Exclusão: R2010 "})
         EXPECT_TRUE(lido.contains(QString::fromUtf8(trecho))) << trecho;
