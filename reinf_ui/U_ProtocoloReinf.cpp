@@ -6,13 +6,9 @@
 
 namespace {
 
-// The document column of a person or company: "Cpf: " for eleven digits, else "Cnpj: ".
-#define INSCRICAO(coluna)                                                                          \
-    "case when length(orvix.so_numero(" coluna ")) = 11\n"                                         \
-    "     then 'Cpf: ' || regexp_replace(orvix.so_numero(" coluna "),\n"                           \
-    "                    '^(\\d{3})(\\d{3})(\\d{3})(\\d{2})$', '\\1.\\2.\\3-\\4')\n"               \
-    "     else 'Cnpj: ' || orvix.formata_cnpj(orvix.so_numero(" coluna ")) end"
-
+// What identifies each accepted event: a process number, or the CNPJ/CPF of the supplier,
+// establishment, producer, beneficiary or paying source it declares (digits, formatted once
+// at the end: eleven are a CPF).
 const char* const ProtocolosSql = R"SQL(with aceito as (
   select e.*, coalesce(e.referencia, '') = 'reabertura' as reabertura
     from orvix_fis.reinf_evento e
@@ -29,21 +25,21 @@ evento as (
                                order by u.data_transmissao desc nulls last, u.id_reinf_evento desc
                                limit 1)),
 documento as (
-  select e.id_reinf_evento, 'Nº Processo: ' || p.numero_processo as documento
+  select e.id_reinf_evento, 'Nº Processo: ' || p.numero_processo as texto, null as inscricao
     from evento e
     join orvix_fis.reinf_apuracao_processo rap on rap.id_reinf_evento = e.id_reinf_evento
     join orvix_fis.reinf_processo_suspensao s
       on s.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
     join orvix_fis.reinf_processo p on p.id_reinf_processo = s.id_reinf_processo
   union
-  select e.id_reinf_evento, 'Cnpj: ' || orvix.formata_cnpj(orvix.so_numero(f.cgc))
+  select e.id_reinf_evento, null, orvix.so_numero(f.cgc)
     from evento e
     join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = e.id_reinf_evento
     join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
     join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
     join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor
   union
-  select e.id_reinf_evento, 'Cnpj: ' || orvix.formata_cnpj(orvix.so_numero(em.cgc))
+  select e.id_reinf_evento, null, orvix.so_numero(em.cgc)
     from evento e
     join (select id_reinf_evento, codigo_empresa from orvix_fis.reinf_2050
           union all select id_reinf_evento, codigo_empresa from orvix_fis.reinf_2060
@@ -51,10 +47,10 @@ documento as (
       on r.id_reinf_evento = e.id_reinf_evento
     join orvix_fis.empresa em on em.codigo_empresa = r.codigo_empresa
   union
-  select e.id_reinf_evento, )SQL" INSCRICAO("r.numero_inscricao") R"SQL(
+  select e.id_reinf_evento, null, orvix.so_numero(r.numero_inscricao)
     from evento e join orvix_fis.reinf_2055 r on r.id_reinf_evento = e.id_reinf_evento
   union
-  select e.id_reinf_evento, )SQL" INSCRICAO("coalesce(en.cpf_cnpj, f.cgc)") R"SQL(
+  select e.id_reinf_evento, null, orvix.so_numero(coalesce(en.cpf_cnpj, f.cgc))
     from evento e
     join (select id_reinf_evento, codigo_fornecedor from orvix_fis.reinf_4010
           union all select id_reinf_evento, codigo_fornecedor from orvix_fis.reinf_4020) r
@@ -62,27 +58,32 @@ documento as (
     join orvix_mat.fornecedor f on f.codigo_fornecedor = r.codigo_fornecedor
     left join orvix_ven.entidade en on en.id_entidade = f.id_entidade
   union
-  select e.id_reinf_evento, )SQL" INSCRICAO("en.cpf_cnpj") R"SQL(
+  select e.id_reinf_evento, null, orvix.so_numero(en.cpf_cnpj)
     from evento e
     join orvix_fis.reinf_4080 r on r.id_reinf_evento = e.id_reinf_evento
     join orvix_ven.entidade en on en.id_entidade = r.id_entidade_fonte_pagadora
   union
-  select e.id_reinf_evento, 'Exclusão: ' || x.tipo_evento || ' ' || x.id_reinf_evento
+  select e.id_reinf_evento, 'Exclusão: ' || x.tipo_evento || ' ' || x.id_reinf_evento, null
     from evento e join orvix_fis.reinf_evento x on x.id_reinf_evento = e.id_reinf_evento_referencia
-   where e.tipo_evento = 'R9000')
-select session_user as usuario_emissao, e.id_reinf_evento, e.numero_protocolo,
-       e.data_transmissao, a.usuario_transmissao, e.tipo_evento,
-       case when e.reabertura then 'Reabertura' else d.documento end as documento, o.ordem
-  from evento e
-  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao
+   where e.tipo_evento = 'R9000'),
+linha as (
+  select e.*, case when e.reabertura then 'Reabertura'
+                   when d.texto is not null then d.texto
+                   when length(d.inscricao) = 11
+                     then 'Cpf: ' || regexp_replace(d.inscricao,
+                                       '^(\d{3})(\d{3})(\d{3})(\d{2})$', '\1.\2.\3-\4')
+                   when d.inscricao is not null
+                     then 'Cnpj: ' || orvix.formata_cnpj(d.inscricao) end as documento
+    from evento e left join documento d on d.id_reinf_evento = e.id_reinf_evento)
+select session_user as usuario_emissao, l.id_reinf_evento, l.numero_protocolo,
+       l.data_transmissao, a.usuario_transmissao, l.tipo_evento, l.documento, o.ordem
+  from linha l
+  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = l.id_reinf_apuracao
   join (values ('R1000', 1), ('R1070', 2), ('R2010', 3), ('R2050', 4), ('R2055', 5),
                ('R2060', 6), ('R2098', 7), ('R2099', 8), ('R4010', 9), ('R4020', 10),
                ('R4040', 11), ('R4080', 12), ('R4099', 13), ('R9000', 14)) o(tipo_evento, ordem)
-    on o.tipo_evento = e.tipo_evento
-  left join documento d on d.id_reinf_evento = e.id_reinf_evento
- order by o.ordem, e.data_transmissao, e.id_reinf_evento, d.documento)SQL";
-
-#undef INSCRICAO
+    on o.tipo_evento = l.tipo_evento
+ order by o.ordem, l.data_transmissao, l.id_reinf_evento, l.documento)SQL";
 
 QString tr(const char* texto) {
     return QCoreApplication::translate("TRelatorioProtocolos", texto);

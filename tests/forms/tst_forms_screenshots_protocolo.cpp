@@ -4,8 +4,11 @@
 #include "screenshots.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -33,6 +36,24 @@ TEST_F(ScreenshotsTest, ProtocoloEnvio) {
           "timestamp '2026-12-05 09:58:00', usuario_transmissao = 'orvix', data_transmissao = "
           "timestamp '2026-12-05 10:01:50' where id_reinf_apuracao = 11"})
         conn().executeCommand(sql);
+
+    // the company's logo, drawn here
+    QImage logo(240, 140, QImage::Format_RGB32);
+    logo.fill(QColor(0, 70, 140));
+    QPainter pintor(&logo);
+    pintor.setPen(Qt::white);
+    QFont fonte = pintor.font();
+    fonte.setPixelSize(56);
+    fonte.setBold(true);
+    pintor.setFont(fonte);
+    pintor.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("ORVIX"));
+    pintor.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    conn().executeCommand("update orvix_fis.empresa set logotipo = decode('" +
+                          png.toHex().toStdString() + "', 'hex') where codigo_empresa = 1");
 
     TF_ApuracaoReinf apuracoes;
     apuracoes.show();
