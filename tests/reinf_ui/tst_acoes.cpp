@@ -365,8 +365,10 @@ TEST_F(AcoesTest, EnvioInterrompidoEONaoAoFechar) {
 
 // "Alterar dados na Receita" needs a contributor the Receita knows. A first click unlocks the
 // contributor data, stamped with the server's date; the second sends their R-1000 alteration
-// at once and locks them again; "Não" at the question does nothing.
+// at once and locks them again; "Não" at the question does nothing, and a refusal is
+// reported with the data left open.
 TEST_F(AcoesTest, AlterarDadosNaReceita) {
+    QString recusa; // what the user was told of a refused alteration
     abreLista(1);
     ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(11)));
     naTela([&] { lista->B_Altera->click(); },
@@ -403,20 +405,30 @@ TEST_F(AcoesTest, AlterarDadosNaReceita) {
                          db.value("select session_user"));
                EXPECT_FALSE(tela.lblDataAlteracao->text().isEmpty());
 
+               // an alteration the Receita refuses is reported, and the data stay open
+               tela.MainTable->field("contato_cpf").setAsString("52998224700");
+               tela.btnAlterarContribuinte->click();
+               EXPECT_EQ(erros.size(), 1);
+               EXPECT_TRUE(tela.edtContato->isEnabled());
+               recusa = erros.join('|');
+               erros.clear();
+
+               tela.MainTable->field("contato_cpf").setAsString("52998224725");
                tela.MainTable->field("contato_tel_fixo").setAsString("1933334444");
                tela.btnAlterarContribuinte->click();
                EXPECT_FALSE(tela.edtContato->isEnabled());
                EXPECT_EQ(tela.situacao(), "AB");
            });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
-    ASSERT_EQ(mensagens.size(), 5) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(recusa.contains("R-1000")) << recusa.toStdString();
+    ASSERT_EQ(mensagens.size(), 6) << mensagens.join('|').toStdString();
     const QString pergunta = QString::fromUtf8("ATENÇÃO!  Este processo atualizará as informações "
                                                "do contribuinte do Reinf na Receita. Deseja "
                                                "continuar?");
-    for (int i : {0, 1, 3})
+    for (int i : {0, 1, 3, 4})
         EXPECT_EQ(mensagens[i].toStdString(), pergunta.toStdString());
     EXPECT_TRUE(mensagens[2].startsWith("Os dados do contribuinte foram liberados"));
-    EXPECT_EQ(mensagens[4], "Dados do contribuinte atualizados na Receita.");
+    EXPECT_EQ(mensagens[5], "Dados do contribuinte atualizados na Receita.");
     for (const QString& titulo : titulos)
         EXPECT_EQ(titulo, "Salvar dados contribuinte");
     // stamped with the server's clock
