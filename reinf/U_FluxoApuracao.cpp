@@ -765,3 +765,99 @@ std::vector<ProblemaEvento> TFluxoApuracao::verificar() {
     });
     return problemas;
 }
+
+// ---- Contributor update ---------------------------------------------------------------------
+
+namespace {
+
+int regraContribuinte(IdReinf idApuracao, const char* funcao) {
+    return static_cast<int>(consulta(std::string("select pkg_reinf_apuracao.") + funcao +
+                                         "(null, :id_reinf_apuracao) valor",
+                                     idApuracao)
+                                ->field("valor")
+                                .asInteger());
+}
+
+// The contributor's R-1000 of this assessment still waiting to go out.
+IdReinf r1000Pendente(IdReinf idApuracao) {
+    auto q = consulta("select max(id_reinf_evento) id from orvix_fis.reinf_evento\n"
+                      " where id_reinf_apuracao = :id_reinf_apuracao and tipo_evento = 'R1000'\n"
+                      "   and situacao_rfb = 'NE'",
+                      idApuracao);
+    return q->field("id").isNull() ? 0 : q->field("id").asInteger();
+}
+
+} // namespace
+
+TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
+    auto resultado = AlteracaoContribuinte::Liberada;
+    executarComTrava(m_idApuracao, [&] {
+        exigirSituacao(*this, {SituacaoApuracao::Aberto});
+        if (regraContribuinte(m_idApuracao, "primeiratransmissaor1000") == 1)
+            throw ErroFluxo(Tipo::Situacao, "O contribuinte ainda não foi enviado à Receita: seus "
+                                            "dados seguem com o envio da apuração.");
+        auto processando = consulta("select pkg_reinf_apuracao.r1000_em_processamento(\n"
+                                    "         codigo_empresa) valor\n"
+                                    "  from orvix_fis.reinf_apuracao\n"
+                                    " where id_reinf_apuracao = :id_reinf_apuracao",
+                                    m_idApuracao);
+        if (processando->field("valor").asBoolean())
+            throw ErroFluxo(Tipo::Situacao,
+                            "O R-1000 do contribuinte está em processamento na Receita: "
+                            "consulte-o antes de alterar os dados.");
+        const bool liberada = regraContribuinte(m_idApuracao, "habilitardadoscontribuinte") == 1;
+        TReinfApuracao coordenador(m_idApuracao);
+        IdReinf idEvento = 0;
+        ExecutarEmTransacao([&] {
+            atualizarCarimbo(m_idApuracao, SituacaoApuracao::Aberto, "alteracao");
+            if (!liberada)
+                return;
+            // the stamp is later than the accepted R-1000: the package makes an alteration
+            coordenador.gerarDadosContribuinteReinf();
+            idEvento = r1000Pendente(m_idApuracao);
+        });
+        if (!liberada)
+            return;
+        if (idEvento == 0)
+            throw ErroFluxo(Tipo::Situacao, "Nenhuma alteração do contribuinte a enviar.");
+        exigirSExecutarEmTransacao();
+        avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
+                    "Enviando a alteração do contribuinte (R-1000)...");
+        Acompanhamento acompanhamento(m_observador, 1);
+        {
+            TTransmissor::Sessao sessao(&acompanhamento);
+            TTransmissor::getInstance().configurarTransmissor(m_idApuracao);
+            for (TEventoReinf* construtor : coordenador.construtoresEmOrdemDeEnvio())
+                if (construtor->tipo() == teR1000)
+                    construtor->enviar();
+        }
+        auto q = TGenericReinf::getInstance().getDataSet(
+            "select situacao_rfb, coalesce(mensagem, '') mensagem\n"
+            "  from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+        q->bind("id_reinf_evento", idEvento);
+        q->open();
+        const std::string estado = q->field("situacao_rfb").asString();
+        if (estado == SituacaoRfb::NaoEnviado)
+            throw ErroFluxo(Tipo::Recusa,
+                            "A Receita recusou a alteração do contribuinte (R-1000, registro " +
+                                std::to_string(idEvento) + "): " + q->field("mensagem").asString());
+        if (estado == SituacaoRfb::EmProcessamento) {
+            resultado = AlteracaoContribuinte::EmProcessamento;
+            return;
+        }
+        // The data lock again once the acceptance is not older than the stamp; the Receita's
+        // clock (and the stamp's rounding to the second) may put it a moment before it.
+        ExecutarEmTransacao([&] {
+            auto ajuste = TGenericReinf::getInstance().getDataSet(
+                "update orvix_fis.reinf_apuracao a set data_alteracao = e.data_transmissao\n"
+                "  from orvix_fis.reinf_evento e\n"
+                " where e.id_reinf_evento = :id_reinf_evento\n"
+                "   and a.id_reinf_apuracao = e.id_reinf_apuracao\n"
+                "   and a.data_alteracao > e.data_transmissao");
+            ajuste->bind("id_reinf_evento", idEvento);
+            ajuste->execSql();
+        });
+        resultado = AlteracaoContribuinte::Autorizada;
+    });
+    return resultado;
+}

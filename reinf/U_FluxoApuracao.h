@@ -106,6 +106,13 @@ public:
     // Builds and validates every pending event without sending; every problem found.
     std::vector<ProblemaEvento> verificar();
 
+    // "Alterar dados na Receita", "AB" only, once the contributor's R-1000 was accepted. While
+    // the contributor data are locked it stamps the update, which unlocks them for editing;
+    // once unlocked it stamps again and sends their R-1000 alteration at once, outside any
+    // transaction. ErroFluxo Recusa with the Receita's message when it refuses the alteration.
+    enum class AlteracaoContribuinte { Liberada, Autorizada, EmProcessamento };
+    AlteracaoContribuinte alterarContribuinte();
+
 private:
     IdReinf m_idApuracao;
     ObservadorFluxo* m_observador;

@@ -2,9 +2,12 @@
 
 #include "U_ApuracaoReinf.h"
 #include "U_FluxoApuracao.h"
+#include "U_Orvix.h"
 #include "U_OrvixForms.h"
 #include "U_PaginaEvento.h"
+#include "U_Preview.h"
 #include "U_ProgressoApuracao.h"
+#include "U_ProtocoloReinf.h"
 #include "U_ReinfRetorno.h"
 #include "abort.h"
 #include "databaseerror.h"
@@ -173,6 +176,10 @@ TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent) : TF_DetailG
             guardedSlot(this, [this] { btnEnviarClick(); }));
     connect(btnConsultar, &QPushButton::clicked, this,
             guardedSlot(this, [this] { btnConsultarClick(); }));
+    connect(btnProtocolo, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnProtocoloClick(); }));
+    connect(btnAlterarContribuinte, &QPushButton::clicked, this,
+            guardedSlot(this, [this] { btnAlterarContribuinteClick(); }));
     connect(cmbAmbiente, &QComboBox::activated, this, guardedSlot(this, [this] {
                 if (MainTable && MainTable->isEditing())
                     MainTable->field("ambiente_desc")
@@ -274,9 +281,27 @@ QWidget* TF_ApuracaoReinfDetalhes::montaParametros() {
         }
     });
     layout->addWidget(grpbxContato);
-    lblUltimaAlteracao = new QLabel(page);
-    lblUltimaAlteracao->setObjectName(QStringLiteral("lblUltimaAlteracao"));
-    layout->addWidget(lblUltimaAlteracao);
+
+    auto* grpbxUltimaAlteracao = new QGroupBox(page);
+    grpbxUltimaAlteracao->setObjectName(QStringLiteral("grpbxUltimaAlteracao"));
+    auto* alteracao = new QHBoxLayout(grpbxUltimaAlteracao);
+    lblUsuarioAlteracao = new QLabel(grpbxUltimaAlteracao);
+    lblUsuarioAlteracao->setObjectName(QStringLiteral("lblUsuarioAlteracao"));
+    lblDataAlteracao = new QLabel(grpbxUltimaAlteracao);
+    lblDataAlteracao->setObjectName(QStringLiteral("lblDataAlteracao"));
+    btnAlterarContribuinte = new QPushButton(grpbxUltimaAlteracao);
+    btnAlterarContribuinte->setObjectName(QStringLiteral("btnAlterarContribuinte"));
+    for (auto [titulo, valor] : {std::pair{"lblTituloUsuarioAlteracao", lblUsuarioAlteracao},
+                                 std::pair{"lblTituloDataAlteracao", lblDataAlteracao}}) {
+        auto* rotulo = new QLabel(grpbxUltimaAlteracao);
+        rotulo->setObjectName(titulo);
+        alteracao->addWidget(rotulo);
+        alteracao->addWidget(valor);
+        alteracao->addSpacing(20);
+    }
+    alteracao->addStretch(1);
+    alteracao->addWidget(btnAlterarContribuinte);
+    layout->addWidget(grpbxUltimaAlteracao);
     layout->addStretch(1);
 
     return page;
@@ -358,7 +383,6 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
     btnConsultar->setObjectName(QStringLiteral("btnConsultar"));
     btnProtocolo = new QPushButton(page);
     btnProtocolo->setObjectName(QStringLiteral("btnProtocolo"));
-    btnProtocolo->setEnabled(false);
     lblUltimoFechamento = new QLabel(page);
     lblUltimaTransmissao = new QLabel(page);
     rodape->addWidget(lblUltimoFechamento);
@@ -457,6 +481,12 @@ void TF_ApuracaoReinfDetalhes::retranslateUi() {
     btnConsultar->setText(tr("&Consultar"));
     btnConsultar->setToolTip(tr("A consulta só pode ser realizada na situação Em Processamento"));
     btnProtocolo->setText(tr("Protocolo Envio"));
+    findChild<QGroupBox*>("grpbxUltimaAlteracao")->setTitle(tr("Ultima Alteração"));
+    set("lblTituloUsuarioAlteracao", tr("Usuário:"));
+    set("lblTituloDataAlteracao", tr("Data:"));
+    btnAlterarContribuinte->setText(tr("Alterar dados na Receita"));
+    btnAlterarContribuinte->setToolTip(tr("Alterações nos dados do contribuinte deverão ser "
+                                          "salvas para que sejam transmistidas posteriormente"));
     if (btnFechar->text().isEmpty())
         btnFechar->setText(tr("Fechar Apuração"));
     set("lblLegendaNaoEnviado", tr("Não Enviado"));
@@ -522,10 +552,8 @@ TPaginaEvento* TF_ApuracaoReinfDetalhes::pagina(EnumTipoEvento tipo) const {
     return nullptr;
 }
 
-// Pages of a record not stored yet have nothing to show.
+// A record not stored yet has no rows: its pages show none (not the previous record's).
 void TF_ApuracaoReinfDetalhes::atualizarPaginas() {
-    if (registroNovo())
-        return;
     for (TPaginaEvento* p : paginas)
         p->atualizar();
 }
@@ -548,7 +576,8 @@ void TF_ApuracaoReinfDetalhes::mostraCarimbos() {
         return titulo + ' ' + texto(*MainTable, (std::string("usuario_") + campo).c_str()) + ' ' +
                dataHora(*MainTable, (std::string("data_") + campo).c_str());
     };
-    lblUltimaAlteracao->setText(carimbo(tr("Ultima Alteração:"), "alteracao"));
+    lblUsuarioAlteracao->setText(texto(*MainTable, "usuario_alteracao"));
+    lblDataAlteracao->setText(dataHora(*MainTable, "data_alteracao"));
     lblUltimaApuracao->setText(carimbo(tr("Ultima Apuração:"), "apuracao"));
     lblUltimoFechamento->setText(carimbo(tr("Ultimo Fechamento:"), "fechamento"));
     lblUltimaTransmissao->setText(carimbo(tr("Ultima Transmissão:"), "transmissao"));
@@ -566,6 +595,7 @@ int TF_ApuracaoReinfDetalhes::regra(const char* funcao) {
 void TF_ApuracaoReinfDetalhes::habilitarEdicao(bool flag) {
     edtCompetencia->setEnabled(flag);
     btnApurar->setEnabled(flag);
+    btnAlterarContribuinte->setEnabled(flag);
     btnFechar->setEnabled(true);
 }
 
@@ -592,6 +622,8 @@ void TF_ApuracaoReinfDetalhes::atualizarEdicaoPorSituacao() {
 
 void TF_ApuracaoReinfDetalhes::aplicarRegrasContribuinte() {
     const bool primeiraTransmissao = regra("primeiratransmissaor1000") == 1;
+    // an alteration needs a contributor the Receita already knows
+    btnAlterarContribuinte->setVisible(!primeiraTransmissao);
     const bool dados = situacao() == "AB" && regra("habilitardadoscontribuinte") == 1;
     for (QWidget* w : std::initializer_list<QWidget*>{
              cmbClassificacao, cmbDesoneraFolha, cmbAcordoMulta, cmbObrigaECD, cmbSituacaoPJ,
@@ -748,12 +780,17 @@ void TF_ApuracaoReinfDetalhes::btnApurarClick() {
     MessageDialog::information(this, tr("Apurar Reinf"), resumo);
 }
 
+// Closing and reopening report their failure in a box of their own; the workflow rolled its
+// package work back and the record is read again.
 void TF_ApuracaoReinfDetalhes::btnFecharClick() {
     const QString s = situacao();
+    std::function<void(TFluxoApuracao&)> acao;
+    QString titulo = tr("Reabrir Apuração");
     if (s == "AB") {
-        executaAcao(tr("Fechar Apuração"), [](TFluxoApuracao& f) { f.fechar(); });
+        titulo = tr("Fechar Apuração");
+        acao = [](TFluxoApuracao& f) { f.fechar(); };
     } else if (s == "FE") {
-        executaAcao(tr("Reabrir Apuração"), [](TFluxoApuracao& f) { f.reabrir(); });
+        acao = [](TFluxoApuracao& f) { f.reabrir(); };
     } else if (s == "EV") {
         if (!MessageDialog::question(
                 this, tr("Reabrir Reinf"),
@@ -761,7 +798,17 @@ void TF_ApuracaoReinfDetalhes::btnFecharClick() {
                    "irá realizar a reabertura do Reinf na Receita") +
                     "\r" + tr("Deseja Continuar?")))
             return;
-        executaAcao(tr("Reabrir Apuração"), [](TFluxoApuracao& f) { f.reabrir(); });
+        acao = [](TFluxoApuracao& f) { f.reabrir(); };
+    } else {
+        return;
+    }
+    try {
+        executaAcao(titulo, acao);
+    } catch (const orvix::data::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        MessageDialog::error(this, tr("Apuração Reinf"),
+                             tr("Atenção!") + "\r" + QString::fromUtf8(e.what()));
     }
 }
 
@@ -772,6 +819,111 @@ void TF_ApuracaoReinfDetalhes::btnEnviarClick() {
     executaAcao(tr("Enviar Apuração"), [](TFluxoApuracao& f) { f.enviar(); });
 }
 
+// A closing in processing can only be consulted by its protocol: without one the assessment
+// would stay "PR" with nothing said.
 void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
+    Query semProtocolo("data_base", R"SQL(select 1 from orvix_fis.reinf_evento
+ where id_reinf_apuracao = :id_reinf_apuracao and tipo_evento in ('R2099', 'R4099')
+   and situacao_rfb = 'P' and numero_protocolo is null)SQL");
+    semProtocolo.bind("id_reinf_apuracao", std::int64_t(idApuracao())).open();
+    if (!semProtocolo.isEmpty()) {
+        MessageDialog::error(this, tr("Consultar Fechamento"),
+                             tr("Não foi encontrado o número de protocolo do fechamento atual. "
+                                "Favor consultar o administrador do sistema."));
+        return;
+    }
     executaAcao(tr("Consultar Fechamento"), [](TFluxoApuracao& f) { f.consultar(); });
+}
+
+// A new assessment from the workspace: the current one is saved and the list inserts the new
+// record with the company's defaults, as its own "&Novo" does.
+void TF_ApuracaoReinfDetalhes::B_NovoClick() {
+    habilitarEdicao(true);
+    try {
+        TF_DetailGrid5::B_NovoClick();
+    } catch (...) {
+        atualizarEdicaoPorSituacao(); // the current assessment stays, as it may be edited
+        throw;
+    }
+}
+
+void TF_ApuracaoReinfDetalhes::btnAlterarContribuinteClick() {
+    const QString titulo = tr("Salvar dados contribuinte");
+    if (!MessageDialog::question(this, titulo,
+                                 tr("ATENÇÃO!  Este processo atualizará as informações do "
+                                    "contribuinte do Reinf na Receita. Deseja continuar?")))
+        return;
+    auto resultado = TFluxoApuracao::AlteracaoContribuinte::Liberada;
+    executaAcao(tr("Alterar dados na Receita"),
+                [&resultado](TFluxoApuracao& f) { resultado = f.alterarContribuinte(); });
+    switch (resultado) {
+    case TFluxoApuracao::AlteracaoContribuinte::Liberada:
+        MessageDialog::information(
+            this, titulo,
+            tr("Os dados do contribuinte foram liberados para alteração. Altere-os, salve e "
+               "clique novamente em \"Alterar dados na Receita\" para enviá-los; sem isso, eles "
+               "seguem com o próximo envio da apuração."));
+        break;
+    case TFluxoApuracao::AlteracaoContribuinte::Autorizada:
+        MessageDialog::information(this, titulo,
+                                   tr("Dados do contribuinte atualizados na Receita."));
+        break;
+    case TFluxoApuracao::AlteracaoContribuinte::EmProcessamento:
+        MessageDialog::information(this, titulo,
+                                   tr("A alteração dos dados do contribuinte está em "
+                                      "processamento na Receita: consulte a apuração mais "
+                                      "tarde."));
+        break;
+    }
+}
+
+// The report of the record as it is stored; the logo is read once per workspace.
+bool TF_ApuracaoReinfDetalhes::preparaProtocolo(TRelatorioProtocolos& relatorio) {
+    if (!relatorio.abre(idApuracao()))
+        return false;
+    if (!m_logoLido) {
+        m_logoLido = true;
+        try {
+            Query logo("data_base", "select logotipo from orvix_fis.empresa\n"
+                                    " where codigo_empresa = :codigo_empresa");
+            logo.bind("codigo_empresa", std::int64_t(codigoEmpresa())).open();
+            // the assessment's company, else the host's current one
+            if (!logo.isEmpty() && !logo.field("logotipo").isNull()) {
+                const std::string bytes = logo.field("logotipo").asBytes();
+                m_logo.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                    int(bytes.size()));
+            } else if (auto host = LogotipoEmpresa()) {
+                m_logo.loadFromData(reinterpret_cast<const uchar*>(host->data()),
+                                    int(host->size()));
+            }
+        } catch (const std::exception&) {
+            // a report without the logo is still the report
+        }
+    }
+    relatorio.CompanyLogo = m_logo;
+    relatorio.preencheCabecalho(
+        {texto(*MainTable, "razao_social").trimmed(), QString::number(idApuracao()),
+         edtCompetencia->text(), texto(*MainTable, "usuario_fechamento"),
+         dataHora(*MainTable, "data_fechamento"), dataHora(*MainTable, "data_transmissao")});
+    return true;
+}
+
+bool TF_ApuracaoReinfDetalhes::salvaProtocoloPdf(const QString& arquivo) {
+    TRelatorioProtocolos relatorio;
+    if (!preparaProtocolo(relatorio))
+        return false;
+    printToPdf(relatorio, arquivo);
+    return true;
+}
+
+void TF_ApuracaoReinfDetalhes::btnProtocoloClick() {
+    TRelatorioProtocolos relatorio;
+    if (!preparaProtocolo(relatorio)) {
+        MessageDialog::information(this, tr("Impressão de Protocolos"),
+                                   tr("Não foram encontradas informações para serem "
+                                      "apresentadas"));
+        return;
+    }
+    TF_Preview preview(this);
+    preview.Execute(relatorio);
 }

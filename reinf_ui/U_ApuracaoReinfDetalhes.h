@@ -9,6 +9,7 @@
 #endif
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <functional>
 #include <vector>
@@ -19,6 +20,7 @@ class QPushButton;
 class QTabWidget;
 class TFluxoApuracao;
 class TPaginaEvento;
+class TRelatorioProtocolos;
 
 // One event type's box on the "Fechamento" page: its frame colour says how the type stands at
 // the Receita; the "erros de envio" link opens its returns, "consultar" asks again for the
@@ -56,8 +58,10 @@ public:
         *cmbObrigaECD, *cmbSituacaoPJ;
     DBDateEdit *edtValidadeInicio, *edtValidadeFim;
     DBEdit *edtContato, *edtCpf, *edtTelFixo, *edtTelCelular, *edtEmail;
-    QLabel *lblUltimaAlteracao, *lblUltimaApuracao, *lblUltimoFechamento, *lblUltimaTransmissao;
-    QPushButton *btnApurar, *btnFechar, *btnEnviar, *btnConsultar, *btnProtocolo;
+    QLabel *lblUsuarioAlteracao, *lblDataAlteracao;
+    QLabel *lblUltimaApuracao, *lblUltimoFechamento, *lblUltimaTransmissao;
+    QPushButton *btnApurar, *btnFechar, *btnEnviar, *btnConsultar, *btnProtocolo,
+        *btnAlterarContribuinte;
     std::vector<PainelEvento> paineis;
     orvix::data::DataSet qrySituacaoEvento{"data_base"};
 
@@ -79,9 +83,13 @@ public:
     void atualizarEdicaoPorSituacao();
     void atualizarSituacaoApuracao();
     void atualizarPainelEventos();
+    // Writes the protocol report of the assessment to a PDF file; false (and no file) when it
+    // has no accepted event with a protocol.
+    bool salvaProtocoloPdf(const QString& arquivo);
 
 protected:
     void FormShow() override;
+    void B_NovoClick() override;
     void retranslateUi() override;
     void Grava() override;
 
@@ -103,4 +111,10 @@ private:
     void btnFecharClick();
     void btnEnviarClick();
     void btnConsultarClick();
+    void btnProtocoloClick();
+    void btnAlterarContribuinteClick();
+    bool preparaProtocolo(TRelatorioProtocolos& relatorio);
+
+    QImage m_logo;
+    bool m_logoLido = false;
 };

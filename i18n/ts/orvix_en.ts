@@ -385,6 +385,58 @@
         <translation>Last Change:</translation>
     </message>
     <message>
+        <source>Ultima Alteração</source>
+        <translation>Last Change</translation>
+    </message>
+    <message>
+        <source>Usuário:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Alterar dados na Receita</source>
+        <translation>Update data at the Receita</translation>
+    </message>
+    <message>
+        <source>Alterações nos dados do contribuinte deverão ser salvas para que sejam transmistidas posteriormente</source>
+        <translation>Changes to the taxpayer data must be saved to be transmitted later</translation>
+    </message>
+    <message>
+        <source>Salvar dados contribuinte</source>
+        <translation>Save taxpayer data</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO!  Este processo atualizará as informações do contribuinte do Reinf na Receita. Deseja continuar?</source>
+        <translation>WARNING!  This process will update the taxpayer's Reinf information at the Receita. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Os dados do contribuinte foram liberados para alteração. Altere-os, salve e clique novamente em &quot;Alterar dados na Receita&quot; para enviá-los; sem isso, eles seguem com o próximo envio da apuração.</source>
+        <translation>The taxpayer data may now be changed. Change them, save and click &quot;Update data at the Receita&quot; again to send them; otherwise they go with the assessment's next send.</translation>
+    </message>
+    <message>
+        <source>Dados do contribuinte atualizados na Receita.</source>
+        <translation>Taxpayer data updated at the Receita.</translation>
+    </message>
+    <message>
+        <source>A alteração dos dados do contribuinte está em processamento na Receita: consulte a apuração mais tarde.</source>
+        <translation>The taxpayer data update is being processed at the Receita: consult the assessment later.</translation>
+    </message>
+    <message>
+        <source>Impressão de Protocolos</source>
+        <translation>Protocol Printing</translation>
+    </message>
+    <message>
+        <source>Não foram encontradas informações para serem apresentadas</source>
+        <translation>No information was found to be shown</translation>
+    </message>
+    <message>
+        <source>Atenção!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
         <source>Ultima Apuração:</source>
         <translation>Last Assessment:</translation>
     </message>
@@ -447,6 +499,10 @@
     <message>
         <source>Consultar Fechamento</source>
         <translation>Query Closing</translation>
+    </message>
+    <message>
+        <source>Não foi encontrado o número de protocolo do fechamento atual. Favor consultar o administrador do sistema.</source>
+        <translation>The protocol number of the current closing was not found. Please contact the system administrator.</translation>
     </message>
     <message>
         <source>Apuração Reinf</source>
@@ -899,6 +955,92 @@
     <message>
         <source>Fechar a tela</source>
         <translation>Close the screen</translation>
+    </message>
+</context>
+<context>
+    <name>TObservadorProgresso</name>
+    <message>
+        <source>%1 %2 de %3 — %4</source>
+        <translation>%1 %2 of %3 — %4</translation>
+    </message>
+    <message>
+        <source>autorizado</source>
+        <translation>accepted</translation>
+    </message>
+    <message>
+        <source>em processamento</source>
+        <translation>processing</translation>
+    </message>
+    <message>
+        <source>não autorizado</source>
+        <translation>not accepted</translation>
+    </message>
+</context>
+<context>
+    <name>TRelatorioProtocolos</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Identificador</source>
+        <translation>Identifier</translation>
+    </message>
+    <message>
+        <source>Número Protocolo</source>
+        <translation>Protocol Number</translation>
+    </message>
+    <message>
+        <source>Data Transmissão</source>
+        <translation>Transmission Date</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Evento:</source>
+        <translation>Event:</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf - Protocolos de Autorização</source>
+        <translation>Reinf Assessment - Authorization Protocols</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>Apuração:</source>
+        <translation>Assessment:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>Usuário Fechamento:</source>
+        <translation>Closed By:</translation>
+    </message>
+    <message>
+        <source>Data Fechamento:</source>
+        <translation>Closing Date:</translation>
+    </message>
+    <message>
+        <source>Data Transmissão:</source>
+        <translation>Transmission Date:</translation>
+    </message>
+    <message>
+        <source>Emissão:</source>
+        <translation>Issued:</translation>
+    </message>
+    <message>
+        <source>Pag.:</source>
+        <translation>Page:</translation>
+    </message>
+    <message>
+        <source>Usuário:</source>
+        <translation>User:</translation>
     </message>
 </context>
 <context>

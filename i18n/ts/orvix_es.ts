@@ -385,6 +385,58 @@
         <translation>Última Modificación:</translation>
     </message>
     <message>
+        <source>Ultima Alteração</source>
+        <translation>Última Modificación</translation>
+    </message>
+    <message>
+        <source>Usuário:</source>
+        <translation>Usuario:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Fecha:</translation>
+    </message>
+    <message>
+        <source>Alterar dados na Receita</source>
+        <translation>Modificar datos en la Receita</translation>
+    </message>
+    <message>
+        <source>Alterações nos dados do contribuinte deverão ser salvas para que sejam transmistidas posteriormente</source>
+        <translation>Los cambios en los datos del contribuyente deben guardarse para que se transmitan posteriormente</translation>
+    </message>
+    <message>
+        <source>Salvar dados contribuinte</source>
+        <translation>Guardar datos del contribuyente</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO!  Este processo atualizará as informações do contribuinte do Reinf na Receita. Deseja continuar?</source>
+        <translation>¡ATENCIÓN!  Este proceso actualizará la información del contribuyente del Reinf en la Receita. ¿Desea continuar?</translation>
+    </message>
+    <message>
+        <source>Os dados do contribuinte foram liberados para alteração. Altere-os, salve e clique novamente em &quot;Alterar dados na Receita&quot; para enviá-los; sem isso, eles seguem com o próximo envio da apuração.</source>
+        <translation>Los datos del contribuyente fueron liberados para modificación. Modifíquelos, guarde y haga clic nuevamente en &quot;Modificar datos en la Receita&quot; para enviarlos; de lo contrario, se envían con el próximo envío de la apuración.</translation>
+    </message>
+    <message>
+        <source>Dados do contribuinte atualizados na Receita.</source>
+        <translation>Datos del contribuyente actualizados en la Receita.</translation>
+    </message>
+    <message>
+        <source>A alteração dos dados do contribuinte está em processamento na Receita: consulte a apuração mais tarde.</source>
+        <translation>La modificación de los datos del contribuyente está en procesamiento en la Receita: consulte la apuración más tarde.</translation>
+    </message>
+    <message>
+        <source>Impressão de Protocolos</source>
+        <translation>Impresión de Protocolos</translation>
+    </message>
+    <message>
+        <source>Não foram encontradas informações para serem apresentadas</source>
+        <translation>No se encontró información para mostrar</translation>
+    </message>
+    <message>
+        <source>Atenção!</source>
+        <translation>¡Atención!</translation>
+    </message>
+    <message>
         <source>Ultima Apuração:</source>
         <translation>Última Apuración:</translation>
     </message>
@@ -447,6 +499,10 @@
     <message>
         <source>Consultar Fechamento</source>
         <translation>Consultar Cierre</translation>
+    </message>
+    <message>
+        <source>Não foi encontrado o número de protocolo do fechamento atual. Favor consultar o administrador do sistema.</source>
+        <translation>No se encontró el número de protocolo del cierre actual. Por favor, consulte al administrador del sistema.</translation>
     </message>
     <message>
         <source>Apuração Reinf</source>
@@ -899,6 +955,92 @@
     <message>
         <source>Fechar a tela</source>
         <translation>Cerrar la pantalla</translation>
+    </message>
+</context>
+<context>
+    <name>TObservadorProgresso</name>
+    <message>
+        <source>%1 %2 de %3 — %4</source>
+        <translation>%1 %2 de %3 — %4</translation>
+    </message>
+    <message>
+        <source>autorizado</source>
+        <translation>autorizado</translation>
+    </message>
+    <message>
+        <source>em processamento</source>
+        <translation>en procesamiento</translation>
+    </message>
+    <message>
+        <source>não autorizado</source>
+        <translation>no autorizado</translation>
+    </message>
+</context>
+<context>
+    <name>TRelatorioProtocolos</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Identificador</source>
+        <translation>Identificador</translation>
+    </message>
+    <message>
+        <source>Número Protocolo</source>
+        <translation>Número de Protocolo</translation>
+    </message>
+    <message>
+        <source>Data Transmissão</source>
+        <translation>Fecha Transmisión</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Evento:</source>
+        <translation>Evento:</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf - Protocolos de Autorização</source>
+        <translation>Apuración Reinf - Protocolos de Autorización</translation>
+    </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Empresa:</translation>
+    </message>
+    <message>
+        <source>Apuração:</source>
+        <translation>Apuración:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Período:</translation>
+    </message>
+    <message>
+        <source>Usuário Fechamento:</source>
+        <translation>Usuario Cierre:</translation>
+    </message>
+    <message>
+        <source>Data Fechamento:</source>
+        <translation>Fecha Cierre:</translation>
+    </message>
+    <message>
+        <source>Data Transmissão:</source>
+        <translation>Fecha Transmisión:</translation>
+    </message>
+    <message>
+        <source>Emissão:</source>
+        <translation>Emisión:</translation>
+    </message>
+    <message>
+        <source>Pag.:</source>
+        <translation>Pág.:</translation>
+    </message>
+    <message>
+        <source>Usuário:</source>
+        <translation>Usuario:</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,6 @@ TEST(ProgressDialogTest, WorkflowStepsAreShownAndCancelReachesTheWorkflow) {
         seenCancel = observer.cancelado();
     });
     EXPECT_TRUE(seenCancel);
-    EXPECT_EQ(dialog.Memo1->toPlainText(),
-              "Evento 2 de 5: R2010, A\nAguardando 1.5 s\nConsultando o fechamento");
+    EXPECT_EQ(dialog.Memo1->toPlainText().toStdString(),
+              "R-2010 2 de 5 — autorizado\nAguardando 1.5 s\nConsultando o fechamento");
 }

@@ -28,7 +28,7 @@ TEST(ProgressoApuracao, SendThroughTheDialogKeepsTheLoopAliveAndCancelStopsAfter
     QObject::connect(&screen, &QTimer::timeout, [&] {
         ++ticks;
         auto* dialog = qobject_cast<ProgressDialog*>(QApplication::activeModalWidget());
-        if (!cancelled && dialog && dialog->Memo1->toPlainText().contains("Evento 1 de")) {
+        if (!cancelled && dialog && dialog->Memo1->toPlainText().contains(" 1 de ")) {
             cancelled = true;
             ticksWhenSent = ticks;
             dialog->B_Cancela->click();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reportbands.h"
+#ifndef Q_MOC_RUN
+#include "dataset.h"
+#endif
+
+#include <QString>
+
+// The protocols of the accepted events of one assessment, one group per event type: the
+// contributor, processes, every periodic event, reopenings, closings and exclusions. Of the
+// contributor and of each closing or reopening only the latest accepted one counts, and an
+// event withdrawn by another is left out.
+class TRelatorioProtocolos : public BandedReport {
+public:
+    // What the page header shows about the assessment, as the workspace displays it.
+    struct Cabecalho {
+        QString empresa, apuracao, periodo, usuarioFechamento, dataFechamento, dataTransmissao;
+    };
+
+    TRelatorioProtocolos();
+
+    // Reads the protocols of the assessment; false when it has none to print.
+    bool abre(long long idApuracao);
+    void preencheCabecalho(const Cabecalho& cabecalho);
+
+    orvix::data::DataSet qryRptProtocolos{"data_base"};
+};
