@@ -750,3 +750,58 @@ std::vector<ProblemaEvento> TFluxoApuracao::verificar() {
     });
     return problemas;
 }
+
+void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo) {
+    const IdReinf idApuracao = fluxo.idApuracao();
+    executarComTrava(idApuracao, [&] {
+        exigirSituacao(fluxo, {SituacaoApuracao::Aberto});
+        if (tipo != teR4010 && tipo != teR4020)
+            throw ErroFluxo(Tipo::Situacao, "Exclusão de pagamentos de " + tipoComHifen(tipo) +
+                                                " não existe (R-4010, R-4020).");
+        const std::string tabela =
+            tipo == teR4010 ? "orvix_fis.reinf_4010" : "orvix_fis.reinf_4020";
+        auto eventos = consulta(
+            "select distinct e.id_reinf_evento, e.situacao_rfb,\n"
+            "       coalesce(x.situacao_rfb, '') situacao_exclusao\n"
+            "  from " +
+                tabela +
+                " r\n"
+                "  join orvix_fis.reinf_evento e on e.id_reinf_evento = r.id_reinf_evento\n"
+                "  left join orvix_fis.reinf_evento x\n"
+                "    on x.id_reinf_evento_referencia = e.id_reinf_evento\n"
+                "   and x.tipo_evento = 'R9000'\n"
+                " where r.id_reinf_apuracao = :id_reinf_apuracao\n"
+                " order by e.id_reinf_evento",
+            idApuracao);
+        std::vector<IdReinf> enviados;
+        for (; !eventos->eof(); eventos->next()) {
+            const IdReinf id = eventos->field("id_reinf_evento").asInteger();
+            const std::string situacao = eventos->field("situacao_rfb").asString();
+            if (situacao == SituacaoRfb::EmProcessamento ||
+                eventos->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
+                throw ErroFluxo(Tipo::Situacao,
+                                "O evento " + std::to_string(id) +
+                                    " está em processamento na Receita: consulte-o antes de "
+                                    "excluí-lo.");
+            if (situacao != SituacaoRfb::NaoEnviado)
+                enviados.push_back(id);
+        }
+        ExecutarEmTransacao([&] {
+            executarSql("delete from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                        "   and e.situacao_rfb = 'NE' and not e.possivelmente_recebido\n"
+                        "   and exists (select 1 from " +
+                            tabela +
+                            " r where r.id_reinf_evento = e.id_reinf_evento\n"
+                            "                 and r.id_reinf_apuracao = :id_reinf_apuracao)",
+                        idApuracao);
+            executarSql("delete from " + tabela +
+                            " where id_reinf_apuracao = :id_reinf_apuracao\n"
+                            "   and id_reinf_evento is null",
+                        idApuracao);
+            atualizarCarimbo(idApuracao, SituacaoApuracao::Aberto, "apuracao");
+        });
+        for (IdReinf id : enviados)
+            fluxo.excluir(tipo, id);
+    });
+}
