@@ -60,9 +60,11 @@ const char* const SituacaoLinha = R"SQL(
                   where e.id_reinf_evento = r.id_reinf_evento
                     and e.id_reinf_apuracao = r.id_reinf_apuracao), 'NE') as situacao_rfb)SQL";
 
-// Writes reach only rows whose event is still unsent, whatever the screen believes: a row of
-// a sent event touches nothing and the data layer refuses the change.
+// Writes reach only rows of an open assessment whose event is still unsent, whatever the
+// screen believes: any other row touches nothing and the data layer refuses the change.
 const char* const SomenteNaoEnviado = R"SQL(
+   and exists (select 1 from orvix_fis.reinf_apuracao a
+                where a.id_reinf_apuracao = %1.id_reinf_apuracao and a.situacao = 'AB')
    and not exists (select 1 from orvix_fis.reinf_evento e
                     where e.id_reinf_evento = %1.id_reinf_evento and e.situacao_rfb <> 'NE'))SQL";
 
