@@ -667,6 +667,8 @@ void TSubPaginaDirf::retranslateUi() {
 
 void TSubPaginaDirf::abrir() {
     query.close();
+    if (m_dirf.area().MainTable->field("id_reinf_apuracao").isNull())
+        return; // a new assessment has no rows yet
     query.bind("id_reinf_apuracao", std::int64_t(m_dirf.area().idApuracao()));
     query.open();
 }
@@ -767,16 +769,20 @@ void TPaginaDirf::ligaRegistro() {
 }
 
 bool TPaginaDirf::apuracaoAberta() const {
-    return area().situacao() == QLatin1String("AB");
+    return area().MainTable && area().MainTable->isActive() &&
+           area().situacao() == QLatin1String("AB");
 }
 
+// A new assessment ("AB", not stored yet) already takes its responsible person and the
+// workflow's Apurar/Excluir, which store the record first; typed rows wait for it to be stored.
 void TPaginaDirf::aplicarEdicao(const QString& situacao) {
     ligaRegistro();
-    const bool aberta = situacao == QLatin1String("AB");
+    const bool aberta = apuracaoAberta();
+    const bool guardada = aberta && situacao == QLatin1String("AB");
     Edt_CodigoResponsavel->setEnabled(aberta);
     b_entidade->setEnabled(aberta);
     for (TSubPaginaDirf* sub : m_subPaginas)
-        sub->aplicarEdicao(aberta);
+        sub->aplicarEdicao(sub == TbS_R4010 || sub == TbS_R4020 ? aberta : guardada);
     if (area().MainTable && area().MainTable->isActive())
         lblNomeResponsavel->setText(
             QString::fromStdString(area().MainTable->field("nome").asString()));

@@ -8,6 +8,7 @@
 #include "dataset.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
