@@ -12,10 +12,6 @@ using orvix::data::Query;
 
 namespace {
 
-QString tr(const char* texto) {
-    return QCoreApplication::translate("TPaginaDirf", texto);
-}
-
 QString texto(Query& q, const char* campo) {
     return QString::fromStdString(q.field(campo).asString());
 }
@@ -112,13 +108,19 @@ NaturezaConferida ConfereNaturezaPagamento(EnumTipoEvento tipo, long long codigo
         .bind("codigo_tipo_imposto", std::int64_t(codigoTipoImposto))
         .open();
     if (q.eof())
-        return {tr("Código Natureza Rendimento %1 inválido ou não cadastrado.").arg(codigo), {}};
+        return {QCoreApplication::translate(
+                    "TPaginaDirf", "Código Natureza Rendimento %1 inválido ou não cadastrado.")
+                    .arg(codigo),
+                {}};
     const bool juros = codigo == NaturezaJurosCapitalProprio;
     const QString declarante = texto(q, "declarante");
     const bool declaranteRecusado =
         tipo == teR4010 ? declarante == "PJ" && !juros : declarante == "PF";
     if ((q.field("qtde_tipo_imposto").asInteger() == 0 && !juros) || declaranteRecusado)
-        return {tr("Natureza não permitida para o Imposto %1!").arg(impostoDescricao), {}};
+        return {
+            QCoreApplication::translate("TPaginaDirf", "Natureza não permitida para o Imposto %1!")
+                .arg(impostoDescricao),
+            {}};
     return {{}, texto(q, "descricao")};
 }
 
@@ -127,16 +129,22 @@ NaturezaConferida ConfereNaturezaDigitada(EnumTipoEvento tipo, long long codigo)
     q.bind("codigo", std::int64_t(codigo)).open();
     if (q.eof())
         return {
-            tr("Atenção! Código Natureza Rendimento %1 inválido ou não cadastrado.").arg(codigo),
+            QCoreApplication::translate(
+                "TPaginaDirf", "Atenção! Código Natureza Rendimento %1 inválido ou não cadastrado.")
+                .arg(codigo),
             {}};
     const long long grupo = q.field("grupo").asInteger();
     if (tipo == teR4040 && grupo != 19 && codigo != NaturezaJurosCapitalProprio)
-        return {tr("Atenção! A Natureza informada para este evento não pertente ao Grupo 19 - "
-                   "Pagamento a Beneficiário não Identificado – Retenção no recebimento!"),
+        return {QCoreApplication::translate(
+                    "TPaginaDirf",
+                    "Atenção! A Natureza informada para este evento não pertente ao Grupo 19 - "
+                    "Pagamento a Beneficiário não Identificado – Retenção no recebimento!"),
                 {}};
     if (tipo == teR4080 && grupo != 20)
-        return {tr("Atenção! A Natureza informada para este evento não pertente ao Grupo 20 - "
-                   "Rendimentos a Pessoa Jurídica – Retenção no recebimento!"),
+        return {QCoreApplication::translate(
+                    "TPaginaDirf",
+                    "Atenção! A Natureza informada para este evento não pertente ao Grupo 20 - "
+                    "Rendimentos a Pessoa Jurídica – Retenção no recebimento!"),
                 {}};
     return {{}, texto(q, "descricao")};
 }
@@ -164,15 +172,22 @@ EntidadeConferida ConfereResponsavel(const QString& codigo) {
     QString ativa, tipoEntidade;
     const auto entidade = leEntidade(codigo, ativa, tipoEntidade);
     if (!entidade)
-        return {tr("Atenção! O Responsável %1 inválido ou não cadastrado.").arg(codigo.trimmed()),
+        return {QCoreApplication::translate("TPaginaDirf",
+                                            "Atenção! O Responsável %1 inválido ou não cadastrado.")
+                    .arg(codigo.trimmed()),
                 0,
                 {}};
     if (ativa == "0")
         return {
-            tr("Atenção! O Responsável %1 Não está ativo.").arg(entreAspas(entidade->nome)), 0, {}};
+            QCoreApplication::translate("TPaginaDirf", "Atenção! O Responsável %1 Não está ativo.")
+                .arg(entreAspas(entidade->nome)),
+            0,
+            {}};
     if (tipoEntidade != "F")
-        return {tr("Atenção! O Responsável %1 Não é do tipo %2.")
-                    .arg(entreAspas(entidade->nome), entreAspas(tr("Pessoa Física"))),
+        return {QCoreApplication::translate("TPaginaDirf",
+                                            "Atenção! O Responsável %1 Não é do tipo %2.")
+                    .arg(entreAspas(entidade->nome),
+                         entreAspas(QCoreApplication::translate("TPaginaDirf", "Pessoa Física"))),
                 0,
                 {}};
     return *entidade;
@@ -182,22 +197,29 @@ EntidadeConferida ConfereFontePagadora(const QString& codigo) {
     QString ativa, tipoEntidade;
     const auto entidade = leEntidade(codigo, ativa, tipoEntidade);
     if (!entidade)
-        return {tr("Atenção! Fonte Pagadora %1 inválida ou não cadastrada.").arg(codigo.trimmed()),
+        return {QCoreApplication::translate(
+                    "TPaginaDirf", "Atenção! Fonte Pagadora %1 inválida ou não cadastrada.")
+                    .arg(codigo.trimmed()),
                 0,
                 {}};
     if (tipoEntidade != "J")
-        return {tr("Atenção! Fonte Pagadora %1 não é do tipo Pessoa Jurídica!")
+        return {QCoreApplication::translate(
+                    "TPaginaDirf", "Atenção! Fonte Pagadora %1 não é do tipo Pessoa Jurídica!")
                     .arg(entreAspas(entidade->nome)),
                 0,
                 {}};
     if (ativa == "0")
-        return {tr("Atenção! Fonte Pagadora %1 Inativa!").arg(entreAspas(entidade->nome)), 0, {}};
+        return {QCoreApplication::translate("TPaginaDirf", "Atenção! Fonte Pagadora %1 Inativa!")
+                    .arg(entreAspas(entidade->nome)),
+                0,
+                {}};
     return *entidade;
 }
 
 EmpresaConferida ConfereEmpresaDoGrupo(const QString& codigo, long long empresaApuracao) {
-    const QString recusa =
-        tr("Atenção! Empresa %1 inválida ou não cadastrada.").arg(codigo.trimmed());
+    const QString recusa = QCoreApplication::translate(
+                               "TPaginaDirf", "Atenção! Empresa %1 inválida ou não cadastrada.")
+                               .arg(codigo.trimmed());
     const auto numero = codigoNumerico(codigo);
     if (!numero)
         return {recusa, {}};

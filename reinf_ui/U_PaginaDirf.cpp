@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* Ctx = "TPaginaDirf";
 
-QString tr(const char* texto) {
+QString traduz(const char* texto) {
     return QCoreApplication::translate(Ctx, texto);
 }
 
@@ -40,9 +40,21 @@ GridColumn coluna(const char* campo, const char* titulo, const char* banda = "",
                   bool editavel = false) {
     GridColumn c;
     c.fieldName = QString::fromLatin1(campo);
-    c.caption = tr(titulo);
-    c.band = tr(banda);
+    c.caption = traduz(titulo);
+    c.band = traduz(banda);
     c.readOnly = !editavel;
+    // the texts need room; codes and amounts keep the grid's default
+    static const std::pair<const char*, int> largas[] = {{"imposto_descricao", 170},
+                                                         {"razao_social", 200},
+                                                         {"nome", 200},
+                                                         {"descricao", 230},
+                                                         {"descricao_pagamento", 230},
+                                                         {"observacao", 200},
+                                                         {"codigo_entidade", 130},
+                                                         {"codigo_natureza_rendimento", 120}};
+    for (const auto& [nome, largura] : largas)
+        if (c.fieldName == QLatin1String(nome))
+            c.width = largura;
     return c;
 }
 
@@ -165,11 +177,11 @@ public:
         retranslateUi();
     }
 
-    QString titulo() const override { return tr(m_def.titulo); }
+    QString titulo() const override { return traduz(m_def.titulo); }
 
     void retranslateUi() override {
         TSubPaginaDirf::retranslateUi();
-        btnAcao->setText(tr("Apurar"));
+        btnAcao->setText(QCoreApplication::translate("TPaginaDirf", "Apurar"));
     }
 
 protected:
@@ -283,7 +295,9 @@ void aviso(QWidget* parent, const QString& texto) {
 }
 
 QString erroRetornado(const QString& frase, const std::exception& e) {
-    return frase + '\r' + tr("Segue abaixo o erro retornado.") + '\r' + QString::fromUtf8(e.what());
+    return frase + '\r' +
+           QCoreApplication::translate("TPaginaDirf", "Segue abaixo o erro retornado.") + '\r' +
+           QString::fromUtf8(e.what());
 }
 
 bool TSubPaginaPagamentos::naturezaDigitada(CellEdit& edicao) {
@@ -297,12 +311,14 @@ bool TSubPaginaPagamentos::naturezaDigitada(CellEdit& edicao) {
     bool numero = false;
     const long long codigo = valor.toLongLong(&numero);
     const NaturezaConferida conferida =
-        numero
-            ? ConfereNaturezaPagamento(
-                  tipo(), codigo, query.field("codigo_tipo_imposto").asInteger(),
-                  QString::fromStdString(query.field("imposto_descricao").asString()))
-            : NaturezaConferida{
-                  tr("Código Natureza Rendimento %1 inválido ou não cadastrado.").arg(valor), {}};
+        numero ? ConfereNaturezaPagamento(
+                     tipo(), codigo, query.field("codigo_tipo_imposto").asInteger(),
+                     QString::fromStdString(query.field("imposto_descricao").asString()))
+               : NaturezaConferida{
+                     QCoreApplication::translate(
+                         "TPaginaDirf", "Código Natureza Rendimento %1 inválido ou não cadastrado.")
+                         .arg(valor),
+                     {}};
     if (!conferida.aviso.isEmpty()) {
         // the row keeps what it had: the package's values are not lost to a typing slip
         m_dirf.V_OnValidade = QStringLiteral("S");
@@ -363,8 +379,10 @@ void TSubPaginaPagamentos::pesquisarNaturezaRendimento(CellEdit& edicao) {
 bool TSubPaginaPagamentos::dataEncerramentoAceita(const orvix::DateTime& dia) {
     if (dia <= UltimoMomentoDoMes(m_dirf.area().dataInicial()))
         return true;
-    aviso(this, tr("Atenção! O Campo Data Escrituração Contábil deverá ser uma data igual ou "
-                   "anterior ao Período da Apuração!"));
+    aviso(this, QCoreApplication::translate(
+                    "TPaginaDirf",
+                    "Atenção! O Campo Data Escrituração Contábil deverá ser uma data igual ou "
+                    "anterior ao Período da Apuração!"));
     return false;
 }
 
@@ -391,17 +409,18 @@ void TSubPaginaPagamentos::btnAcaoClick() {
         return;
     // The package keeps the rows of sent events: assessing again sends nothing, so the
     // question is the same whatever the rows' state.
-    if (!MessageDialog::question(this, tr(m_def.apurarTitulo), tr(m_def.apurarPergunta)) ||
+    if (!MessageDialog::question(this, traduz(m_def.apurarTitulo), traduz(m_def.apurarPergunta)) ||
         !m_dirf.apuracaoAberta())
         return;
     const EnumTipoEvento t = tipo();
     try {
-        m_dirf.area().executaAcao(tr(m_def.apurarTitulo),
+        m_dirf.area().executaAcao(traduz(m_def.apurarTitulo),
                                   [t](TFluxoApuracao& fluxo) { fluxo.apurar({t}); });
     } catch (const Abort&) {
         throw;
     } catch (const std::exception& e) {
-        MessageDialog::error(this, tr("Apurar Reinf"), erroRetornado(tr(m_def.apurarErro), e));
+        MessageDialog::error(this, QCoreApplication::translate("TPaginaDirf", "Apurar Reinf"),
+                             erroRetornado(traduz(m_def.apurarErro), e));
     }
 }
 
@@ -412,23 +431,31 @@ void TSubPaginaPagamentos::btnExcluirClick() {
     const bool confirmado =
         autorizado
             ? MessageDialog::question(
-                  this, tr(m_def.excluirTituloAutorizado),
-                  tr("ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.") + '\r' +
-                      tr("O sistema enviará à Receita a exclusão dos pagamentos já "
-                         "autorizados.") +
-                      '\r' + tr("Deseja continuar?"))
-            : MessageDialog::question(this, tr(m_def.apurarTitulo), tr(m_def.excluirPergunta));
+                  this, traduz(m_def.excluirTituloAutorizado),
+                  QCoreApplication::translate(
+                      "TPaginaDirf",
+                      "ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.") +
+                      '\r' +
+                      QCoreApplication::translate(
+                          "TPaginaDirf", "O sistema enviará à Receita a exclusão dos pagamentos já "
+                                         "autorizados.") +
+                      '\r' + QCoreApplication::translate("TPaginaDirf", "Deseja continuar?"))
+            : MessageDialog::question(this, traduz(m_def.apurarTitulo),
+                                      traduz(m_def.excluirPergunta));
     if (!confirmado || !m_dirf.apuracaoAberta())
         return;
     const EnumTipoEvento t = tipo();
     try {
-        m_dirf.area().executaAcao(tr(m_def.apurarTitulo),
+        m_dirf.area().executaAcao(traduz(m_def.apurarTitulo),
                                   [t](TFluxoApuracao& fluxo) { ExcluirPagamentos(fluxo, t); });
     } catch (const Abort&) {
         throw;
     } catch (const std::exception& e) {
-        MessageDialog::error(this, tr("Reabrir Reinf"),
-                             erroRetornado(tr("Não foi possivel reabrir o Reinf na Receita."), e));
+        MessageDialog::error(
+            this, QCoreApplication::translate("TPaginaDirf", "Reabrir Reinf"),
+            erroRetornado(QCoreApplication::translate(
+                              "TPaginaDirf", "Não foi possivel reabrir o Reinf na Receita."),
+                          e));
     }
 }
 
@@ -524,13 +551,13 @@ public:
         retranslateUi();
     }
 
-    QString titulo() const override { return tr(m_def.titulo); }
+    QString titulo() const override { return traduz(m_def.titulo); }
 
     void retranslateUi() override {
         TSubPaginaDirf::retranslateUi();
-        btnAcao->setText(tr("Incluir"));
-        btnAcao->setToolTip(tr("Inclui Item"));
-        btnExcluir->setToolTip(tr("Exclui Item"));
+        btnAcao->setText(QCoreApplication::translate("TPaginaDirf", "Incluir"));
+        btnAcao->setToolTip(QCoreApplication::translate("TPaginaDirf", "Inclui Item"));
+        btnExcluir->setToolTip(QCoreApplication::translate("TPaginaDirf", "Exclui Item"));
     }
 
 protected:
@@ -598,13 +625,17 @@ protected:
             return;
         const QString situacao = situacaoRfb(query.recNo());
         if (situacao == QLatin1String("P")) {
-            aviso(this, tr("O evento deste registro está em processamento na Receita: "
-                           "consulte-o antes de excluí-lo."));
+            aviso(this,
+                  QCoreApplication::translate(
+                      "TPaginaDirf", "O evento deste registro está em processamento na Receita: "
+                                     "consulte-o antes de excluí-lo."));
             return;
         }
         if (situacao == QLatin1String("A")) {
-            aviso(this, tr("O evento deste registro já foi autorizado pela Receita e não pode "
-                           "ser alterado."));
+            aviso(this, QCoreApplication::translate(
+                            "TPaginaDirf",
+                            "O evento deste registro já foi autorizado pela Receita e não pode "
+                            "ser alterado."));
             return;
         }
         if (m_def.tipo == teR4040) {
@@ -659,10 +690,12 @@ TSubPaginaDirf::TSubPaginaDirf(TPaginaDirf& dirf, EnumTipoEvento tipo)
 }
 
 void TSubPaginaDirf::retranslateUi() {
-    btnAcao->setText(tr("Apurar"));
-    btnExcluir->setText(tr("Excluir"));
-    btnExportar->setText(tr("Exportar"));
-    btnExportar->setToolTip(tr("Exportar"));
+    if (grid->gridModel()->dataSet())
+        grid->setDataSet(&query, colunas()); // the captions in the new language
+    btnAcao->setText(QCoreApplication::translate("TPaginaDirf", "Apurar"));
+    btnExcluir->setText(QCoreApplication::translate("TPaginaDirf", "Excluir"));
+    btnExportar->setText(QCoreApplication::translate("TPaginaDirf", "Exportar"));
+    btnExportar->setToolTip(QCoreApplication::translate("TPaginaDirf", "Exportar"));
 }
 
 void TSubPaginaDirf::abrir() {
@@ -753,8 +786,8 @@ QString TPaginaDirf::titulo() const {
 }
 
 void TPaginaDirf::retranslateUi() {
-    lblResponsavel->setText(tr("Responsável"));
-    b_entidade->setToolTip(tr("Pesquisar o responsável"));
+    lblResponsavel->setText(QCoreApplication::translate("TPaginaDirf", "Responsável"));
+    b_entidade->setToolTip(QCoreApplication::translate("TPaginaDirf", "Pesquisar o responsável"));
     for (int i = 0; i < m_subPaginas.size(); ++i) {
         m_subPaginas[i]->retranslateUi();
         PgC_Dirf->setTabText(i, m_subPaginas[i]->titulo());
@@ -825,8 +858,10 @@ bool TPaginaDirf::validarResponsavelDirf() {
     if (!QString::fromStdString(registro.field("codigo_entidade").asString()).trimmed().isEmpty() &&
         !registro.field("id_resonsavel_bloco_4000").isNull())
         return true;
-    aviso(this, tr("Não foi informado o Responsável pela apuração DIRF! Favor proceder com a "
-                   "parametrização para continuar o processo de apuração!"));
+    aviso(this, QCoreApplication::translate(
+                    "TPaginaDirf",
+                    "Não foi informado o Responsável pela apuração DIRF! Favor proceder com a "
+                    "parametrização para continuar o processo de apuração!"));
     if (Edt_CodigoResponsavel->isEnabled() && Edt_CodigoResponsavel->isVisible())
         Edt_CodigoResponsavel->setFocus(Qt::OtherFocusReason);
     return false;

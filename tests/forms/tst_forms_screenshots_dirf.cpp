@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTranslator>
 
 namespace {
 
@@ -54,6 +55,13 @@ TEST_F(ScreenshotsTest, Dirf) {
             for (const auto& [tipo, nome] : paginas) {
                 entraNaDirf(tela, tipo);
                 shoot(tela, QStringLiteral("TF_ApuracaoReinfDetalhes_DIRF_%1").arg(nome));
+            }
+            for (const char* idioma : {"es", "en"}) {
+                QTranslator traducao;
+                ASSERT_TRUE(traducao.load(QStringLiteral(":/i18n/orvix_%1.qm").arg(idioma)));
+                QCoreApplication::installTranslator(&traducao);
+                shoot(tela, QStringLiteral("TF_ApuracaoReinfDetalhes_DIRF_R4080_%1").arg(idioma));
+                QCoreApplication::removeTranslator(&traducao);
             }
 
             TSubPaginaDirf& r4020 = entraNaDirf(tela, teR4020);
