@@ -196,8 +196,8 @@ TEST_F(TelasTest, DirfDialogoR4080) {
               "3|18|20001|2026-11-15|4000.00|60.00");
 }
 
-// Removing a typed row: nothing on an empty page, "Não" keeps it, and a row whose event the
-// Receita holds is kept with a message.
+// Removing a typed row: nothing on an empty page (nor any export), "Não" keeps it, and a row whose
+// event the Receita holds is kept with a message.
 TEST_F(TelasTest, DirfRemoverLinhaDigitada) {
     struct Caso {
         const char* nome;
@@ -244,6 +244,10 @@ TEST_F(TelasTest, DirfRemoverLinhaDigitada) {
     abreLista(1);
     ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(Novembro)));
     naTela([&] { lista->B_Altera->click(); },
-           [&](Tela& tela) { dirf::entra(tela, teR4040).btnExcluir->click(); });
+           [&](Tela& tela) {
+               TSubPaginaDirf& vazia = dirf::entra(tela, teR4040);
+               vazia.btnExcluir->click();
+               vazia.btnExportar->click(); // no file dialog for an empty grid
+           });
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
 }
