@@ -146,6 +146,18 @@ TEST_F(TelasTest, DirfDoNovoAoReenvio) {
                TSubPaginaDirf& excluir = dirf::entra(tela, teR4010);
                excluir.btnExcluir->click();
                EXPECT_EQ(tela.situacao(), "AB");
+               const std::string apuracao = std::to_string(tela.idApuracao());
+               EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_4010 where "
+                                  "id_reinf_evento is not null and id_reinf_apuracao = " +
+                                  apuracao),
+                         "0");
+               EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where "
+                                  "tipo_evento = 'R9000' and situacao_rfb = 'A' and "
+                                  "id_reinf_apuracao = " +
+                                  apuracao),
+                         db.value("select count(*) from orvix_fis.reinf_evento where "
+                                  "tipo_evento = 'R4010' and id_reinf_apuracao = " +
+                                  apuracao));
                excluir.btnAcao->click();
                tela.btnFechar->click();
                tela.btnEnviar->click();
