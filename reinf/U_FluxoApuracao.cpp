@@ -335,7 +335,7 @@ std::vector<EventoAExcluir> eventosAExcluir(IdReinf idApuracao, EnumTipoEvento t
 
 bool exclusivel(EnumTipoEvento tipo) {
     return tipo == teR2010 || tipo == teR2050 || tipo == teR2055 || tipo == teR2060 ||
-           tipo == teR4010 || tipo == teR4020;
+           tipo == teR4010 || tipo == teR4020 || tipo == teR4040 || tipo == teR4080;
 }
 
 // ---- Check ----------------------------------------------------------------------------------
@@ -633,7 +633,8 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
         if (!exclusivel(tipo))
             throw ErroFluxo(Tipo::Situacao,
                             "Exclusão de " + tipoComHifen(tipo) +
-                                " não existe (R-2010, R-2050, R-2055, R-2060, R-4010, R-4020).");
+                                " não existe (R-2010, R-2050, R-2055, R-2060, R-4010, R-4020, "
+                                "R-4040, R-4080).");
         if (tipo != teR2010 && idEvento <= 0)
             throw ErroFluxo(Tipo::Situacao,
                             "Informe o evento " + tipoComHifen(tipo) + " a excluir.");

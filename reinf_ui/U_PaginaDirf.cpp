@@ -618,36 +618,67 @@ protected:
         }
     }
 
-    // A typed row is removed only while its event is unsent; an event already at the Receita
-    // keeps its rows (they are what it declared).
+    // A typed row goes by its event's state: unsent, it is deleted; accepted, its event is
+    // withdrawn through R-9000 first (never inside a screen transaction) and the row deleted
+    // once the exclusion released it; in processing, nothing changes.
     void btnExcluirClick() override {
         if (query.recNo() < 0)
             return;
         const QString situacao = situacaoRfb(query.recNo());
         if (situacao == QLatin1String("P")) {
-            aviso(this,
-                  QCoreApplication::translate(
-                      "TPaginaDirf", "O evento deste registro está em processamento na Receita: "
-                                     "consulte-o antes de excluí-lo."));
-            return;
-        }
-        if (situacao == QLatin1String("A")) {
             aviso(this, QCoreApplication::translate(
-                            "TPaginaDirf",
-                            "O evento deste registro já foi autorizado pela Receita e não pode "
-                            "ser alterado."));
+                            "TPaginaDirf", "O evento deste registro está em processamento na "
+                                           "Receita: consulte-o antes de excluí-lo."));
             return;
         }
+        if (situacao == QLatin1String("A") && !excluiEventoAutorizado())
+            return;
+        const bool perguntar = situacao != QLatin1String("A");
         if (m_def.tipo == teR4040) {
             TF_ApuracaoReinfDetalhesR4040 dialogo(m_dirf, &m_dirf.area());
-            dialogo.ExcluiRegistro(query, true);
+            dialogo.ExcluiRegistro(query, perguntar, true);
         } else {
             TF_ApuracaoReinfDetalhesR4080 dialogo(m_dirf, &m_dirf.area());
-            dialogo.ExcluiRegistro(query, true);
+            dialogo.ExcluiRegistro(query, perguntar, true);
         }
     }
 
 private:
+    // True when the row's event was withdrawn and the row, released, may go.
+    bool excluiEventoAutorizado() {
+        if (!MessageDialog::question(
+                this, traduz(m_def.titulo),
+                QCoreApplication::translate(
+                    "TPaginaDirf",
+                    "ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.") +
+                    '\r' +
+                    QCoreApplication::translate("TPaginaDirf",
+                                                "O sistema enviará à Receita a exclusão do "
+                                                "evento deste registro.") +
+                    '\r' + QCoreApplication::translate("TPaginaDirf", "Deseja continuar?")))
+            return false;
+        const long long chave = query.field(m_def.chave).asInteger();
+        const IdReinf evento = query.field("id_reinf_evento").asInteger();
+        const EnumTipoEvento t = tipo();
+        try {
+            m_dirf.area().executaAcao(traduz(m_def.titulo), [t, evento](TFluxoApuracao& fluxo) {
+                fluxo.excluir(t, evento);
+            });
+        } catch (const Abort&) {
+            throw;
+        } catch (const std::exception& e) {
+            MessageDialog::error(
+                this, QCoreApplication::translate("TPaginaDirf", "Reabrir Reinf"),
+                erroRetornado(QCoreApplication::translate(
+                                  "TPaginaDirf", "Não foi possivel reabrir o Reinf na Receita."),
+                              e));
+            return false;
+        }
+        // the pages were read again: the row is back under the cursor, released or not
+        return query.locate(m_def.chave, std::int64_t(chave)) &&
+               query.field("id_reinf_evento").isNull();
+    }
+
     void valoresIniciais(DataSet& ds) {
         ds.field(m_def.chave).setValue(std::int64_t(ProximoSequencial(m_def.sequencia)));
         ds.field("id_reinf_apuracao").setValue(std::int64_t(m_dirf.area().idApuracao()));

@@ -1201,8 +1201,8 @@
         <translation>The event of this row is being processed by the Receita: consult it before deleting.</translation>
     </message>
     <message>
-        <source>O evento deste registro já foi autorizado pela Receita e não pode ser alterado.</source>
-        <translation>The event of this row was already accepted by the Receita and cannot be changed.</translation>
+        <source>O sistema enviará à Receita a exclusão do evento deste registro.</source>
+        <translation>The system will send the Receita the exclusion of this row's event.</translation>
     </message>
     <message>
         <source>Excluir</source>

@@ -1201,8 +1201,8 @@
         <translation>El evento de este registro está en procesamiento en la Receita: consúltelo antes de borrarlo.</translation>
     </message>
     <message>
-        <source>O evento deste registro já foi autorizado pela Receita e não pode ser alterado.</source>
-        <translation>El evento de este registro ya fue autorizado por la Receita y no puede alterarse.</translation>
+        <source>O sistema enviará à Receita a exclusão do evento deste registro.</source>
+        <translation>El sistema enviará a la Receita la exclusión del evento de este registro.</translation>
     </message>
     <message>
         <source>Excluir</source>

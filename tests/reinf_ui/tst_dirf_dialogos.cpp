@@ -196,8 +196,8 @@ TEST_F(TelasTest, DirfDialogoR4080) {
               "3|18|20001|2026-11-15|4000.00|60.00");
 }
 
-// Removing a typed row: nothing on an empty page (nor any export), "Não" keeps it, and a row whose
-// event the Receita holds is kept with a message.
+// Removing a typed row: nothing on an empty page (nor any export), "Não" keeps it, and a row
+// whose event the Receita accepted stays unless its exclusion is confirmed.
 TEST_F(TelasTest, DirfRemoverLinhaDigitada) {
     struct Caso {
         const char* nome;
@@ -209,9 +209,9 @@ TEST_F(TelasTest, DirfRemoverLinhaDigitada) {
     };
     const Caso casos[] = {
         {"não", nullptr, 12, QMessageBox::No, "2", "Deseja excluir registro?"},
-        {"evento autorizado",
+        {"evento autorizado, exclusão recusada",
          "update orvix_fis.reinf_4040 set id_reinf_evento = 9001 where id_reinf_4040 = 11", 11,
-         QMessageBox::Yes, "2", "O evento deste registro já foi autorizado"},
+         QMessageBox::No, "2", "ATENÇÃO! Este evento já foi autorizado anteriormente"},
         {"sim", nullptr, 12, QMessageBox::Yes, "1", "Deseja excluir registro?"},
     };
     db.exec("insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, "

@@ -158,7 +158,20 @@ TEST_F(TelasTest, DirfDoNovoAoReenvio) {
                          db.value("select count(*) from orvix_fis.reinf_evento where "
                                   "tipo_evento = 'R4010' and id_reinf_apuracao = " +
                                   apuracao));
-               excluir.btnAcao->click();
+               // the typed R-4040 row of the accepted event: withdrawn, then removed
+               TSubPaginaDirf& remover = dirf::entra(tela, teR4040);
+               ASSERT_EQ(remover.query.recordCount(), 1);
+               EXPECT_EQ(remover.query.field("valor_base_ir").asDecimal().toString(2), "1000.00");
+               remover.btnExcluir->click();
+               EXPECT_EQ(remover.query.recordCount(), 0) << mensagens.join('|').toStdString();
+               EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento x join "
+                                  "orvix_fis.reinf_evento e on e.id_reinf_evento = "
+                                  "x.id_reinf_evento_referencia where x.tipo_evento = 'R9000' "
+                                  "and x.situacao_rfb = 'A' and e.tipo_evento = 'R4040' and "
+                                  "e.id_reinf_apuracao = " +
+                                  apuracao),
+                         "1");
+               dirf::entra(tela, teR4010).btnAcao->click();
                tela.btnFechar->click();
                tela.btnEnviar->click();
                EXPECT_EQ(tela.situacao(), "EV");
@@ -171,10 +184,8 @@ TEST_F(TelasTest, DirfDoNovoAoReenvio) {
         db.value("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = " + id),
         "EV");
     EXPECT_EQ(situacoes(db, std::stoll(id)), "R4010:A,R4020:A,R4040:A,R4080:A,R4099:A");
-    EXPECT_EQ(db.value("select valor_base_ir from orvix_fis.reinf_4040 where "
-                       "id_reinf_apuracao = " +
-                       id),
-              "1000.00");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_4040 where id_reinf_apuracao = " + id),
+              "0");
     // every R-4010 event sent first was withdrawn by an accepted R-9000, and its rows were
     // assessed again into events the Receita accepted
     EXPECT_EQ(
@@ -187,8 +198,10 @@ TEST_F(TelasTest, DirfDoNovoAoReenvio) {
         db.value("select count(distinct id_reinf_evento) from orvix_fis.reinf_4010 "
                  "where id_reinf_apuracao = " +
                  id));
-    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where tipo_evento = 'R9000' "
-                       "and situacao_rfb = 'A' and id_reinf_apuracao = " +
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento x join orvix_fis.reinf_evento "
+                       "e on e.id_reinf_evento = x.id_reinf_evento_referencia where "
+                       "x.tipo_evento = 'R9000' and x.situacao_rfb = 'A' and e.tipo_evento = "
+                       "'R4010' and x.id_reinf_apuracao = " +
                        id),
               db.value("select count(*) from orvix_fis.reinf_evento where tipo_evento = 'R4010' "
                        "and situacao_rfb = 'A' and id_reinf_apuracao = " +
