@@ -427,3 +427,36 @@ TEST_F(TelasTest, DirfExcluirPorSituacaoDoEvento) {
     EXPECT_TRUE(mensagens.last().contains("está em processamento na Receita"))
         << mensagens.last().toStdString();
 }
+
+// Apurar sends nothing and keeps the rows of an accepted event: only the unsent ones are
+// assessed again, so no document is declared twice.
+TEST_F(TelasTest, DirfApurarMantemLinhasEnviadas) {
+    TFluxoApuracao(Novembro).apurar({teR4010});
+    db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'A' where id_reinf_evento = "
+            "(select min(id_reinf_evento) from orvix_fis.reinf_evento "
+            "where tipo_evento = 'R4010')");
+    const std::string enviado = db.value("select min(id_reinf_evento) from orvix_fis.reinf_evento "
+                                         "where tipo_evento = 'R4010'");
+    const std::string naoEnviado = db.value(
+        "select max(id_reinf_evento) from orvix_fis.reinf_evento where tipo_evento = 'R4010'");
+    abreLista(1);
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(Novembro)));
+    naTela([&] { lista->B_Altera->click(); },
+           [&](Tela& tela) {
+               TSubPaginaDirf& sub = dirf::entra(tela, teR4010);
+               sub.btnAcao->click();
+               EXPECT_EQ(sub.query.recordCount(), 2);
+           });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(
+        db.value("select count(*) from orvix_fis.reinf_4010 where id_reinf_evento = " + enviado),
+        "1");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_evento = " +
+                       naoEnviado),
+              "0");
+    EXPECT_EQ(db.value("select count(*) || '|' || count(distinct sequencial_nota_entrada) from "
+                       "orvix_fis.reinf_4010 where id_reinf_apuracao = 11"),
+              "2|2");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where tipo_evento = 'R9000'"),
+              "0");
+}
