@@ -51,8 +51,8 @@ public:
     QToolButton* btnExportar;
 
 protected:
+    // The grid's bands and columns, money shown "#,0.00" and summed in the footer.
     virtual std::vector<GridColumn> colunas() const = 0;
-    // Money fields, shown "#,0.00" and summed in the footer.
     virtual void btnAcaoClick() = 0;
     virtual void btnExcluirClick() = 0;
     QString situacaoRfb(int linha) const;
