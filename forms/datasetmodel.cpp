@@ -267,7 +267,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     if (isGroupRow(index.row()))
         return Qt::ItemIsEnabled;
     if (index.isValid() && !m_readOnly && !m_columns[index.column()].readOnly &&
-        fieldIndexOf(index.column()) >= 0)
+        fieldIndexOf(index.column()) >= 0 &&
+        (!m_rowEditable || m_rowEditable(dataRowOf(index.row()))))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // One grid column over a dataset field.
@@ -35,6 +36,10 @@ public:
     void setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn> columns = {});
     orvix::data::DataSet* dataSet() const { return m_dataSet; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Rows whose data a screen keeps read-only (sent records, say): none when unset.
+    void setRowEditable(std::function<bool(int dataRow)> editable) {
+        m_rowEditable = std::move(editable);
+    }
     bool isReadOnly() const { return m_readOnly; }
 
     const std::vector<GridColumn>& columns() const { return m_columns; }
@@ -87,6 +92,7 @@ private:
     std::vector<GridColumn> m_requested;
     std::vector<int> m_fieldIndex;
     bool m_readOnly = true;
+    std::function<bool(int dataRow)> m_rowEditable;
     QString m_groupField;
     QString m_groupCaption;
     int m_groupIndex = -1;

@@ -177,6 +177,12 @@ void TReinfApuracao::gerarExclusao(EnumTipoEvento tipo, IdReinf idReinfEvento) {
     case teR4020:
         builder = m_evento4020.get();
         break;
+    case teR4040:
+        builder = m_evento4040.get();
+        break;
+    case teR4080:
+        builder = m_evento4080.get();
+        break;
     default:
         throw std::runtime_error("Exclusão de " + TipoEventoTexto(tipo) + " não existe.");
     }

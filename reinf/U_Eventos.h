@@ -115,7 +115,9 @@ protected:
 class TEvento4040 : public TEventoReinf {
 public:
     explicit TEvento4040(IdReinf idApuracao)
-        : TEventoReinf(idApuracao, teR4040, {"pkg_reinf_apuracao.gerareventor4040"}) {}
+        : TEventoReinf(idApuracao, teR4040,
+                       {"pkg_reinf_apuracao.gerareventor4040",
+                        "pkg_reinf_apuracao.gerareventoexclusaor4040"}) {}
 
 protected:
     std::string sqlPendentes() const override;
@@ -125,7 +127,9 @@ protected:
 class TEvento4080 : public TEventoReinf {
 public:
     explicit TEvento4080(IdReinf idApuracao)
-        : TEventoReinf(idApuracao, teR4080, {"pkg_reinf_apuracao.gerareventor4080"}) {}
+        : TEventoReinf(idApuracao, teR4080,
+                       {"pkg_reinf_apuracao.gerareventor4080",
+                        "pkg_reinf_apuracao.gerareventoexclusaor4080"}) {}
 
 protected:
     std::string sqlPendentes() const override;

@@ -338,7 +338,7 @@ std::vector<EventoAExcluir> eventosAExcluir(IdReinf idApuracao, EnumTipoEvento t
 
 bool exclusivel(EnumTipoEvento tipo) {
     return tipo == teR2010 || tipo == teR2050 || tipo == teR2055 || tipo == teR2060 ||
-           tipo == teR4010 || tipo == teR4020;
+           tipo == teR4010 || tipo == teR4020 || tipo == teR4040 || tipo == teR4080;
 }
 
 // ---- Check ----------------------------------------------------------------------------------
@@ -648,7 +648,8 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
         if (!exclusivel(tipo))
             throw ErroFluxo(Tipo::Situacao,
                             "Exclusão de " + tipoComHifen(tipo) +
-                                " não existe (R-2010, R-2050, R-2055, R-2060, R-4010, R-4020).");
+                                " não existe (R-2010, R-2050, R-2055, R-2060, R-4010, R-4020, "
+                                "R-4040, R-4080).");
         if (tipo != teR2010 && idEvento <= 0)
             throw ErroFluxo(Tipo::Situacao,
                             "Informe o evento " + tipoComHifen(tipo) + " a excluir.");
@@ -860,4 +861,57 @@ TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
         resultado = AlteracaoContribuinte::Autorizada;
     });
     return resultado;
+void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo) {
+    const IdReinf idApuracao = fluxo.idApuracao();
+    executarComTrava(idApuracao, [&] {
+        exigirSituacao(fluxo, {SituacaoApuracao::Aberto});
+        if (tipo != teR4010 && tipo != teR4020)
+            throw ErroFluxo(Tipo::Situacao, "Exclusão de pagamentos de " + tipoComHifen(tipo) +
+                                                " não existe (R-4010, R-4020).");
+        const std::string tabela =
+            tipo == teR4010 ? "orvix_fis.reinf_4010" : "orvix_fis.reinf_4020";
+        auto eventos = consulta(
+            "select distinct e.id_reinf_evento, e.situacao_rfb,\n"
+            "       coalesce(x.situacao_rfb, '') situacao_exclusao\n"
+            "  from " +
+                tabela +
+                " r\n"
+                "  join orvix_fis.reinf_evento e on e.id_reinf_evento = r.id_reinf_evento\n"
+                "  left join orvix_fis.reinf_evento x\n"
+                "    on x.id_reinf_evento_referencia = e.id_reinf_evento\n"
+                "   and x.tipo_evento = 'R9000'\n"
+                " where r.id_reinf_apuracao = :id_reinf_apuracao\n"
+                " order by e.id_reinf_evento",
+            idApuracao);
+        std::vector<IdReinf> enviados;
+        for (; !eventos->eof(); eventos->next()) {
+            const IdReinf id = eventos->field("id_reinf_evento").asInteger();
+            const std::string situacao = eventos->field("situacao_rfb").asString();
+            if (situacao == SituacaoRfb::EmProcessamento ||
+                eventos->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
+                throw ErroFluxo(Tipo::Situacao,
+                                "O evento " + std::to_string(id) +
+                                    " está em processamento na Receita: consulte-o antes de "
+                                    "excluí-lo.");
+            if (situacao != SituacaoRfb::NaoEnviado)
+                enviados.push_back(id);
+        }
+        ExecutarEmTransacao([&] {
+            executarSql("delete from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                        "   and e.situacao_rfb = 'NE' and not e.possivelmente_recebido\n"
+                        "   and exists (select 1 from " +
+                            tabela +
+                            " r where r.id_reinf_evento = e.id_reinf_evento\n"
+                            "                 and r.id_reinf_apuracao = :id_reinf_apuracao)",
+                        idApuracao);
+            executarSql("delete from " + tabela +
+                            " where id_reinf_apuracao = :id_reinf_apuracao\n"
+                            "   and id_reinf_evento is null",
+                        idApuracao);
+            atualizarCarimbo(idApuracao, SituacaoApuracao::Aberto, "apuracao");
+        });
+        for (IdReinf id : enviados)
+            fluxo.excluir(tipo, id);
+    });
 }

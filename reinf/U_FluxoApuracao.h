@@ -118,3 +118,10 @@ private:
     ObservadorFluxo* m_observador;
     int m_eventosPorLote = 0;
 };
+
+// Withdraws every R-4010 or R-4020 payment row of an "AB" assessment, event by event, each by
+// its own state: an event in processing refuses the whole operation before anything changes;
+// unsent events go with their rows (and rows without an event go too); each accepted event is
+// excluded through its own R-9000, its rows staying until the exclusion is accepted and then
+// released. A failure keeps the answers already recorded, and a second call goes on from there.
+void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo);

@@ -1,3 +1,4 @@
+#include "U_PaginaDirf.h"
 #include "U_PaginaEvento.h"
 #include "U_PaginaServicosTomados.h"
 
@@ -37,7 +38,6 @@ QList<TPaginaEvento*> CriaPaginasEventos(TF_ApuracaoReinfDetalhes& area) {
         indisponivel(teR3010,
                      QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Espetáculos Desportivos"),
                      QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-3010")),
-        indisponivel(teR4010, QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "DIRF"),
-                     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "DIRF")),
+        new TPaginaDirf(area),
     };
 }

@@ -1240,4 +1240,433 @@
         <translation>The Reinf could not be reopened at the Receita.&#xd;The error returned follows.&#xd;</translation>
     </message>
 </context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4040</name>
+    <message>
+        <source>Detalhes Pagamentos/Créditos a Beneficiário não Identificados</source>
+        <translation>Payments/Credits to Unidentified Beneficiaries Details</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4080</name>
+    <message>
+        <source>Detalhes Retenção no Recebimento</source>
+        <translation>Withholding on Receipt Details</translation>
+    </message>
+</context>
+<context>
+    <name>TPaginaDirf</name>
+    <message>
+        <source>R-4010 - Pagamentos/créditos a beneficiário pessoa física</source>
+        <translation>R-4010 - Payments/credits to individual beneficiaries</translation>
+    </message>
+    <message>
+        <source>Apurar Pagamentos/Créditos a Beneficiário Pessoa Física</source>
+        <translation>Assess Payments/Credits to Individual Beneficiaries</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações dos Pagamentos/Créditos a Beneficiário Pessoa Física?</source>
+        <translation>Assess the payments/credits to individual beneficiaries?</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Apurar o R-4010 Pagamentos/Créditos a Beneficiário Pessoa Física.</source>
+        <translation>Could not assess R-4010 Payments/Credits to Individual Beneficiaries.</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações dos Pagamentos/Créditos a Beneficiário Pessoa Física?</source>
+        <translation>Delete the payments/credits to individual beneficiaries?</translation>
+    </message>
+    <message>
+        <source>R-4020 - Pagamentos/créditos a beneficiário pessoa jurídica</source>
+        <translation>R-4020 - Payments/credits to corporate beneficiaries</translation>
+    </message>
+    <message>
+        <source>Apurar Pagamentos/Créditos a Beneficiário Pessoa Jurídica</source>
+        <translation>Assess Payments/Credits to Corporate Beneficiaries</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações dos Pagamentos/Créditos a Beneficiário Pessoa Jurídica?</source>
+        <translation>Assess the payments/credits to corporate beneficiaries?</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Apurar o R-4020 Pagamentos/Créditos a Beneficiário Pessoa Jurídica.</source>
+        <translation>Could not assess R-4020 Payments/Credits to Corporate Beneficiaries.</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações dos Pagamentos/Créditos a Beneficiário Pessoa Jurídica?</source>
+        <translation>Delete the payments/credits to corporate beneficiaries?</translation>
+    </message>
+    <message>
+        <source>Apurar R-4020 Pagamentos/Créditos a Beneficiário Pessoa Jurídica</source>
+        <translation>Assess R-4020 Payments/Credits to Corporate Beneficiaries</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Assess</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Imposto</source>
+        <translation>Tax</translation>
+    </message>
+    <message>
+        <source>Emp.</source>
+        <translation>Co.</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Fornecedor</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>CPF</source>
+        <translation>CPF</translation>
+    </message>
+    <message>
+        <source>CNPJ</source>
+        <translation>CNPJ</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Natureza Rendimento</source>
+        <translation>Nature of Income</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Rendimento</source>
+        <translation>Income</translation>
+    </message>
+    <message>
+        <source>Rendimento Bruto</source>
+        <translation>Gross Income</translation>
+    </message>
+    <message>
+        <source>Rendimento Tributável</source>
+        <translation>Taxable Income</translation>
+    </message>
+    <message>
+        <source>Valor IR</source>
+        <translation>Income Tax</translation>
+    </message>
+    <message>
+        <source>Valor Bruto</source>
+        <translation>Gross Amount</translation>
+    </message>
+    <message>
+        <source>Base IR</source>
+        <translation>Income Tax Base</translation>
+    </message>
+    <message>
+        <source>Base Agregado</source>
+        <translation>Aggregated Base</translation>
+    </message>
+    <message>
+        <source>Valor Agregado</source>
+        <translation>Aggregated Amount</translation>
+    </message>
+    <message>
+        <source>Base CSLL</source>
+        <translation>CSLL Base</translation>
+    </message>
+    <message>
+        <source>Valor CSLL</source>
+        <translation>CSLL Amount</translation>
+    </message>
+    <message>
+        <source>Base Cofins</source>
+        <translation>Cofins Base</translation>
+    </message>
+    <message>
+        <source>Valor Cofins</source>
+        <translation>Cofins Amount</translation>
+    </message>
+    <message>
+        <source>Base PIS/PASEP</source>
+        <translation>PIS/PASEP Base</translation>
+    </message>
+    <message>
+        <source>Valor PIS/PASEP</source>
+        <translation>PIS/PASEP Amount</translation>
+    </message>
+    <message>
+        <source>Informações Pagamento</source>
+        <translation>Payment Information</translation>
+    </message>
+    <message>
+        <source>Informações de Pagamento</source>
+        <translation>Payment Information</translation>
+    </message>
+    <message>
+        <source>Data Escr. Contábil</source>
+        <translation>Bookkeeping Date</translation>
+    </message>
+    <message>
+        <source>Observações</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Segue abaixo o erro retornado.</source>
+        <translation>The error returned follows.</translation>
+    </message>
+    <message>
+        <source>Código Natureza Rendimento %1 inválido ou não cadastrado.</source>
+        <translation>Nature of income code %1 is invalid or not registered.</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Escrituração Contábil deverá ser uma data igual ou anterior ao Período da Apuração!</source>
+        <translation>Attention! The bookkeeping date must be on or before the assessment period!</translation>
+    </message>
+    <message>
+        <source>Apurar Reinf</source>
+        <translation>Assess Reinf</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.</source>
+        <translation>ATTENTION! This event was already accepted by the Receita.</translation>
+    </message>
+    <message>
+        <source>O sistema enviará à Receita a exclusão dos pagamentos já autorizados.</source>
+        <translation>The system will send the Receita the exclusion of the payments already accepted.</translation>
+    </message>
+    <message>
+        <source>Deseja continuar?</source>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reopen Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel reabrir o Reinf na Receita.</source>
+        <translation>Could not reopen the Reinf at the Receita.</translation>
+    </message>
+    <message>
+        <source> R-4040 - Pagamentos/créditos a beneficiários não identificados</source>
+        <translation> R-4040 - Payments/credits to unidentified beneficiaries</translation>
+    </message>
+    <message>
+        <source>R-4080 - Retenção no recebimento</source>
+        <translation>R-4080 - Withholding on receipt</translation>
+    </message>
+    <message>
+        <source>Incluir</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Inclui Item</source>
+        <translation>Adds an item</translation>
+    </message>
+    <message>
+        <source>Exclui Item</source>
+        <translation>Deletes the item</translation>
+    </message>
+    <message>
+        <source>Retenção</source>
+        <translation>Withholding</translation>
+    </message>
+    <message>
+        <source>Data Fato Gerador</source>
+        <translation>Taxable Event Date</translation>
+    </message>
+    <message>
+        <source>Descrição Pagamento</source>
+        <translation>Payment Description</translation>
+    </message>
+    <message>
+        <source>Valor Líquido</source>
+        <translation>Net Amount</translation>
+    </message>
+    <message>
+        <source>Valor Base IR</source>
+        <translation>Income Tax Base</translation>
+    </message>
+    <message>
+        <source>Código Fonte Pagadora</source>
+        <translation>Paying Source Code</translation>
+    </message>
+    <message>
+        <source>Data Recebimento</source>
+        <translation>Receipt Date</translation>
+    </message>
+    <message>
+        <source>Observação</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Informação de Pagamento</source>
+        <translation>Payment Information</translation>
+    </message>
+    <message>
+        <source>O evento deste registro está em processamento na Receita: consulte-o antes de excluí-lo.</source>
+        <translation>The event of this row is being processed by the Receita: consult it before deleting.</translation>
+    </message>
+    <message>
+        <source>O sistema enviará à Receita a exclusão do evento deste registro.</source>
+        <translation>The system will send the Receita the exclusion of this row's event.</translation>
+    </message>
+    <message>
+        <source>Excluir</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Responsável</source>
+        <translation>Responsible</translation>
+    </message>
+    <message>
+        <source>Pesquisar o responsável</source>
+        <translation>Look up the responsible person</translation>
+    </message>
+    <message>
+        <source>Não foi informado o Responsável pela apuração DIRF! Favor proceder com a parametrização para continuar o processo de apuração!</source>
+        <translation>The person responsible for the DIRF assessment was not given! Set it up to continue the assessment!</translation>
+    </message>
+    <message>
+        <source>Natureza não permitida para o Imposto %1!</source>
+        <translation>Nature not allowed for the tax %1!</translation>
+    </message>
+    <message>
+        <source>Atenção! Código Natureza Rendimento %1 inválido ou não cadastrado.</source>
+        <translation>Attention! Nature of income code %1 is invalid or not registered.</translation>
+    </message>
+    <message>
+        <source>Atenção! A Natureza informada para este evento não pertente ao Grupo 19 - Pagamento a Beneficiário não Identificado – Retenção no recebimento!</source>
+        <translation>Attention! The nature given for this event is not in Group 19 - Payment to Unidentified Beneficiary – Withholding on receipt!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Natureza informada para este evento não pertente ao Grupo 20 - Rendimentos a Pessoa Jurídica – Retenção no recebimento!</source>
+        <translation>Attention! The nature given for this event is not in Group 20 - Income to Legal Entities – Withholding on receipt!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Responsável %1 inválido ou não cadastrado.</source>
+        <translation>Attention! Responsible person %1 is invalid or not registered.</translation>
+    </message>
+    <message>
+        <source>Atenção! O Responsável %1 Não está ativo.</source>
+        <translation>Attention! Responsible person %1 is not active.</translation>
+    </message>
+    <message>
+        <source>Atenção! O Responsável %1 Não é do tipo %2.</source>
+        <translation>Attention! Responsible person %1 is not of type %2.</translation>
+    </message>
+    <message>
+        <source>Pessoa Física</source>
+        <translation>Individual</translation>
+    </message>
+    <message>
+        <source>Atenção! Fonte Pagadora %1 inválida ou não cadastrada.</source>
+        <translation>Attention! Paying source %1 is invalid or not registered.</translation>
+    </message>
+    <message>
+        <source>Atenção! Fonte Pagadora %1 não é do tipo Pessoa Jurídica!</source>
+        <translation>Attention! Paying source %1 is not a legal entity!</translation>
+    </message>
+    <message>
+        <source>Atenção! Fonte Pagadora %1 Inativa!</source>
+        <translation>Attention! Paying source %1 is inactive!</translation>
+    </message>
+    <message>
+        <source>Atenção! Empresa %1 inválida ou não cadastrada.</source>
+        <translation>Attention! Company %1 is invalid or not registered.</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Empresa Deve ser informado!</source>
+        <translation>Attention! The Company field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Natureza Rendimento Deve ser informado!</source>
+        <translation>Attention! The Nature of Income field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Fato Gerador Deve ser informado!</source>
+        <translation>Attention! The Taxable Event Date field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Data Fato Gerador deve estar compreendida no período de apuração.!</source>
+        <translation>Attention! The taxable event date must fall within the assessment period!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Líquido Deve ser informado!</source>
+        <translation>Attention! The Net Amount field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Líquido Deve ser maior que zero!</source>
+        <translation>Attention! The Net Amount must be greater than zero!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Base IR Deve ser informado!</source>
+        <translation>Attention! The Income Tax Base field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Base IR Deve ser maior que zero!</source>
+        <translation>Attention! The Income Tax Base must be greater than zero!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor IR Deve ser informado!</source>
+        <translation>Attention! The Income Tax field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor IR Deve ser maior que zero!</source>
+        <translation>Attention! The Income Tax must be greater than zero!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Descrição Pagamento Deve ser informado!</source>
+        <translation>Attention! The Payment Description field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Escrituração Contábil deve estar compreendida no Período da Apuração!</source>
+        <translation>Attention! The bookkeeping date must fall within the assessment period!</translation>
+    </message>
+    <message>
+        <source>Fonte Pagadora</source>
+        <translation>Paying Source</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Fonte Pagadora Deve ser informado!</source>
+        <translation>Attention! The Paying Source field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Recebimento Deve ser informado!</source>
+        <translation>Attention! The Receipt Date field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Data do Recebimento deve estar compreendida no período de apuração.!</source>
+        <translation>Attention! The receipt date must fall within the assessment period!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Bruto Deve ser informado!</source>
+        <translation>Attention! The Gross Amount field must be given!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Bruto Deve ser maior que zero!</source>
+        <translation>Attention! The Gross Amount must be greater than zero!</translation>
+    </message>
+</context>
 </TS>

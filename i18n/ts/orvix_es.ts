@@ -1240,4 +1240,433 @@
         <translation>No fue posible reabrir el Reinf en la Receita.&#xd;A continuación el error devuelto.&#xd;</translation>
     </message>
 </context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4040</name>
+    <message>
+        <source>Detalhes Pagamentos/Créditos a Beneficiário não Identificados</source>
+        <translation>Detalles Pagos/Créditos a Beneficiario no Identificado</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4080</name>
+    <message>
+        <source>Detalhes Retenção no Recebimento</source>
+        <translation>Detalles Retención en el Cobro</translation>
+    </message>
+</context>
+<context>
+    <name>TPaginaDirf</name>
+    <message>
+        <source>R-4010 - Pagamentos/créditos a beneficiário pessoa física</source>
+        <translation>R-4010 - Pagos/créditos a beneficiario persona física</translation>
+    </message>
+    <message>
+        <source>Apurar Pagamentos/Créditos a Beneficiário Pessoa Física</source>
+        <translation>Calcular Pagos/Créditos a Beneficiario Persona Física</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações dos Pagamentos/Créditos a Beneficiário Pessoa Física?</source>
+        <translation>¿Desea calcular la información de los Pagos/Créditos a Beneficiario Persona Física?</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Apurar o R-4010 Pagamentos/Créditos a Beneficiário Pessoa Física.</source>
+        <translation>No fue posible calcular el R-4010 Pagos/Créditos a Beneficiario Persona Física.</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações dos Pagamentos/Créditos a Beneficiário Pessoa Física?</source>
+        <translation>¿Desea borrar la información de los Pagos/Créditos a Beneficiario Persona Física?</translation>
+    </message>
+    <message>
+        <source>R-4020 - Pagamentos/créditos a beneficiário pessoa jurídica</source>
+        <translation>R-4020 - Pagos/créditos a beneficiario persona jurídica</translation>
+    </message>
+    <message>
+        <source>Apurar Pagamentos/Créditos a Beneficiário Pessoa Jurídica</source>
+        <translation>Calcular Pagos/Créditos a Beneficiario Persona Jurídica</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações dos Pagamentos/Créditos a Beneficiário Pessoa Jurídica?</source>
+        <translation>¿Desea calcular la información de los Pagos/Créditos a Beneficiario Persona Jurídica?</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Apurar o R-4020 Pagamentos/Créditos a Beneficiário Pessoa Jurídica.</source>
+        <translation>No fue posible calcular el R-4020 Pagos/Créditos a Beneficiario Persona Jurídica.</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações dos Pagamentos/Créditos a Beneficiário Pessoa Jurídica?</source>
+        <translation>¿Desea borrar la información de los Pagos/Créditos a Beneficiario Persona Jurídica?</translation>
+    </message>
+    <message>
+        <source>Apurar R-4020 Pagamentos/Créditos a Beneficiário Pessoa Jurídica</source>
+        <translation>Calcular R-4020 Pagos/Créditos a Beneficiario Persona Jurídica</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Calcular</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Imposto</source>
+        <translation>Impuesto</translation>
+    </message>
+    <message>
+        <source>Emp.</source>
+        <translation>Emp.</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Fornecedor</source>
+        <translation>Proveedor</translation>
+    </message>
+    <message>
+        <source>CPF</source>
+        <translation>CPF</translation>
+    </message>
+    <message>
+        <source>CNPJ</source>
+        <translation>CNPJ</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Natureza Rendimento</source>
+        <translation>Naturaleza del Rendimiento</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Rendimento</source>
+        <translation>Rendimiento</translation>
+    </message>
+    <message>
+        <source>Rendimento Bruto</source>
+        <translation>Rendimiento Bruto</translation>
+    </message>
+    <message>
+        <source>Rendimento Tributável</source>
+        <translation>Rendimiento Imponible</translation>
+    </message>
+    <message>
+        <source>Valor IR</source>
+        <translation>Valor IR</translation>
+    </message>
+    <message>
+        <source>Valor Bruto</source>
+        <translation>Valor Bruto</translation>
+    </message>
+    <message>
+        <source>Base IR</source>
+        <translation>Base IR</translation>
+    </message>
+    <message>
+        <source>Base Agregado</source>
+        <translation>Base Agregado</translation>
+    </message>
+    <message>
+        <source>Valor Agregado</source>
+        <translation>Valor Agregado</translation>
+    </message>
+    <message>
+        <source>Base CSLL</source>
+        <translation>Base CSLL</translation>
+    </message>
+    <message>
+        <source>Valor CSLL</source>
+        <translation>Valor CSLL</translation>
+    </message>
+    <message>
+        <source>Base Cofins</source>
+        <translation>Base Cofins</translation>
+    </message>
+    <message>
+        <source>Valor Cofins</source>
+        <translation>Valor Cofins</translation>
+    </message>
+    <message>
+        <source>Base PIS/PASEP</source>
+        <translation>Base PIS/PASEP</translation>
+    </message>
+    <message>
+        <source>Valor PIS/PASEP</source>
+        <translation>Valor PIS/PASEP</translation>
+    </message>
+    <message>
+        <source>Informações Pagamento</source>
+        <translation>Información del Pago</translation>
+    </message>
+    <message>
+        <source>Informações de Pagamento</source>
+        <translation>Información del Pago</translation>
+    </message>
+    <message>
+        <source>Data Escr. Contábil</source>
+        <translation>Fecha Asiento Contable</translation>
+    </message>
+    <message>
+        <source>Observações</source>
+        <translation>Observaciones</translation>
+    </message>
+    <message>
+        <source>Segue abaixo o erro retornado.</source>
+        <translation>A continuación el error devuelto.</translation>
+    </message>
+    <message>
+        <source>Código Natureza Rendimento %1 inválido ou não cadastrado.</source>
+        <translation>Código Naturaleza del Rendimiento %1 inválido o no registrado.</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Escrituração Contábil deverá ser uma data igual ou anterior ao Período da Apuração!</source>
+        <translation>¡Atención! El campo Fecha Asiento Contable debe ser una fecha igual o anterior al período de la apuración!</translation>
+    </message>
+    <message>
+        <source>Apurar Reinf</source>
+        <translation>Calcular Reinf</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.</source>
+        <translation>¡ATENCIÓN! Este evento ya fue autorizado por la Receita.</translation>
+    </message>
+    <message>
+        <source>O sistema enviará à Receita a exclusão dos pagamentos já autorizados.</source>
+        <translation>El sistema enviará a la Receita la exclusión de los pagos ya autorizados.</translation>
+    </message>
+    <message>
+        <source>Deseja continuar?</source>
+        <translation>¿Desea continuar?</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reabrir Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel reabrir o Reinf na Receita.</source>
+        <translation>No fue posible reabrir el Reinf en la Receita.</translation>
+    </message>
+    <message>
+        <source> R-4040 - Pagamentos/créditos a beneficiários não identificados</source>
+        <translation> R-4040 - Pagos/créditos a beneficiarios no identificados</translation>
+    </message>
+    <message>
+        <source>R-4080 - Retenção no recebimento</source>
+        <translation>R-4080 - Retención en el cobro</translation>
+    </message>
+    <message>
+        <source>Incluir</source>
+        <translation>Incluir</translation>
+    </message>
+    <message>
+        <source>Inclui Item</source>
+        <translation>Incluye Ítem</translation>
+    </message>
+    <message>
+        <source>Exclui Item</source>
+        <translation>Borra Ítem</translation>
+    </message>
+    <message>
+        <source>Retenção</source>
+        <translation>Retención</translation>
+    </message>
+    <message>
+        <source>Data Fato Gerador</source>
+        <translation>Fecha Hecho Generador</translation>
+    </message>
+    <message>
+        <source>Descrição Pagamento</source>
+        <translation>Descripción del Pago</translation>
+    </message>
+    <message>
+        <source>Valor Líquido</source>
+        <translation>Valor Líquido</translation>
+    </message>
+    <message>
+        <source>Valor Base IR</source>
+        <translation>Valor Base IR</translation>
+    </message>
+    <message>
+        <source>Código Fonte Pagadora</source>
+        <translation>Código Fuente Pagadora</translation>
+    </message>
+    <message>
+        <source>Data Recebimento</source>
+        <translation>Fecha de Cobro</translation>
+    </message>
+    <message>
+        <source>Observação</source>
+        <translation>Observación</translation>
+    </message>
+    <message>
+        <source>Informação de Pagamento</source>
+        <translation>Información del Pago</translation>
+    </message>
+    <message>
+        <source>O evento deste registro está em processamento na Receita: consulte-o antes de excluí-lo.</source>
+        <translation>El evento de este registro está en procesamiento en la Receita: consúltelo antes de borrarlo.</translation>
+    </message>
+    <message>
+        <source>O sistema enviará à Receita a exclusão do evento deste registro.</source>
+        <translation>El sistema enviará a la Receita la exclusión del evento de este registro.</translation>
+    </message>
+    <message>
+        <source>Excluir</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Responsável</source>
+        <translation>Responsable</translation>
+    </message>
+    <message>
+        <source>Pesquisar o responsável</source>
+        <translation>Buscar el responsable</translation>
+    </message>
+    <message>
+        <source>Não foi informado o Responsável pela apuração DIRF! Favor proceder com a parametrização para continuar o processo de apuração!</source>
+        <translation>¡No se informó el Responsable de la apuración DIRF! ¡Configúrelo para continuar el proceso de apuración!</translation>
+    </message>
+    <message>
+        <source>Natureza não permitida para o Imposto %1!</source>
+        <translation>¡Naturaleza no permitida para el Impuesto %1!</translation>
+    </message>
+    <message>
+        <source>Atenção! Código Natureza Rendimento %1 inválido ou não cadastrado.</source>
+        <translation>¡Atención! Código Naturaleza del Rendimiento %1 inválido o no registrado.</translation>
+    </message>
+    <message>
+        <source>Atenção! A Natureza informada para este evento não pertente ao Grupo 19 - Pagamento a Beneficiário não Identificado – Retenção no recebimento!</source>
+        <translation>¡Atención! La naturaleza informada para este evento no pertenece al Grupo 19 - Pago a Beneficiario no Identificado – Retención en el cobro!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Natureza informada para este evento não pertente ao Grupo 20 - Rendimentos a Pessoa Jurídica – Retenção no recebimento!</source>
+        <translation>¡Atención! La naturaleza informada para este evento no pertenece al Grupo 20 - Rendimientos a Persona Jurídica – Retención en el cobro!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Responsável %1 inválido ou não cadastrado.</source>
+        <translation>¡Atención! El Responsable %1 es inválido o no está registrado.</translation>
+    </message>
+    <message>
+        <source>Atenção! O Responsável %1 Não está ativo.</source>
+        <translation>¡Atención! El Responsable %1 no está activo.</translation>
+    </message>
+    <message>
+        <source>Atenção! O Responsável %1 Não é do tipo %2.</source>
+        <translation>¡Atención! El Responsable %1 no es del tipo %2.</translation>
+    </message>
+    <message>
+        <source>Pessoa Física</source>
+        <translation>Persona Física</translation>
+    </message>
+    <message>
+        <source>Atenção! Fonte Pagadora %1 inválida ou não cadastrada.</source>
+        <translation>¡Atención! Fuente Pagadora %1 inválida o no registrada.</translation>
+    </message>
+    <message>
+        <source>Atenção! Fonte Pagadora %1 não é do tipo Pessoa Jurídica!</source>
+        <translation>¡Atención! ¡La Fuente Pagadora %1 no es del tipo Persona Jurídica!</translation>
+    </message>
+    <message>
+        <source>Atenção! Fonte Pagadora %1 Inativa!</source>
+        <translation>¡Atención! ¡Fuente Pagadora %1 inactiva!</translation>
+    </message>
+    <message>
+        <source>Atenção! Empresa %1 inválida ou não cadastrada.</source>
+        <translation>¡Atención! Empresa %1 inválida o no registrada.</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Empresa Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Empresa debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Natureza Rendimento Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Naturaleza del Rendimiento debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Fato Gerador Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Fecha Hecho Generador debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Data Fato Gerador deve estar compreendida no período de apuração.!</source>
+        <translation>¡Atención! ¡La Fecha Hecho Generador debe estar dentro del período de apuración!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Líquido Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Valor Líquido debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Líquido Deve ser maior que zero!</source>
+        <translation>¡Atención! ¡El campo Valor Líquido debe ser mayor que cero!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Base IR Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Valor Base IR debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Base IR Deve ser maior que zero!</source>
+        <translation>¡Atención! ¡El campo Valor Base IR debe ser mayor que cero!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor IR Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Valor IR debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor IR Deve ser maior que zero!</source>
+        <translation>¡Atención! ¡El campo Valor IR debe ser mayor que cero!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Descrição Pagamento Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Descripción del Pago debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Escrituração Contábil deve estar compreendida no Período da Apuração!</source>
+        <translation>¡Atención! ¡El campo Fecha Asiento Contable debe estar dentro del período de apuración!</translation>
+    </message>
+    <message>
+        <source>Fonte Pagadora</source>
+        <translation>Fuente Pagadora</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Fonte Pagadora Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Fuente Pagadora debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Data Recebimento Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Fecha de Cobro debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! A Data do Recebimento deve estar compreendida no período de apuração.!</source>
+        <translation>¡Atención! ¡La Fecha de Cobro debe estar dentro del período de apuración!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Bruto Deve ser informado!</source>
+        <translation>¡Atención! ¡El campo Valor Bruto debe informarse!</translation>
+    </message>
+    <message>
+        <source>Atenção! O Campo Valor Bruto Deve ser maior que zero!</source>
+        <translation>¡Atención! ¡El campo Valor Bruto debe ser mayor que cero!</translation>
+    </message>
+</context>
 </TS>
