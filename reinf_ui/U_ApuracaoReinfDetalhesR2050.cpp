@@ -50,10 +50,8 @@ values (:ID_REINF_2050_COMERCIALIZACAO, :ID_REINF_2050, :INDICATIVO_COMERCIALIZA
           "delete from orvix_fis.reinf_2050_comercializacao\n"
           " where id_reinf_2050_comercializacao = :OLD_ID_REINF_2050_COMERCIALIZACAO") {
     setObjectName(QStringLiteral("F_ApuracaoReinfDetalhesR2050"));
-    setTranslatedTitle("Rural",
-                       QT_TRANSLATE_NOOP("Rural", "R-2050 - Informações do Estabelecimento"));
     resize(820, 520);
-    auto* layout = static_cast<QVBoxLayout*>(clientArea()->layout());
+    auto* layout = new QVBoxLayout(clientArea());
     auto* campos = new QFormLayout;
     campoEmpresa = new rural::CampoEmpresa(clientArea(), static_cast<long long>(pCodigoEmpresa));
     campos->addRow(comTexto(new QLabel(clientArea()), QT_TRANSLATE_NOOP("Rural", "Empresa")),
@@ -123,7 +121,9 @@ values (:ID_REINF_2050_COMERCIALIZACAO, :ID_REINF_2050, :INDICATIVO_COMERCIALIZA
             guardedSlot(this, [this] { btnRemoverComercializacaoClick(); }));
     connect(grdTipo->view(), &QAbstractItemView::doubleClicked, this,
             guardedSlot(this, [this] { btnAlterarComercializacaoClick(); }));
-    retranslateUi();
+    // the title also sets every text of the screen
+    setTranslatedTitle("Rural",
+                       QT_TRANSLATE_NOOP("Rural", "R-2050 - Informações do Estabelecimento"));
 }
 
 void TF_ApuracaoReinfDetalhesR2050::retranslateUi() {

@@ -59,9 +59,8 @@ values (:ID_REINF_2050_PROCESSO, :ID_REINF_2050_COMERCIALIZACAO, :ID_REINF_PROCE
           "delete from orvix_fis.reinf_2050_processo\n"
           " where id_reinf_2050_processo = :OLD_ID_REINF_2050_PROCESSO") {
     setObjectName(QStringLiteral("F_ApuracaoReinfDetalhesR2050Detalhes"));
-    setTranslatedTitle("Rural", QT_TRANSLATE_NOOP("Rural", "R-2050 - Tipo de Comercialização"));
     resize(760, 440);
-    auto* layout = static_cast<QVBoxLayout*>(clientArea()->layout());
+    auto* layout = new QVBoxLayout(clientArea());
     auto* campos = new QFormLayout;
     auto* indicador = new QWidget(clientArea());
     auto* linha = new QHBoxLayout(indicador);
@@ -149,7 +148,8 @@ values (:ID_REINF_2050_PROCESSO, :ID_REINF_2050_COMERCIALIZACAO, :ID_REINF_PROCE
             guardedSlot(this, [this] { btnAdicionarProcessoClick(); }));
     connect(btnRemoverProcesso, &QPushButton::clicked, this,
             guardedSlot(this, [this] { btnRemoverProcessoClick(); }));
-    retranslateUi();
+    // the title also sets every text of the screen
+    setTranslatedTitle("Rural", QT_TRANSLATE_NOOP("Rural", "R-2050 - Tipo de Comercialização"));
 }
 
 void TF_ApuracaoReinfDetalhesR2050Detalhes::retranslateUi() {

@@ -54,10 +54,8 @@ values (:ID_REINF_2060_ATIVIDADE, :ID_REINF_2060, :CODIGO_ATIVIDADE_ECONOMICA,
           "delete from orvix_fis.reinf_2060_atividade\n"
           " where id_reinf_2060_atividade = :OLD_ID_REINF_2060_ATIVIDADE") {
     setObjectName(QStringLiteral("F_ApuracaoReinfDetalhesR2060"));
-    setTranslatedTitle("Rural",
-                       QT_TRANSLATE_NOOP("Rural", "R-2060 - Informações do Estabelecimento"));
     resize(900, 480);
-    auto* layout = static_cast<QVBoxLayout*>(clientArea()->layout());
+    auto* layout = new QVBoxLayout(clientArea());
     auto* campos = new QFormLayout;
     cmbTipoInscricao = new DBLookupCombo(clientArea());
     cmbTipoInscricao->setObjectName(QStringLiteral("cmbTipoInscricao"));
@@ -114,7 +112,9 @@ values (:ID_REINF_2060_ATIVIDADE, :ID_REINF_2060, :CODIGO_ATIVIDADE_ECONOMICA,
             guardedSlot(this, [this] { btnRemoverAtividadeClick(); }));
     connect(grdTipo->view(), &QAbstractItemView::doubleClicked, this,
             guardedSlot(this, [this] { btnAlterarAtividadeClick(); }));
-    retranslateUi();
+    // the title also sets every text of the screen
+    setTranslatedTitle("Rural",
+                       QT_TRANSLATE_NOOP("Rural", "R-2060 - Informações do Estabelecimento"));
 }
 
 void TF_ApuracaoReinfDetalhesR2060::retranslateUi() {

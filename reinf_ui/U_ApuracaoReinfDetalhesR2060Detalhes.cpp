@@ -72,9 +72,8 @@ values (:ID_REINF_2060_PROCESSO, :ID_REINF_2060_ATIVIDADE, :ID_REINF_PROCESSO_SU
           "delete from orvix_fis.reinf_2060_processo where id_reinf_2060_processo = "
           ":OLD_ID_REINF_2060_PROCESSO") {
     setObjectName(QStringLiteral("F_ApuracaoReinfDetalhesR2060Detalhes"));
-    setTranslatedTitle("Rural", QT_TRANSLATE_NOOP("Rural", "R-2060 - Atividade Economica"));
     resize(820, 560);
-    auto* layout = static_cast<QVBoxLayout*>(clientArea()->layout());
+    auto* layout = new QVBoxLayout(clientArea());
     auto* campos = new QFormLayout;
     edtAtividade = new DBEdit(clientArea());
     edtAtividade->setObjectName(QStringLiteral("edtAtividade"));
@@ -183,7 +182,8 @@ values (:ID_REINF_2060_PROCESSO, :ID_REINF_2060_ATIVIDADE, :ID_REINF_PROCESSO_SU
             }));
     connect(btnRemoverProcesso, &QPushButton::clicked, this,
             guardedSlot(this, [this] { removeNoLugar(qry2060Processos); }));
-    retranslateUi();
+    // the title also sets every text of the screen
+    setTranslatedTitle("Rural", QT_TRANSLATE_NOOP("Rural", "R-2060 - Atividade Economica"));
 }
 
 void TF_ApuracaoReinfDetalhesR2060Detalhes::retranslateUi() {
