@@ -48,11 +48,11 @@ protected:
                    acao(tela);
                });
     }
-    template <class P> static P& pagina(TF_ApuracaoReinfDetalhes& tela, EnumTipoEvento tipo) {
+    template <class P> static P& paginaDe(TF_ApuracaoReinfDetalhes& tela, EnumTipoEvento tipo) {
         return *qobject_cast<P*>(tela.pagina(tipo));
     }
 
-    QStringList pesquisas;  // statements of the lookups opened
+    QStringList pesquisas;     // statements of the lookups opened
     QList<long long> escolhas; // what the next lookups answer (empty: closed without choice)
 
 private:

@@ -21,8 +21,8 @@ void processosDeTeste(EngineDatabase& db) {
 }
 
 std::string ultimo(EngineDatabase& db, const std::string& tipo, IdReinf apuracao) {
-    return db.value("select situacao_rfb from orvix_fis.reinf_evento where tipo_evento = '" +
-                    tipo + "' and id_reinf_apuracao = " + std::to_string(apuracao) +
+    return db.value("select situacao_rfb from orvix_fis.reinf_evento where tipo_evento = '" + tipo +
+                    "' and id_reinf_apuracao = " + std::to_string(apuracao) +
                     " order by id_reinf_evento desc limit 1");
 }
 
@@ -45,7 +45,7 @@ TEST_F(RuralTest, CprbEnviadaRetificadaEEnviadaDeNovo) {
     processosDeTeste(db);
     const std::string ajuste = db.value("select min(codigo) from orvix_fis.v_reinf_2060_ajuste");
     naPagina(3, ApuracaoEmpresa3, teR2060, [&](Tela& tela) {
-        auto& cprb = pagina<TPaginaR2060>(tela, teR2060);
+        auto& cprb = paginaDe<TPaginaR2060>(tela, teR2060);
         ASSERT_EQ(cprb.query.recordCount(), 1);
         ASSERT_TRUE(cprb.btnAlterar->isEnabled());
         escolhas = {std::stoll(ajuste), 10};
@@ -134,13 +134,13 @@ TEST_F(RuralTest, ProducaoRuralEnviadaEAquisicaoExcluida) {
     }
     constexpr IdReinf Novembro = 11;
     naPagina(1, Novembro, teR2055, [&](Tela& tela) {
-        auto& aquisicao = pagina<TPaginaR2055>(tela, teR2055);
+        auto& aquisicao = paginaDe<TPaginaR2055>(tela, teR2055);
         aquisicao.btnApurarR2055->click();
         EXPECT_EQ(titulos.value(0), "Apurar Produção Rural");
         ASSERT_GT(aquisicao.query.recordCount(), 0);
 
         tela.pgctrlEventos->setCurrentWidget(tela.pagina(teR2050));
-        auto& comercializacao = pagina<TPaginaR2050>(tela, teR2050);
+        auto& comercializacao = paginaDe<TPaginaR2050>(tela, teR2050);
         escolhas = {1};
         quandoAbrir<TF_ApuracaoReinfDetalhesR2050>([&](TF_ApuracaoReinfDetalhesR2050& editor) {
             editor.campoEmpresa->edtEmpresa->setText("2"); // the own branch
