@@ -128,29 +128,21 @@ values (:ID_REINF_2050_COMERCIALIZACAO, :ID_REINF_2050, :INDICATIVO_COMERCIALIZA
 
 void TF_ApuracaoReinfDetalhesR2050::retranslateUi() {
     TEditorRural::retranslateUi();
-    const QString moeda = rural::FormatoMoeda;
     const QString tipo = TR_RURAL("Tipo de Comercialização");
     const QString suspensoes = TR_RURAL("Total Suspensões por Processos");
-    auto soma = [&](const char* campo, const QString& titulo, const QString& banda) {
-        return GridColumn{.fieldName = campo,
-                          .caption = titulo,
-                          .displayFormat = moeda,
-                          .band = banda,
-                          .footer = GridColumn::Sum,
-                          .footerFormat = moeda};
-    };
     grdTipo->setDataSet(
         &qry2050Comercializacao,
         {{.fieldName = "descricao_indicativo",
           .caption = TR_RURAL("Ind. de Comercialização"),
           .width = 260,
           .band = tipo},
-         soma("valor_receita_bruta", TR_RURAL("Valor Comercialização"), tipo),
-         soma("total_contrib_suspensa", TR_RURAL("Contrib. Previdenciaria"), suspensoes),
-         soma("total_contrib_suspensa_gilrat", TR_RURAL("Contrib. Previdenciaria GILRAT"),
-              suspensoes),
-         soma("total_contrib_suspensa_senar", TR_RURAL("Contrib. Previdenciaria SENAR"),
-              suspensoes)});
+         rural::moeda("valor_receita_bruta", TR_RURAL("Valor Comercialização"), tipo, true),
+         rural::moeda("total_contrib_suspensa", TR_RURAL("Contrib. Previdenciaria"), suspensoes,
+                      true),
+         rural::moeda("total_contrib_suspensa_gilrat", TR_RURAL("Contrib. Previdenciaria GILRAT"),
+                      suspensoes, true),
+         rural::moeda("total_contrib_suspensa_senar", TR_RURAL("Contrib. Previdenciaria SENAR"),
+                      suspensoes, true)});
 }
 
 void TF_ApuracaoReinfDetalhesR2050::FormShow() {

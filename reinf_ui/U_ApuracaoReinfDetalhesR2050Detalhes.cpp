@@ -154,16 +154,7 @@ values (:ID_REINF_2050_PROCESSO, :ID_REINF_2050_COMERCIALIZACAO, :ID_REINF_PROCE
 
 void TF_ApuracaoReinfDetalhesR2050Detalhes::retranslateUi() {
     TEditorRural::retranslateUi();
-    const QString moeda = rural::FormatoMoeda;
     const QString banda = TR_RURAL("Valores Suspensos por Processos");
-    auto valor = [&](const char* campo, const QString& titulo) {
-        return GridColumn{.fieldName = campo,
-                          .caption = titulo,
-                          .displayFormat = moeda,
-                          .band = banda,
-                          .footer = GridColumn::Sum,
-                          .footerFormat = moeda};
-    };
     grdProcessos->setDataSet(
         &qry2050Processos,
         {{.fieldName = "descricao_indicativo_suspensao",
@@ -174,9 +165,11 @@ void TF_ApuracaoReinfDetalhesR2050Detalhes::retranslateUi() {
           .caption = TR_RURAL("Número Processo"),
           .width = 170,
           .readOnly = true},
-         valor("valor_contrib_suspensa", TR_RURAL("Contri. Previdenciária")),
-         valor("valor_contrib_suspensa_gilrat", TR_RURAL("Contri. Previdenciária GILRAT")),
-         valor("valor_contrib_suspensa_senar", TR_RURAL("Contri. Previdenciária SENAR"))});
+         rural::moeda("valor_contrib_suspensa", TR_RURAL("Contri. Previdenciária"), banda, true),
+         rural::moeda("valor_contrib_suspensa_gilrat", TR_RURAL("Contri. Previdenciária GILRAT"),
+                      banda, true),
+         rural::moeda("valor_contrib_suspensa_senar", TR_RURAL("Contri. Previdenciária SENAR"),
+                      banda, true)});
 }
 
 void TF_ApuracaoReinfDetalhesR2050Detalhes::FormShow() {

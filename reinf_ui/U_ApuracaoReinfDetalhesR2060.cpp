@@ -119,26 +119,18 @@ values (:ID_REINF_2060_ATIVIDADE, :ID_REINF_2060, :CODIGO_ATIVIDADE_ECONOMICA,
 
 void TF_ApuracaoReinfDetalhesR2060::retranslateUi() {
     TEditorRural::retranslateUi();
-    const QString moeda = rural::FormatoMoeda;
     const QString ajustes = TR_RURAL("Ajustes da Contribuição");
-    auto soma = [&](const char* campo, const QString& titulo, const QString& banda = {}) {
-        return GridColumn{.fieldName = campo,
-                          .caption = titulo,
-                          .displayFormat = moeda,
-                          .band = banda,
-                          .footer = GridColumn::Sum,
-                          .footerFormat = moeda};
-    };
-    grdTipo->setDataSet(&qry2060Atividade,
-                        {{.fieldName = "codigo_atividade_economica",
-                          .caption = TR_RURAL("Código da Atividade Economica"),
-                          .width = 170},
-                         soma("valor_contrib_receita_bruta", TR_RURAL("Valor da CPRB")),
-                         soma("valor_cprb_suspensa", TR_RURAL("Total da CPRB Suspensa")),
-                         soma("valor_receita_atividade", TR_RURAL("Valor Receita da Atividade")),
-                         soma("total_reducao", TR_RURAL("Total Exclusões Receita Bruta"), ajustes),
-                         soma("total_acrescimo", TR_RURAL("Total Adições Receita Bruta"), ajustes),
-                         soma("base_calculo", TR_RURAL("Base Calculo CPRB"), ajustes)});
+    grdTipo->setDataSet(
+        &qry2060Atividade,
+        {{.fieldName = "codigo_atividade_economica",
+          .caption = TR_RURAL("Código da Atividade Economica"),
+          .width = 170},
+         rural::moeda("valor_contrib_receita_bruta", TR_RURAL("Valor da CPRB"), {}, true),
+         rural::moeda("valor_cprb_suspensa", TR_RURAL("Total da CPRB Suspensa"), {}, true),
+         rural::moeda("valor_receita_atividade", TR_RURAL("Valor Receita da Atividade"), {}, true),
+         rural::moeda("total_reducao", TR_RURAL("Total Exclusões Receita Bruta"), ajustes, true),
+         rural::moeda("total_acrescimo", TR_RURAL("Total Adições Receita Bruta"), ajustes, true),
+         rural::moeda("base_calculo", TR_RURAL("Base Calculo CPRB"), ajustes, true)});
 }
 
 void TF_ApuracaoReinfDetalhesR2060::FormShow() {

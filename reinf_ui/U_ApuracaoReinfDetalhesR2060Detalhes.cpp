@@ -188,7 +188,6 @@ values (:ID_REINF_2060_PROCESSO, :ID_REINF_2060_ATIVIDADE, :ID_REINF_PROCESSO_SU
 
 void TF_ApuracaoReinfDetalhesR2060Detalhes::retranslateUi() {
     TEditorRural::retranslateUi();
-    const QString moeda = rural::FormatoMoeda;
     grdAjuste->view()->cells()->setEditor(
         QStringLiteral("tipo_ajuste"),
         CellEditor{.kind = CellEditor::Lookup,
@@ -200,25 +199,22 @@ void TF_ApuracaoReinfDetalhesR2060Detalhes::retranslateUi() {
                             .width = 260,
                             .readOnly = true},
                            {.fieldName = "tipo_ajuste", .caption = TR_RURAL("Tipo"), .width = 150},
-                           {.fieldName = "valor_ajuste",
-                            .caption = TR_RURAL("Valor do Ajuste"),
-                            .displayFormat = moeda},
+                           rural::moeda("valor_ajuste", TR_RURAL("Valor do Ajuste")),
                            {.fieldName = "descricao_ajuste",
                             .caption = TR_RURAL("Descrição Resumida do Ajuste"),
                             .width = 200}});
-    grdProcesso->setDataSet(&qry2060Processos,
-                            {{.fieldName = "descricao_indicativo_suspensao",
-                              .caption = TR_RURAL("Indicativo de Suspensão"),
-                              .width = 260,
-                              .readOnly = true},
-                             {.fieldName = "numero_processo",
-                              .caption = TR_RURAL("Número do Processo"),
-                              .width = 190,
-                              .readOnly = true,
-                              .editMask = EditMask::processNumber().text()},
-                             {.fieldName = "valor_contribuicao_suspensa",
-                              .caption = TR_RURAL("Valor da Contribuição Suspensa"),
-                              .displayFormat = moeda}});
+    grdProcesso->setDataSet(
+        &qry2060Processos,
+        {{.fieldName = "descricao_indicativo_suspensao",
+          .caption = TR_RURAL("Indicativo de Suspensão"),
+          .width = 260,
+          .readOnly = true},
+         {.fieldName = "numero_processo",
+          .caption = TR_RURAL("Número do Processo"),
+          .width = 190,
+          .readOnly = true,
+          .editMask = EditMask::processNumber().text()},
+         rural::moeda("valor_contribuicao_suspensa", TR_RURAL("Valor da Contribuição Suspensa"))});
 }
 
 void TF_ApuracaoReinfDetalhesR2060Detalhes::FormShow() {

@@ -206,6 +206,16 @@ bool CampoEmpresa::edtEmpresaExit() {
     return true;
 }
 
+GridColumn moeda(const char* campo, const QString& titulo, const QString& banda, bool soma) {
+    return GridColumn{.fieldName = campo,
+                      .caption = titulo,
+                      .width = 130,
+                      .displayFormat = FormatoMoeda,
+                      .band = banda,
+                      .footer = soma ? GridColumn::Sum : GridColumn::NoFooter,
+                      .footerFormat = soma ? QString(FormatoMoeda) : QString()};
+}
+
 GrupoFilhos montaGrupo(QWidget* parent, const char* nome, DataSet& ds,
                        std::initializer_list<const char*> botoes) {
     GrupoFilhos g;

@@ -149,4 +149,7 @@ private:
 
 namespace rural {
 inline constexpr const char* FormatoMoeda = "R$,0.00;-R$,0.00";
-}
+// A money column of the rural grids, with its sum in the footer when `soma`.
+GridColumn moeda(const char* campo, const QString& titulo, const QString& banda = {},
+                 bool soma = false);
+} // namespace rural

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using orvix::data::DataSet;
 
@@ -66,7 +67,11 @@ void TPaginaEstabelecimento::retranslateUi() {
     btnAdicionar->setText(TR_RURAL("Adicionar"));
     btnAlterar->setText(TR_RURAL("Alterar"));
     btnRemover->setText(TR_RURAL("Remover"));
-    grade->setDataSet(&query, colunas());
+    const auto lista = colunas();
+    grade->setFooterVisible(std::any_of(lista.begin(), lista.end(), [](const GridColumn& c) {
+        return c.footer != GridColumn::NoFooter;
+    }));
+    grade->setDataSet(&query, lista);
 }
 
 void TPaginaEstabelecimento::aplicarEdicao(const QString& situacao) {

@@ -90,7 +90,6 @@ TPaginaR2050::TPaginaR2050(TF_ApuracaoReinfDetalhes& area)
 }
 
 std::vector<GridColumn> TPaginaR2050::colunas() const {
-    const QString moeda = rural::FormatoMoeda;
     const QString suspensas = TR_RURAL("Contribuições Suspensas por Processos");
     return {
         {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 70},
@@ -99,30 +98,13 @@ std::vector<GridColumn> TPaginaR2050::colunas() const {
          .caption = TR_RURAL("Num. Inscrição"),
          .width = 130,
          .editMask = EditMask::cnpj().text()},
-        {.fieldName = "total_receita_bruta",
-         .caption = TR_RURAL("Total Receita Bruta"),
-         .displayFormat = moeda},
-        {.fieldName = "valor_contribuicao",
-         .caption = TR_RURAL("Contrib. Previdenciaria"),
-         .displayFormat = moeda},
-        {.fieldName = "valor_contribuicao_gilrat",
-         .caption = TR_RURAL("Contrib. GILRAT"),
-         .displayFormat = moeda},
-        {.fieldName = "valor_contribuicao_senar",
-         .caption = TR_RURAL("Contrib. SENAR"),
-         .displayFormat = moeda},
-        {.fieldName = "total_contrib_suspensa",
-         .caption = TR_RURAL("Total Contrib."),
-         .displayFormat = moeda,
-         .band = suspensas},
-        {.fieldName = "total_contrib_suspensa_gilrat",
-         .caption = TR_RURAL("Total Contrib. GILRAT"),
-         .displayFormat = moeda,
-         .band = suspensas},
-        {.fieldName = "total_contrib_suspensa_senar",
-         .caption = TR_RURAL("Total Contrib. SENAR"),
-         .displayFormat = moeda,
-         .band = suspensas},
+        rural::moeda("total_receita_bruta", TR_RURAL("Total Receita Bruta")),
+        rural::moeda("valor_contribuicao", TR_RURAL("Contrib. Previdenciaria")),
+        rural::moeda("valor_contribuicao_gilrat", TR_RURAL("Contrib. GILRAT")),
+        rural::moeda("valor_contribuicao_senar", TR_RURAL("Contrib. SENAR")),
+        rural::moeda("total_contrib_suspensa", TR_RURAL("Total Contrib."), suspensas),
+        rural::moeda("total_contrib_suspensa_gilrat", TR_RURAL("Total Contrib. GILRAT"), suspensas),
+        rural::moeda("total_contrib_suspensa_senar", TR_RURAL("Total Contrib. SENAR"), suspensas),
     };
 }
 

@@ -114,17 +114,7 @@ void TPaginaR2055::retranslateUi() {
 }
 
 std::vector<GridColumn> TPaginaR2055::colunas() const {
-    const QString moeda = rural::FormatoMoeda;
     const QString suspensas = TR_RURAL("Contribuições Suspensas por Processos");
-    auto dinheiro = [&](const char* campo, const QString& titulo, const QString& banda = {},
-                        bool soma = true) {
-        return GridColumn{.fieldName = campo,
-                          .caption = titulo,
-                          .displayFormat = moeda,
-                          .band = banda,
-                          .footer = soma ? GridColumn::Sum : GridColumn::NoFooter,
-                          .footerFormat = moeda};
-    };
     return {
         {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 70},
         {.fieldName = "empresa", .caption = TR_RURAL("Emp."), .width = 40},
@@ -132,14 +122,14 @@ std::vector<GridColumn> TPaginaR2055::colunas() const {
         {.fieldName = "razao_social", .caption = TR_RURAL("Razão Social"), .width = 220},
         {.fieldName = "incidencia_folha", .caption = TR_RURAL("Incidência Folha")},
         {.fieldName = "ind_aquisicao", .caption = TR_RURAL("Indicativo Aquisição")},
-        dinheiro("total_receita_bruta", TR_RURAL("Total Receita Bruta")),
-        dinheiro("valor_contribuicao", TR_RURAL("Contrib. Previdencia")),
-        dinheiro("valor_contribuicao_gilrat", TR_RURAL("Contrib. GILRAT")),
-        dinheiro("valor_contribuicao_senar", TR_RURAL("Contrib. SENAR")),
-        dinheiro("funrural", TR_RURAL("Funrural"), {}, false),
-        dinheiro("total_contrib_suspensa", TR_RURAL("Total Contrib."), suspensas),
-        dinheiro("total_contrib_suspensa_gilrat", TR_RURAL("Contrib. GILRAT"), suspensas),
-        dinheiro("total_contrib_suspensa_senar", TR_RURAL("Contrib. SENAR"), suspensas),
+        rural::moeda("total_receita_bruta", TR_RURAL("Total Receita Bruta"), {}, true),
+        rural::moeda("valor_contribuicao", TR_RURAL("Contrib. Previdencia"), {}, true),
+        rural::moeda("valor_contribuicao_gilrat", TR_RURAL("Contrib. GILRAT"), {}, true),
+        rural::moeda("valor_contribuicao_senar", TR_RURAL("Contrib. SENAR"), {}, true),
+        rural::moeda("funrural", TR_RURAL("Funrural")),
+        rural::moeda("total_contrib_suspensa", TR_RURAL("Total Contrib."), suspensas, true),
+        rural::moeda("total_contrib_suspensa_gilrat", TR_RURAL("Contrib. GILRAT"), suspensas, true),
+        rural::moeda("total_contrib_suspensa_senar", TR_RURAL("Contrib. SENAR"), suspensas, true),
     };
 }
 

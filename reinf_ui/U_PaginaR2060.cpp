@@ -124,33 +124,18 @@ void TPaginaR2060::tbCPRBShow() {
 }
 
 std::vector<GridColumn> TPaginaR2060::colunas() const {
-    const QString moeda = rural::FormatoMoeda;
     return {
         {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 70},
         {.fieldName = "empresa", .caption = TR_RURAL("Empresa"), .width = 260},
-        {.fieldName = "valor_contrib_receita_bruta",
-         .caption = TR_RURAL("Valor da CPRB"),
-         .displayFormat = moeda},
+        rural::moeda("valor_contrib_receita_bruta", TR_RURAL("Valor da CPRB")),
         {.fieldName = "numero_inscricao",
          .caption = TR_RURAL("Número Inscrição"),
          .width = 130,
          .editMask = EditMask::cnpj().text()},
-        {.fieldName = "valor_receita_atividade",
-         .caption = TR_RURAL("Valor Receita da Atividade"),
-         .displayFormat = moeda,
-         .footer = GridColumn::Sum,
-         .footerFormat = moeda},
-        {.fieldName = "valor_cprb_processo",
-         .caption = TR_RURAL("Total CPRB Suspensa"),
-         .displayFormat = moeda,
-         .footer = GridColumn::Sum,
-         .footerFormat = moeda},
-        {.fieldName = "ajuste_reducao",
-         .caption = TR_RURAL("Total Ajuste de Redução"),
-         .displayFormat = moeda},
-        {.fieldName = "ajuste_acrescimo",
-         .caption = TR_RURAL("Total Ajuste de Acréscimo"),
-         .displayFormat = moeda},
+        rural::moeda("valor_receita_atividade", TR_RURAL("Valor Receita da Atividade"), {}, true),
+        rural::moeda("valor_cprb_processo", TR_RURAL("Total CPRB Suspensa"), {}, true),
+        rural::moeda("ajuste_reducao", TR_RURAL("Total Ajuste de Redução")),
+        rural::moeda("ajuste_acrescimo", TR_RURAL("Total Ajuste de Acréscimo")),
     };
 }
 
