@@ -58,11 +58,11 @@ TPaginaEstabelecimento::TPaginaEstabelecimento(TF_ApuracaoReinfDetalhes& area, E
 }
 
 QString TPaginaEstabelecimento::titulo() const {
-    return QCoreApplication::translate("TF_ApuracaoReinfDetalhes", m_def.aba);
+    return rural::texto(m_def.aba);
 }
 
 void TPaginaEstabelecimento::retranslateUi() {
-    lblTitulo->setText(QCoreApplication::translate("TF_ApuracaoReinfDetalhes", m_def.tituloPagina));
+    lblTitulo->setText(rural::texto(m_def.tituloPagina));
     btnRetificar->setText(TR_RURAL("Retificar Evento"));
     btnAdicionar->setText(TR_RURAL("Adicionar"));
     btnAlterar->setText(TR_RURAL("Alterar"));

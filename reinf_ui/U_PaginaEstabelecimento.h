@@ -37,8 +37,7 @@ public:
     void btnRemoverClick();
 
 protected:
-    // What one page supplies; texts are the Portuguese sources of context "Rural", except the
-    // tab caption and the page title (context "TF_ApuracaoReinfDetalhes").
+    // What one page supplies; texts are the Portuguese sources of context "Rural".
     struct Definicao {
         const char* codigo; // "2050": the buttons' names
         const char* aba;

@@ -69,12 +69,9 @@ values (:ID_REINF_2050, :ID_REINF_APURACAO, :ID_REINF_EVENTO, :CODIGO_EMPRESA, :
 TPaginaR2050::TPaginaR2050(TF_ApuracaoReinfDetalhes& area)
     : TPaginaEstabelecimento(
           area, teR2050,
-          {"2050",
-           QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
-                             "Produção Produtor Rural PJ / Agroindustria"),
-           QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
-                             "R-2050 - Comercialização da Produção por Produtor Rural "
-                             "PJ/Agroindústria"),
+          {"2050", QT_TRANSLATE_NOOP("Rural", "Produção Produtor Rural PJ / Agroindustria"),
+           QT_TRANSLATE_NOOP("Rural", "R-2050 - Comercialização da Produção por Produtor Rural "
+                                      "PJ/Agroindústria"),
            rural::comSituacaoLinha(Sql2050), Atualizacao2050(), "orvix_fis.sq_reinf_2050",
            "id_reinf_2050", QT_TRANSLATE_NOOP("Rural", "Comercialização da Produção"),
            QT_TRANSLATE_NOOP("Rural",

@@ -101,12 +101,11 @@ TPaginaR2055::TPaginaR2055(TF_ApuracaoReinfDetalhes& area) : TPaginaEvento(area,
 }
 
 QString TPaginaR2055::titulo() const {
-    return QCoreApplication::translate("TF_ApuracaoReinfDetalhes", "Aquisição Produção Rural");
+    return TR_RURAL("Aquisição Produção Rural");
 }
 
 void TPaginaR2055::retranslateUi() {
-    lblTitulo->setText(QCoreApplication::translate("TF_ApuracaoReinfDetalhes",
-                                                   "R-2055 - Aquisição Produção Rural"));
+    lblTitulo->setText(TR_RURAL("R-2055 - Aquisição Produção Rural"));
     btnApurarR2055->setText(TR_RURAL("Apurar"));
     btnLimparProducaoRural->setText(TR_RURAL("Excluir"));
     btnExportaExcel->setText(TR_RURAL("Exportar"));

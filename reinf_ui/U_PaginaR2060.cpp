@@ -77,8 +77,8 @@ values (:ID_REINF_2060, :ID_REINF_APURACAO, :ID_REINF_EVENTO, :CODIGO_EMPRESA, :
 TPaginaR2060::TPaginaR2060(TF_ApuracaoReinfDetalhes& area)
     : TPaginaEstabelecimento(
           area, teR2060,
-          {"2060", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "CPRB"),
-           QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
+          {"2060", QT_TRANSLATE_NOOP("Rural", "CPRB"),
+           QT_TRANSLATE_NOOP("Rural",
                              "R-2060 - Contribuição Previdenciária sobre a Receita Bruta - CPRB"),
            rural::comSituacaoLinha(Sql2060), Atualizacao2060(), "orvix_fis.sq_reinf_2060",
            "id_reinf_2060", QT_TRANSLATE_NOOP("Rural", "CPRB"),

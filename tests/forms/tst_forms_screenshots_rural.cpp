@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTranslator>
 
 namespace {
 
@@ -86,6 +87,15 @@ TEST_F(ScreenshotsTest, RuralProductionAndCprb) {
     });
     naPagina(lista, 3, 2, teR2060, [&](TF_ApuracaoReinfDetalhes& tela) {
         shoot(tela, "TF_ApuracaoReinfDetalhes_R2060");
+        QTranslator ingles;
+        ASSERT_TRUE(ingles.load(QStringLiteral(":/i18n/orvix_en.qm")));
+        QCoreApplication::installTranslator(&ingles);
+        shoot(tela, "TF_ApuracaoReinfDetalhes_R2060_en");
+        // texts with line breaks are found as they stand
+        EXPECT_TRUE(rural::texto("Não foi possivel excluir o evento R-2060 na Receita.\rSegue "
+                                 "abaixo o erro retornado.\r")
+                        .startsWith("The R-2060 event could not be deleted"));
+        QCoreApplication::removeTranslator(&ingles);
         auto* pagina = qobject_cast<TPaginaR2060*>(tela.pagina(teR2060));
         whenModal([&] {
             auto* editor =
@@ -107,6 +117,6 @@ TEST_F(ScreenshotsTest, RuralProductionAndCprb) {
     naPagina(lista, 3, 9101, teR2060, [&](TF_ApuracaoReinfDetalhes& tela) {
         shoot(tela, "TF_ApuracaoReinfDetalhes_CPRB_2018_06");
     });
-    EXPECT_EQ(saved.size(), 8);
+    EXPECT_EQ(saved.size(), 9);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
