@@ -104,11 +104,6 @@ void TPaginaR2060::retranslateUi() {
     lblDisponivel->setText(TR_RURAL("Evento Disponível a partir de julho de 2018"));
 }
 
-void TPaginaR2060::aoEntrar() {
-    tbCPRBShow();
-    TPaginaEstabelecimento::aoEntrar();
-}
-
 void TPaginaR2060::atualizar() {
     tbCPRBShow();
     TPaginaEstabelecimento::atualizar();

@@ -12,7 +12,6 @@ public:
     explicit TPaginaR2060(TF_ApuracaoReinfDetalhes& area);
     QLabel* lblDisponivel; // "Evento Disponível a partir de julho de 2018"
 
-    void aoEntrar() override;
     void atualizar() override;
     void retranslateUi() override;
 

@@ -186,6 +186,10 @@ TEST_F(RuralTest, ProducaoRuralEnviadaEAquisicaoExcluida) {
                        "'R9000' and x.situacao_rfb = 'A' and x.id_reinf_evento_referencia = "
                        "e.id_reinf_evento)"),
               "0");
+    // the registration number stored is the chosen branch's CNPJ
+    EXPECT_EQ(
+        db.value("select numero_inscricao from orvix_fis.reinf_2050 where codigo_empresa = 2"),
+        "11222333000262");
     EXPECT_NE(db.value("select count(*) from orvix_fis.reinf_evento where tipo_evento = 'R9000' "
                        "and id_reinf_apuracao = 11 and situacao_rfb = 'A'"),
               "0");
