@@ -1,6 +1,7 @@
 #include "U_EdicaoRural.h"
 
 #include "C_PesquisaGlobal5.h"
+#include "U_ApuracaoReinfDetalhes.h"
 #include "abort.h"
 #include "messagedialog.h"
 #include "query.h"
@@ -71,6 +72,19 @@ void reabreFilho(DataSet& filho, DataSet& pai, const char* chave) {
     filho.close();
     filho.bind(chave, pai.field(chave).value());
     filho.open();
+}
+
+void executaNaReceita(TF_ApuracaoReinfDetalhes& area, const QString& titulo,
+                      const std::function<void(TFluxoApuracao&)>& acao,
+                      const std::function<Aviso()>& aviso) {
+    try {
+        area.executaAcao(titulo, acao);
+    } catch (const orvix::data::Abort&) {
+        throw;
+    } catch (const std::exception& e) {
+        const Aviso a = aviso();
+        MessageDialog::error(&area, a.titulo, a.texto + QString::fromUtf8(e.what()));
+    }
 }
 
 std::function<Value(QWidget*, const QString&, int)> pesquisa = [](QWidget* tela, const QString& sql,

@@ -19,6 +19,8 @@
 #include <vector>
 
 class QGroupBox;
+class TF_ApuracaoReinfDetalhes;
+class TFluxoApuracao;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +60,17 @@ void gravaJa(orvix::data::DataSet& ds);
 void postaSeNovo(orvix::data::DataSet& ds);
 // Closes and opens `filho` with its parameter `chave` taken from `pai`.
 void reabreFilho(orvix::data::DataSet& filho, orvix::data::DataSet& pai, const char* chave);
+
+// Runs a page's workflow action behind the workspace's progress dialog (never inside a
+// transaction of the screen); a failure is shown in an error box whose caption and leading
+// text `aviso` gives when it happens, followed by the error's message.
+struct Aviso {
+    QString titulo;
+    QString texto;
+};
+void executaNaReceita(TF_ApuracaoReinfDetalhes& area, const QString& titulo,
+                      const std::function<void(TFluxoApuracao&)>& acao,
+                      const std::function<Aviso()>& aviso);
 
 // The lookup dialog over `sql`: column `resultado` (1-based) of the chosen row, or Null.
 // Tests replace it.

@@ -5,7 +5,6 @@
 #include "U_EdicaoRural.h"
 #include "U_FluxoApuracao.h"
 #include "U_Orvix.h"
-#include "abort.h"
 #include "messagedialog.h"
 
 #include <QCoreApplication>
@@ -110,16 +109,13 @@ void TPaginaEstabelecimento::btnRetificarClick() {
     const EnumTipoEvento tipoEvento = tipo();
     // the workflow sends outside any transaction: a failure keeps what the Receita already
     // answered, and a second Retificar resumes the exclusion
-    try {
-        area().executaAcao(
-            rural::texto(m_def.tituloRetificar),
-            [tipoEvento, evento](TFluxoApuracao& f) { f.excluir(tipoEvento, evento); });
-    } catch (const orvix::data::Abort&) {
-        throw;
-    } catch (const std::exception& e) {
-        MessageDialog::error(this, rural::texto(m_def.tituloErroRetificar),
-                             rural::texto(m_def.erroRetificar) + QString::fromUtf8(e.what()));
-    }
+    rural::executaNaReceita(
+        area(), rural::texto(m_def.tituloRetificar),
+        [tipoEvento, evento](TFluxoApuracao& f) { f.excluir(tipoEvento, evento); },
+        [this] {
+            return rural::Aviso{rural::texto(m_def.tituloErroRetificar),
+                                rural::texto(m_def.erroRetificar)};
+        });
 }
 
 void TPaginaEstabelecimento::executaEditor(const std::function<void(TF_DetailGrid5&)>& acao) {

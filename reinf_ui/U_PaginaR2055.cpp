@@ -5,7 +5,6 @@
 #include "U_EdicaoRural.h"
 #include "U_FluxoApuracao.h"
 #include "U_OrvixForms.h"
-#include "abort.h"
 #include "messagedialog.h"
 
 #include <QCoreApplication>
@@ -168,28 +167,24 @@ void TPaginaR2055::btnApurarR2055Click() {
                     aceitos.push_back(evento);
             }
     bool apurando = false;
-    try {
-        area().executaAcao(TR_RURAL("Apurar Produção Rural"), [&](TFluxoApuracao& f) {
+    rural::executaNaReceita(
+        area(), TR_RURAL("Apurar Produção Rural"),
+        [&](TFluxoApuracao& f) {
             for (IdReinf evento : aceitos)
                 f.excluir(teR2055, evento);
             apurando = true;
             f.apurar({teR2055});
+        },
+        [&] {
+            return apurando
+                       ? rural::Aviso{TR_RURAL("Apurar Reinf"),
+                                      TR_RURAL("Não foi Possível Apurar o Aquisição de Produção "
+                                               "Rural.\rSegue abaixo o erro retornado.\r")}
+                       : rural::Aviso{
+                             TR_RURAL("Reabrir Reinf"),
+                             TR_RURAL("Não foi Possível Reabrir o Reinf na Receita.\rSegue "
+                                      "abaixo o erro retornado.\r")};
         });
-    } catch (const orvix::data::Abort&) {
-        throw;
-    } catch (const std::exception& e) {
-        const QString erro = QString::fromUtf8(e.what());
-        if (apurando)
-            MessageDialog::error(this, TR_RURAL("Apurar Reinf"),
-                                 TR_RURAL("Não foi Possível Apurar o Aquisição de Produção "
-                                          "Rural.\rSegue abaixo o erro retornado.\r") +
-                                     erro);
-        else
-            MessageDialog::error(this, TR_RURAL("Reabrir Reinf"),
-                                 TR_RURAL("Não foi Possível Reabrir o Reinf na Receita.\rSegue "
-                                          "abaixo o erro retornado.\r") +
-                                     erro);
-    }
 }
 
 void TPaginaR2055::btnLimparProducaoRuralClick() {
@@ -204,17 +199,14 @@ void TPaginaR2055::btnLimparProducaoRuralClick() {
         return;
     if (area().situacao() != QLatin1String("AB"))
         return;
-    try {
-        area().executaAcao(TR_RURAL("Excluir Produção Rural"),
-                           [](TFluxoApuracao& f) { f.excluirProducaoRural(); });
-    } catch (const orvix::data::Abort&) {
-        throw;
-    } catch (const std::exception& e) {
-        MessageDialog::error(this, TR_RURAL("Reabrir Reinf"),
-                             TR_RURAL("Não foi possivel reabrir o Reinf na Receita.\rSegue abaixo "
-                                      "o erro retornado.\r") +
-                                 QString::fromUtf8(e.what()));
-    }
+    rural::executaNaReceita(
+        area(), TR_RURAL("Excluir Produção Rural"),
+        [](TFluxoApuracao& f) { f.excluirProducaoRural(); },
+        [] {
+            return rural::Aviso{TR_RURAL("Reabrir Reinf"),
+                                TR_RURAL("Não foi possivel reabrir o Reinf na Receita.\rSegue "
+                                         "abaixo o erro retornado.\r")};
+        });
 }
 
 void TPaginaR2055::btnExportaExcelClick() {
