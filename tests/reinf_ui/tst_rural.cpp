@@ -336,3 +336,30 @@ TEST_F(RuralTest, AquisicaoMostraCpfOuCnpjPeloTipo) {
         EXPECT_EQ(rodape.value(10), ""); // Funrural
     });
 }
+
+// Removing an establishment or an activity asks first and takes its children with it.
+TEST_F(RuralTest, RemoverPerguntaELevaOsFilhos) {
+    naPagina(1, ApuracaoEmpresa1, teR2050, [&](Tela& tela) {
+        paginaDe<TPaginaR2050>(tela, teR2050).btnRemover->click();
+        EXPECT_EQ(mensagens.value(0), "Deseja excluir registro?");
+        EXPECT_TRUE(paginaDe<TPaginaR2050>(tela, teR2050).query.isEmpty());
+    });
+    mensagens.clear();
+    naPagina(3, ApuracaoEmpresa3, teR2060, [&](Tela& tela) {
+        quandoAbrir<TF_ApuracaoReinfDetalhesR2060>([&](TF_ApuracaoReinfDetalhesR2060& editor) {
+            editor.btnRemoverAtividade->click();
+            EXPECT_TRUE(editor.qry2060Atividade.isEmpty());
+            editor.B_Grava->click();
+        });
+        paginaDe<TPaginaR2060>(tela, teR2060).btnAlterar->click();
+        EXPECT_EQ(mensagens.value(0), "Deseja excluir registro?");
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(db.value("select (select count(*) from orvix_fis.reinf_2050) + (select count(*) "
+                       "from orvix_fis.reinf_2050_comercializacao) + (select count(*) from "
+                       "orvix_fis.reinf_2060_atividade) + (select count(*) from "
+                       "orvix_fis.reinf_2060_ajuste) + (select count(*) from "
+                       "orvix_fis.reinf_2060_processo)"),
+              "0");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_2060"), "1");
+}
