@@ -105,6 +105,10 @@ public:
     void excluirApuracao();
     // Builds and validates every pending event without sending; every problem found.
     std::vector<ProblemaEvento> verificar();
+    // "AB" only. The rural acquisitions (R-2055) by their event's state: any event in
+    // processing refuses before anything changes; unsent rows go with their acquisitions,
+    // processes and unsent events; accepted events get an R-9000 and their rows stay.
+    void excluirProducaoRural();
 
     // "Alterar dados na Receita", "AB" only, once the contributor's R-1000 was accepted. While
     // the contributor data are locked it stamps the update, which unlocks them for editing;

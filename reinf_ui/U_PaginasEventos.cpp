@@ -1,5 +1,8 @@
 #include "U_PaginaDirf.h"
 #include "U_PaginaEvento.h"
+#include "U_PaginaR2050.h"
+#include "U_PaginaR2055.h"
+#include "U_PaginaR2060.h"
 #include "U_PaginaServicosTomados.h"
 
 #include <QtGlobal>
@@ -22,19 +25,9 @@ QList<TPaginaEvento*> CriaPaginasEventos(TF_ApuracaoReinfDetalhes& area) {
             teR2040,
             QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Repassado Associação Desportiva"),
             QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2040")),
-        indisponivel(teR2050,
-                     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
-                                       "Produção Produtor Rural PJ / Agroindustria"),
-                     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
-                                       "R-2050 - Comercialização da Produção por Produtor Rural "
-                                       "PJ/Agroindústria")),
-        indisponivel(
-            teR2055, QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Aquisição Produção Rural"),
-            QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-2055 - Aquisição Produção Rural")),
-        indisponivel(teR2060, QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "CPRB"),
-                     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes",
-                                       "R-2060 - Contribuição Previdenciária sobre a Receita "
-                                       "Bruta - CPRB")),
+        new TPaginaR2050(area),
+        new TPaginaR2055(area),
+        new TPaginaR2060(area),
         indisponivel(teR3010,
                      QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Espetáculos Desportivos"),
                      QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "R-3010")),

@@ -1669,4 +1669,487 @@
         <translation>Attention! The Gross Amount must be greater than zero!</translation>
     </message>
 </context>
+<context>
+    <name>Rural</name>
+    <message>
+        <source>Náo foi informada uma empresa válida!</source>
+        <translation>No valid company was given!</translation>
+    </message>
+    <message>
+        <source>Não foi encontrada a empresa informada!</source>
+        <translation>The company given was not found!</translation>
+    </message>
+    <message>
+        <source>Retificar Evento</source>
+        <translation>Rectify Event</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Alterar</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Produção Produtor Rural PJ / Agroindustria</source>
+        <translation>Rural Producer (Company) / Agroindustry Production</translation>
+    </message>
+    <message>
+        <source>R-2050 - Comercialização da Produção por Produtor Rural PJ/Agroindústria</source>
+        <translation>R-2050 - Commercialization of Production by Rural Producer (Company)/Agroindustry</translation>
+    </message>
+    <message>
+        <source>Comercialização da Produção</source>
+        <translation>Commercialization of Production</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações da Comrecialização da Produção.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>ATTENTION! This event is authorized at the Receita.&#xd;To change the data an instruction to delete the Commercialization of Production information must be sent to the Receita.&#xd;Do you want the system to send the deletion instruction to the Receita to go on with the change?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2050 Reinf</source>
+        <translation>Delete R-2050 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2050 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>The R-2050 event could not be deleted at the Receita.&#xd;The error returned follows.&#xd;</translation>
+    </message>
+    <message>
+        <source>Contribuições Suspensas por Processos</source>
+        <translation>Contributions Suspended by Processes</translation>
+    </message>
+    <message>
+        <source>Sit. Evento</source>
+        <translation>Event St.</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Num. Inscrição</source>
+        <translation>Reg. No.</translation>
+    </message>
+    <message>
+        <source>Total Receita Bruta</source>
+        <translation>Total Gross Revenue</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdenciaria</source>
+        <translation>Social Security Contrib.</translation>
+    </message>
+    <message>
+        <source>Contrib. GILRAT</source>
+        <translation>GILRAT Contrib.</translation>
+    </message>
+    <message>
+        <source>Contrib. SENAR</source>
+        <translation>SENAR Contrib.</translation>
+    </message>
+    <message>
+        <source>Total Contrib.</source>
+        <translation>Total Contrib.</translation>
+    </message>
+    <message>
+        <source>Total Contrib. GILRAT</source>
+        <translation>Total GILRAT Contrib.</translation>
+    </message>
+    <message>
+        <source>Total Contrib. SENAR</source>
+        <translation>Total SENAR Contrib.</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição previdenciária</source>
+        <translation>The social security contribution was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição GILRAT</source>
+        <translation>The GILRAT contribution was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição SENAR</source>
+        <translation>The SENAR contribution was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que comercializou a produção!</source>
+        <translation>The company that sold the production was not given!</translation>
+    </message>
+    <message>
+        <source>Apurar Produção Rural</source>
+        <translation>Assess Rural Production</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;O sistema enviará a Receita uma instrução para excluir as informações da Produção Rural já enviadas.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
+        <translation>ATTENTION! This event was already authorized by the Receita.&#xd;The system will send the Receita an instruction to delete the Rural Production information already sent.&#xd;After the assessment the new information must be sent to the Receita again&#xd;Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Aquisição Produção Rural</source>
+        <translation>Rural Production Purchase</translation>
+    </message>
+    <message>
+        <source>R-2055 - Aquisição Produção Rural</source>
+        <translation>R-2055 - Rural Production Purchase</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Assess</translation>
+    </message>
+    <message>
+        <source>Excluir</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Emp.</source>
+        <translation>Co.</translation>
+    </message>
+    <message>
+        <source>CPF/CNPJ</source>
+        <translation>CPF/CNPJ</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Company Name</translation>
+    </message>
+    <message>
+        <source>Incidência Folha</source>
+        <translation>Payroll Levy</translation>
+    </message>
+    <message>
+        <source>Indicativo Aquisição</source>
+        <translation>Acquisition Indicator</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdencia</source>
+        <translation>Social Security Contrib.</translation>
+    </message>
+    <message>
+        <source>Funrural</source>
+        <translation>Funrural</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações da Produção Rural?</source>
+        <translation>Do you want to assess the Rural Production information?</translation>
+    </message>
+    <message>
+        <source>Apurar Reinf</source>
+        <translation>Assess Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Apurar o Aquisição de Produção Rural.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>The Rural Production Acquisition could not be assessed.&#xd;The error returned follows.&#xd;</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reopen Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>The Reinf could not be reopened at the Receita.&#xd;The error returned follows.&#xd;</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações da Produção Rural?</source>
+        <translation>Do you want to delete the Rural Production information?</translation>
+    </message>
+    <message>
+        <source>Excluir Produção Rural</source>
+        <translation>Delete Rural Production</translation>
+    </message>
+    <message>
+        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>The Reinf could not be reopened at the Receita.&#xd;The error returned follows.&#xd;</translation>
+    </message>
+    <message>
+        <source>CPRB</source>
+        <translation>CPRB</translation>
+    </message>
+    <message>
+        <source>R-2060 - Contribuição Previdenciária sobre a Receita Bruta - CPRB</source>
+        <translation>R-2060 - Social Security Contribution on Gross Revenue - CPRB</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações do CPRB.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>ATTENTION! This event is authorized at the Receita.&#xd;To change the data an instruction to delete the CPRB information must be sent to the Receita.&#xd;Do you want the system to send the deletion instruction to the Receita to go on with the change?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2060 Reinf</source>
+        <translation>Delete R-2060 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2060 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>The R-2060 event could not be deleted at the Receita.&#xd;The error returned follows.&#xd;</translation>
+    </message>
+    <message>
+        <source>Evento Disponível a partir de julho de 2018</source>
+        <translation>Event available from July 2018 on</translation>
+    </message>
+    <message>
+        <source>Valor da CPRB</source>
+        <translation>CPRB Amount</translation>
+    </message>
+    <message>
+        <source>Número Inscrição</source>
+        <translation>Registration No.</translation>
+    </message>
+    <message>
+        <source>Valor Receita da Atividade</source>
+        <translation>Activity Revenue</translation>
+    </message>
+    <message>
+        <source>Total CPRB Suspensa</source>
+        <translation>Total Suspended CPRB</translation>
+    </message>
+    <message>
+        <source>Total Ajuste de Redução</source>
+        <translation>Total Reduction Adjustment</translation>
+    </message>
+    <message>
+        <source>Total Ajuste de Acréscimo</source>
+        <translation>Total Addition Adjustment</translation>
+    </message>
+    <message>
+        <source>Não foi informado tipo de inscrição do estabelecimento</source>
+        <translation>The establishment's registration type was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que auferiu a receita bruta!</source>
+        <translation>The company that earned the gross revenue was not given!</translation>
+    </message>
+    <message>
+        <source>Contribuições</source>
+        <translation>Contributions</translation>
+    </message>
+    <message>
+        <source>Previdenciária</source>
+        <translation>Social Security</translation>
+    </message>
+    <message>
+        <source>Previdenciária GILRAT</source>
+        <translation>Social Security GILRAT</translation>
+    </message>
+    <message>
+        <source>Previdenciária SENAR</source>
+        <translation>Social Security SENAR</translation>
+    </message>
+    <message>
+        <source>Tipos de Comercialização</source>
+        <translation>Commercialization Types</translation>
+    </message>
+    <message>
+        <source>Não é permitido alterar registros que já foram enviados a Receita</source>
+        <translation>Records already sent to the Receita may not be changed</translation>
+    </message>
+    <message>
+        <source>Não foi informado o indicativo de comercialização</source>
+        <translation>The commercialization indicator was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita bruta</source>
+        <translation>The gross revenue was not given</translation>
+    </message>
+    <message>
+        <source>R-2050 - Informações do Estabelecimento</source>
+        <translation>R-2050 - Establishment Information</translation>
+    </message>
+    <message>
+        <source>Tipo de Comercialização</source>
+        <translation>Commercialization Type</translation>
+    </message>
+    <message>
+        <source>Total Suspensões por Processos</source>
+        <translation>Total Suspended by Processes</translation>
+    </message>
+    <message>
+        <source>Ind. de Comercialização</source>
+        <translation>Commercialization Ind.</translation>
+    </message>
+    <message>
+        <source>Valor Comercialização</source>
+        <translation>Commercialization Amount</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdenciaria GILRAT</source>
+        <translation>Social Security GILRAT Contrib.</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdenciaria SENAR</source>
+        <translation>Social Security SENAR Contrib.</translation>
+    </message>
+    <message>
+        <source>Processos Administrativos/Judiciais</source>
+        <translation>Administrative/Judicial Processes</translation>
+    </message>
+    <message>
+        <source>Não é foi informado o indicativo de suspensão</source>
+        <translation>The suspension indicator was not given</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor em ao menos um dos campos de valores suspensos</source>
+        <translation>At least one of the suspended amounts must be given</translation>
+    </message>
+    <message>
+        <source>R-2050 - Tipo de Comercialização</source>
+        <translation>R-2050 - Commercialization Type</translation>
+    </message>
+    <message>
+        <source>Valores Suspensos por Processos</source>
+        <translation>Amounts Suspended by Processes</translation>
+    </message>
+    <message>
+        <source>Indicativo de Suspensão</source>
+        <translation>Suspension Indicator</translation>
+    </message>
+    <message>
+        <source>Número Processo</source>
+        <translation>Process No.</translation>
+    </message>
+    <message>
+        <source>Contri. Previdenciária</source>
+        <translation>Social Security Contrib.</translation>
+    </message>
+    <message>
+        <source>Contri. Previdenciária GILRAT</source>
+        <translation>Social Security GILRAT Contrib.</translation>
+    </message>
+    <message>
+        <source>Contri. Previdenciária SENAR</source>
+        <translation>Social Security SENAR Contrib.</translation>
+    </message>
+    <message>
+        <source>Tipos de comercialização</source>
+        <translation>Commercialization types</translation>
+    </message>
+    <message>
+        <source>Não foi encontrado o Indicativo de Comercialização informado!</source>
+        <translation>The commercialization indicator given was not found!</translation>
+    </message>
+    <message>
+        <source>Tipo Inscrição</source>
+        <translation>Registration Type</translation>
+    </message>
+    <message>
+        <source>Tipos de Atividade Economica</source>
+        <translation>Economic Activity Types</translation>
+    </message>
+    <message>
+        <source>Não foi informado o código de atividade economica</source>
+        <translation>The economic activity code was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita da atividade</source>
+        <translation>The activity revenue was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da CPRB</source>
+        <translation>The CPRB amount was not given</translation>
+    </message>
+    <message>
+        <source>R-2060 - Informações do Estabelecimento</source>
+        <translation>R-2060 - Establishment Information</translation>
+    </message>
+    <message>
+        <source>Ajustes da Contribuição</source>
+        <translation>Contribution Adjustments</translation>
+    </message>
+    <message>
+        <source>Código da Atividade Economica</source>
+        <translation>Economic Activity Code</translation>
+    </message>
+    <message>
+        <source>Total da CPRB Suspensa</source>
+        <translation>Total Suspended CPRB</translation>
+    </message>
+    <message>
+        <source>Total Exclusões Receita Bruta</source>
+        <translation>Total Gross Revenue Exclusions</translation>
+    </message>
+    <message>
+        <source>Total Adições Receita Bruta</source>
+        <translation>Total Gross Revenue Additions</translation>
+    </message>
+    <message>
+        <source>Base Calculo CPRB</source>
+        <translation>CPRB Base</translation>
+    </message>
+    <message>
+        <source>CPRB - Atividades</source>
+        <translation>CPRB - Activities</translation>
+    </message>
+    <message>
+        <source>Atividade Economica</source>
+        <translation>Economic Activity</translation>
+    </message>
+    <message>
+        <source>Valor CPRB</source>
+        <translation>CPRB Amount</translation>
+    </message>
+    <message>
+        <source>Processos de Suspensão da CPRB</source>
+        <translation>CPRB Suspension Processes</translation>
+    </message>
+    <message>
+        <source>Não foi informado ajuste de suspensão</source>
+        <translation>The adjustment was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o tipo de ajuste de suspensão</source>
+        <translation>The adjustment type was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor do ajuste de suspensão</source>
+        <translation>The adjustment amount was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado a descrição resumida do ajuste de suspensão</source>
+        <translation>The adjustment's short description was not given</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor da contribuição suspensa</source>
+        <translation>The suspended contribution must be given</translation>
+    </message>
+    <message>
+        <source>R-2060 - Atividade Economica</source>
+        <translation>R-2060 - Economic Activity</translation>
+    </message>
+    <message>
+        <source>Ajuste de Redução</source>
+        <translation>Reduction Adjustment</translation>
+    </message>
+    <message>
+        <source>Ajuste de Acréscimo</source>
+        <translation>Addition Adjustment</translation>
+    </message>
+    <message>
+        <source>Ajuste</source>
+        <translation>Adjustment</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Valor do Ajuste</source>
+        <translation>Adjustment Amount</translation>
+    </message>
+    <message>
+        <source>Descrição Resumida do Ajuste</source>
+        <translation>Adjustment Short Description</translation>
+    </message>
+    <message>
+        <source>Número do Processo</source>
+        <translation>Process No.</translation>
+    </message>
+    <message>
+        <source>Valor da Contribuição Suspensa</source>
+        <translation>Suspended Contribution</translation>
+    </message>
+</context>
 </TS>

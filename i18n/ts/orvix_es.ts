@@ -1669,4 +1669,487 @@
         <translation>¡Atención! ¡El campo Valor Bruto debe ser mayor que cero!</translation>
     </message>
 </context>
+<context>
+    <name>Rural</name>
+    <message>
+        <source>Náo foi informada uma empresa válida!</source>
+        <translation>¡No se informó una empresa válida!</translation>
+    </message>
+    <message>
+        <source>Não foi encontrada a empresa informada!</source>
+        <translation>¡No se encontró la empresa informada!</translation>
+    </message>
+    <message>
+        <source>Retificar Evento</source>
+        <translation>Rectificar Evento</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Alterar</source>
+        <translation>Modificar</translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Produção Produtor Rural PJ / Agroindustria</source>
+        <translation>Producción Productor Rural PJ / Agroindustria</translation>
+    </message>
+    <message>
+        <source>R-2050 - Comercialização da Produção por Produtor Rural PJ/Agroindústria</source>
+        <translation>R-2050 - Comercialización de la Producción por Productor Rural PJ/Agroindustria</translation>
+    </message>
+    <message>
+        <source>Comercialização da Produção</source>
+        <translation>Comercialización de la Producción</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações da Comrecialização da Produção.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>¡ATENCIÓN! Este evento está autorizado en la Receita.&#xd;Para modificar los datos es necesario enviar a la Receita una instrucción para excluir la información de la Comercialización de la Producción.&#xd;¿Desea que el sistema envíe a la Receita la instrucción de exclusión para seguir con la modificación?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2050 Reinf</source>
+        <translation>Excluir R-2050 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2050 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>No fue posible excluir el evento R-2050 en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+    </message>
+    <message>
+        <source>Contribuições Suspensas por Processos</source>
+        <translation>Contribuciones Suspendidas por Procesos</translation>
+    </message>
+    <message>
+        <source>Sit. Evento</source>
+        <translation>Sit. Evento</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Num. Inscrição</source>
+        <translation>Núm. Inscripción</translation>
+    </message>
+    <message>
+        <source>Total Receita Bruta</source>
+        <translation>Total Ingreso Bruto</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdenciaria</source>
+        <translation>Contrib. Previsional</translation>
+    </message>
+    <message>
+        <source>Contrib. GILRAT</source>
+        <translation>Contrib. GILRAT</translation>
+    </message>
+    <message>
+        <source>Contrib. SENAR</source>
+        <translation>Contrib. SENAR</translation>
+    </message>
+    <message>
+        <source>Total Contrib.</source>
+        <translation>Total Contrib.</translation>
+    </message>
+    <message>
+        <source>Total Contrib. GILRAT</source>
+        <translation>Total Contrib. GILRAT</translation>
+    </message>
+    <message>
+        <source>Total Contrib. SENAR</source>
+        <translation>Total Contrib. SENAR</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição previdenciária</source>
+        <translation>No se informó el valor de la contribución previsional</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição GILRAT</source>
+        <translation>No se informó el valor de la contribución GILRAT</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição SENAR</source>
+        <translation>No se informó el valor de la contribución SENAR</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que comercializou a produção!</source>
+        <translation>¡No se informó la empresa que comercializó la producción!</translation>
+    </message>
+    <message>
+        <source>Apurar Produção Rural</source>
+        <translation>Apurar Producción Rural</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;O sistema enviará a Receita uma instrução para excluir as informações da Produção Rural já enviadas.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
+        <translation>¡ATENCIÓN! Este evento ya fue autorizado anteriormente por la Receita.&#xd;El sistema enviará a la Receita una instrucción para excluir la información de la Producción Rural ya enviada.&#xd;Después de apurar será necesario reenviar la nueva información a la Receita&#xd;¿Desea continuar?</translation>
+    </message>
+    <message>
+        <source>Aquisição Produção Rural</source>
+        <translation>Adquisición Producción Rural</translation>
+    </message>
+    <message>
+        <source>R-2055 - Aquisição Produção Rural</source>
+        <translation>R-2055 - Adquisición Producción Rural</translation>
+    </message>
+    <message>
+        <source>Apurar</source>
+        <translation>Apurar</translation>
+    </message>
+    <message>
+        <source>Excluir</source>
+        <translation>Excluir</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Emp.</source>
+        <translation>Emp.</translation>
+    </message>
+    <message>
+        <source>CPF/CNPJ</source>
+        <translation>CPF/CNPJ</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Razón Social</translation>
+    </message>
+    <message>
+        <source>Incidência Folha</source>
+        <translation>Incidencia Nómina</translation>
+    </message>
+    <message>
+        <source>Indicativo Aquisição</source>
+        <translation>Indicativo Adquisición</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdencia</source>
+        <translation>Contrib. Previsión</translation>
+    </message>
+    <message>
+        <source>Funrural</source>
+        <translation>Funrural</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações da Produção Rural?</source>
+        <translation>¿Desea apurar la información de la Producción Rural?</translation>
+    </message>
+    <message>
+        <source>Apurar Reinf</source>
+        <translation>Apurar Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Apurar o Aquisição de Produção Rural.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>No fue posible apurar la Adquisición de Producción Rural.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+    </message>
+    <message>
+        <source>Reabrir Reinf</source>
+        <translation>Reabrir Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi Possível Reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>No fue posible reabrir el Reinf en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações da Produção Rural?</source>
+        <translation>¿Desea excluir la información de la Producción Rural?</translation>
+    </message>
+    <message>
+        <source>Excluir Produção Rural</source>
+        <translation>Excluir Producción Rural</translation>
+    </message>
+    <message>
+        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>No fue posible reabrir el Reinf en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+    </message>
+    <message>
+        <source>CPRB</source>
+        <translation>CPRB</translation>
+    </message>
+    <message>
+        <source>R-2060 - Contribuição Previdenciária sobre a Receita Bruta - CPRB</source>
+        <translation>R-2060 - Contribución Previsional sobre el Ingreso Bruto - CPRB</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações do CPRB.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>¡ATENCIÓN! Este evento está autorizado en la Receita.&#xd;Para modificar los datos es necesario enviar a la Receita una instrucción para excluir la información de la CPRB.&#xd;¿Desea que el sistema envíe a la Receita la instrucción de exclusión para seguir con la modificación?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2060 Reinf</source>
+        <translation>Excluir R-2060 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2060 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
+        <translation>No fue posible excluir el evento R-2060 en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+    </message>
+    <message>
+        <source>Evento Disponível a partir de julho de 2018</source>
+        <translation>Evento disponible a partir de julio de 2018</translation>
+    </message>
+    <message>
+        <source>Valor da CPRB</source>
+        <translation>Valor de la CPRB</translation>
+    </message>
+    <message>
+        <source>Número Inscrição</source>
+        <translation>Número Inscripción</translation>
+    </message>
+    <message>
+        <source>Valor Receita da Atividade</source>
+        <translation>Valor Ingreso de la Actividad</translation>
+    </message>
+    <message>
+        <source>Total CPRB Suspensa</source>
+        <translation>Total CPRB Suspendida</translation>
+    </message>
+    <message>
+        <source>Total Ajuste de Redução</source>
+        <translation>Total Ajuste de Reducción</translation>
+    </message>
+    <message>
+        <source>Total Ajuste de Acréscimo</source>
+        <translation>Total Ajuste de Aumento</translation>
+    </message>
+    <message>
+        <source>Não foi informado tipo de inscrição do estabelecimento</source>
+        <translation>No se informó el tipo de inscripción del establecimiento</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que auferiu a receita bruta!</source>
+        <translation>¡No se informó la empresa que obtuvo el ingreso bruto!</translation>
+    </message>
+    <message>
+        <source>Contribuições</source>
+        <translation>Contribuciones</translation>
+    </message>
+    <message>
+        <source>Previdenciária</source>
+        <translation>Previsional</translation>
+    </message>
+    <message>
+        <source>Previdenciária GILRAT</source>
+        <translation>Previsional GILRAT</translation>
+    </message>
+    <message>
+        <source>Previdenciária SENAR</source>
+        <translation>Previsional SENAR</translation>
+    </message>
+    <message>
+        <source>Tipos de Comercialização</source>
+        <translation>Tipos de Comercialización</translation>
+    </message>
+    <message>
+        <source>Não é permitido alterar registros que já foram enviados a Receita</source>
+        <translation>No se permite modificar registros ya enviados a la Receita</translation>
+    </message>
+    <message>
+        <source>Não foi informado o indicativo de comercialização</source>
+        <translation>No se informó el indicativo de comercialización</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita bruta</source>
+        <translation>No se informó el valor del ingreso bruto</translation>
+    </message>
+    <message>
+        <source>R-2050 - Informações do Estabelecimento</source>
+        <translation>R-2050 - Información del Establecimiento</translation>
+    </message>
+    <message>
+        <source>Tipo de Comercialização</source>
+        <translation>Tipo de Comercialización</translation>
+    </message>
+    <message>
+        <source>Total Suspensões por Processos</source>
+        <translation>Total Suspensiones por Procesos</translation>
+    </message>
+    <message>
+        <source>Ind. de Comercialização</source>
+        <translation>Ind. de Comercialización</translation>
+    </message>
+    <message>
+        <source>Valor Comercialização</source>
+        <translation>Valor Comercialización</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdenciaria GILRAT</source>
+        <translation>Contrib. Previsional GILRAT</translation>
+    </message>
+    <message>
+        <source>Contrib. Previdenciaria SENAR</source>
+        <translation>Contrib. Previsional SENAR</translation>
+    </message>
+    <message>
+        <source>Processos Administrativos/Judiciais</source>
+        <translation>Procesos Administrativos/Judiciales</translation>
+    </message>
+    <message>
+        <source>Não é foi informado o indicativo de suspensão</source>
+        <translation>No se informó el indicativo de suspensión</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor em ao menos um dos campos de valores suspensos</source>
+        <translation>Debe informarse valor en al menos uno de los campos de valores suspendidos</translation>
+    </message>
+    <message>
+        <source>R-2050 - Tipo de Comercialização</source>
+        <translation>R-2050 - Tipo de Comercialización</translation>
+    </message>
+    <message>
+        <source>Valores Suspensos por Processos</source>
+        <translation>Valores Suspendidos por Procesos</translation>
+    </message>
+    <message>
+        <source>Indicativo de Suspensão</source>
+        <translation>Indicativo de Suspensión</translation>
+    </message>
+    <message>
+        <source>Número Processo</source>
+        <translation>Número Proceso</translation>
+    </message>
+    <message>
+        <source>Contri. Previdenciária</source>
+        <translation>Contri. Previsional</translation>
+    </message>
+    <message>
+        <source>Contri. Previdenciária GILRAT</source>
+        <translation>Contri. Previsional GILRAT</translation>
+    </message>
+    <message>
+        <source>Contri. Previdenciária SENAR</source>
+        <translation>Contri. Previsional SENAR</translation>
+    </message>
+    <message>
+        <source>Tipos de comercialização</source>
+        <translation>Tipos de comercialización</translation>
+    </message>
+    <message>
+        <source>Não foi encontrado o Indicativo de Comercialização informado!</source>
+        <translation>¡No se encontró el Indicativo de Comercialización informado!</translation>
+    </message>
+    <message>
+        <source>Tipo Inscrição</source>
+        <translation>Tipo Inscripción</translation>
+    </message>
+    <message>
+        <source>Tipos de Atividade Economica</source>
+        <translation>Tipos de Actividad Económica</translation>
+    </message>
+    <message>
+        <source>Não foi informado o código de atividade economica</source>
+        <translation>No se informó el código de actividad económica</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita da atividade</source>
+        <translation>No se informó el valor del ingreso de la actividad</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da CPRB</source>
+        <translation>No se informó el valor de la CPRB</translation>
+    </message>
+    <message>
+        <source>R-2060 - Informações do Estabelecimento</source>
+        <translation>R-2060 - Información del Establecimiento</translation>
+    </message>
+    <message>
+        <source>Ajustes da Contribuição</source>
+        <translation>Ajustes de la Contribución</translation>
+    </message>
+    <message>
+        <source>Código da Atividade Economica</source>
+        <translation>Código de la Actividad Económica</translation>
+    </message>
+    <message>
+        <source>Total da CPRB Suspensa</source>
+        <translation>Total de la CPRB Suspendida</translation>
+    </message>
+    <message>
+        <source>Total Exclusões Receita Bruta</source>
+        <translation>Total Exclusiones Ingreso Bruto</translation>
+    </message>
+    <message>
+        <source>Total Adições Receita Bruta</source>
+        <translation>Total Adiciones Ingreso Bruto</translation>
+    </message>
+    <message>
+        <source>Base Calculo CPRB</source>
+        <translation>Base Cálculo CPRB</translation>
+    </message>
+    <message>
+        <source>CPRB - Atividades</source>
+        <translation>CPRB - Actividades</translation>
+    </message>
+    <message>
+        <source>Atividade Economica</source>
+        <translation>Actividad Económica</translation>
+    </message>
+    <message>
+        <source>Valor CPRB</source>
+        <translation>Valor CPRB</translation>
+    </message>
+    <message>
+        <source>Processos de Suspensão da CPRB</source>
+        <translation>Procesos de Suspensión de la CPRB</translation>
+    </message>
+    <message>
+        <source>Não foi informado ajuste de suspensão</source>
+        <translation>No se informó el ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Não foi informado o tipo de ajuste de suspensão</source>
+        <translation>No se informó el tipo de ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor do ajuste de suspensão</source>
+        <translation>No se informó el valor del ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Não foi informado a descrição resumida do ajuste de suspensão</source>
+        <translation>No se informó la descripción resumida del ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor da contribuição suspensa</source>
+        <translation>Debe informarse el valor de la contribución suspendida</translation>
+    </message>
+    <message>
+        <source>R-2060 - Atividade Economica</source>
+        <translation>R-2060 - Actividad Económica</translation>
+    </message>
+    <message>
+        <source>Ajuste de Redução</source>
+        <translation>Ajuste de Reducción</translation>
+    </message>
+    <message>
+        <source>Ajuste de Acréscimo</source>
+        <translation>Ajuste de Aumento</translation>
+    </message>
+    <message>
+        <source>Ajuste</source>
+        <translation>Ajuste</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Tipo</translation>
+    </message>
+    <message>
+        <source>Valor do Ajuste</source>
+        <translation>Valor del Ajuste</translation>
+    </message>
+    <message>
+        <source>Descrição Resumida do Ajuste</source>
+        <translation>Descripción Resumida del Ajuste</translation>
+    </message>
+    <message>
+        <source>Número do Processo</source>
+        <translation>Número del Proceso</translation>
+    </message>
+    <message>
+        <source>Valor da Contribuição Suspensa</source>
+        <translation>Valor de la Contribución Suspendida</translation>
+    </message>
+</context>
 </TS>
