@@ -861,67 +861,69 @@ TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
         resultado = AlteracaoContribuinte::Autorizada;
     });
     return resultado;
-    void ExcluirPagamentos(TFluxoApuracao & fluxo, EnumTipoEvento tipo) {
-        const IdReinf idApuracao = fluxo.idApuracao();
-        executarComTrava(idApuracao, [&] {
-            exigirSituacao(fluxo, {SituacaoApuracao::Aberto});
-            if (tipo != teR4010 && tipo != teR4020)
-                throw ErroFluxo(Tipo::Situacao, "Exclusão de pagamentos de " + tipoComHifen(tipo) +
-                                                    " não existe (R-4010, R-4020).");
-            const std::string tabela =
-                tipo == teR4010 ? "orvix_fis.reinf_4010" : "orvix_fis.reinf_4020";
-            auto eventos = consulta(
-                "select distinct e.id_reinf_evento, e.situacao_rfb,\n"
-                "       coalesce(x.situacao_rfb, '') situacao_exclusao\n"
-                "  from " +
-                    tabela +
-                    " r\n"
-                    "  join orvix_fis.reinf_evento e on e.id_reinf_evento = r.id_reinf_evento\n"
-                    "  left join orvix_fis.reinf_evento x\n"
-                    "    on x.id_reinf_evento_referencia = e.id_reinf_evento\n"
-                    "   and x.tipo_evento = 'R9000'\n"
-                    " where r.id_reinf_apuracao = :id_reinf_apuracao\n"
-                    " order by e.id_reinf_evento",
-                idApuracao);
-            std::vector<IdReinf> enviados;
-            for (; !eventos->eof(); eventos->next()) {
-                const IdReinf id = eventos->field("id_reinf_evento").asInteger();
-                const std::string situacao = eventos->field("situacao_rfb").asString();
-                if (situacao == SituacaoRfb::EmProcessamento ||
-                    eventos->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
-                    throw ErroFluxo(Tipo::Situacao,
-                                    "O evento " + std::to_string(id) +
-                                        " está em processamento na Receita: consulte-o antes de "
-                                        "excluí-lo.");
-                if (situacao != SituacaoRfb::NaoEnviado)
-                    enviados.push_back(id);
-            }
-            ExecutarEmTransacao([&] {
-                executarSql("delete from orvix_fis.reinf_evento e\n"
-                            " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-                            "   and e.situacao_rfb = 'NE' and not e.possivelmente_recebido\n"
-                            "   and exists (select 1 from " +
-                                tabela +
-                                " r where r.id_reinf_evento = e.id_reinf_evento\n"
-                                "                 and r.id_reinf_apuracao = :id_reinf_apuracao)",
-                            idApuracao);
-                executarSql("delete from " + tabela +
-                                " where id_reinf_apuracao = :id_reinf_apuracao\n"
-                                "   and id_reinf_evento is null",
-                            idApuracao);
-                atualizarCarimbo(idApuracao, SituacaoApuracao::Aberto, "apuracao");
-            });
-            for (IdReinf id : enviados)
-                fluxo.excluir(tipo, id);
+}
+
+void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo) {
+    const IdReinf idApuracao = fluxo.idApuracao();
+    executarComTrava(idApuracao, [&] {
+        exigirSituacao(fluxo, {SituacaoApuracao::Aberto});
+        if (tipo != teR4010 && tipo != teR4020)
+            throw ErroFluxo(Tipo::Situacao, "Exclusão de pagamentos de " + tipoComHifen(tipo) +
+                                                " não existe (R-4010, R-4020).");
+        const std::string tabela =
+            tipo == teR4010 ? "orvix_fis.reinf_4010" : "orvix_fis.reinf_4020";
+        auto eventos = consulta(
+            "select distinct e.id_reinf_evento, e.situacao_rfb,\n"
+            "       coalesce(x.situacao_rfb, '') situacao_exclusao\n"
+            "  from " +
+                tabela +
+                " r\n"
+                "  join orvix_fis.reinf_evento e on e.id_reinf_evento = r.id_reinf_evento\n"
+                "  left join orvix_fis.reinf_evento x\n"
+                "    on x.id_reinf_evento_referencia = e.id_reinf_evento\n"
+                "   and x.tipo_evento = 'R9000'\n"
+                " where r.id_reinf_apuracao = :id_reinf_apuracao\n"
+                " order by e.id_reinf_evento",
+            idApuracao);
+        std::vector<IdReinf> enviados;
+        for (; !eventos->eof(); eventos->next()) {
+            const IdReinf id = eventos->field("id_reinf_evento").asInteger();
+            const std::string situacao = eventos->field("situacao_rfb").asString();
+            if (situacao == SituacaoRfb::EmProcessamento ||
+                eventos->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
+                throw ErroFluxo(Tipo::Situacao,
+                                "O evento " + std::to_string(id) +
+                                    " está em processamento na Receita: consulte-o antes de "
+                                    "excluí-lo.");
+            if (situacao != SituacaoRfb::NaoEnviado)
+                enviados.push_back(id);
+        }
+        ExecutarEmTransacao([&] {
+            executarSql("delete from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                        "   and e.situacao_rfb = 'NE' and not e.possivelmente_recebido\n"
+                        "   and exists (select 1 from " +
+                            tabela +
+                            " r where r.id_reinf_evento = e.id_reinf_evento\n"
+                            "                 and r.id_reinf_apuracao = :id_reinf_apuracao)",
+                        idApuracao);
+            executarSql("delete from " + tabela +
+                            " where id_reinf_apuracao = :id_reinf_apuracao\n"
+                            "   and id_reinf_evento is null",
+                        idApuracao);
+            atualizarCarimbo(idApuracao, SituacaoApuracao::Aberto, "apuracao");
         });
-        // ---- Rural acquisitions
-        // ---------------------------------------------------------------------
+        for (IdReinf id : enviados)
+            fluxo.excluir(tipo, id);
+    });
+}
 
-        namespace {
+// ---- Rural acquisitions ---------------------------------------------------------------------
 
-        // Each R-2055 row of the assessment with its event's state and its latest exclusion's.
-        constexpr const char* SqlEventosProducaoRural =
-            R"SQL(select r.id_reinf_2055, r.id_reinf_evento,
+namespace {
+
+// Each R-2055 row of the assessment with its event's state and its latest exclusion's.
+constexpr const char* SqlEventosProducaoRural = R"SQL(select r.id_reinf_2055, r.id_reinf_evento,
        coalesce(e.situacao_rfb, '') situacao_rfb,
        coalesce(e.possivelmente_recebido, false) possivelmente_recebido,
        coalesce((select x.situacao_rfb from orvix_fis.reinf_evento x
@@ -932,53 +934,48 @@ TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
  where r.id_reinf_apuracao = :id_reinf_apuracao
  order by r.id_reinf_2055)SQL";
 
-        // Unsent events of the rows (never one the Receita may hold or one already being
-        // withdrawn), then the rows left without an event; acquisitions and processes follow by
-        // cascade.
-        constexpr const char* SqlExcluiProducaoRuralNaoEnviada =
-            R"SQL(delete from orvix_fis.reinf_evento e
+// Unsent events of the rows (never one the Receita may hold or one already being withdrawn),
+// then the rows left without an event; acquisitions and processes follow by cascade.
+constexpr const char* SqlExcluiProducaoRuralNaoEnviada = R"SQL(delete from orvix_fis.reinf_evento e
  where e.tipo_evento = 'R2055' and e.situacao_rfb = 'NE' and not e.possivelmente_recebido
    and e.id_reinf_apuracao = :id_reinf_apuracao
    and not exists (select 1 from orvix_fis.reinf_evento x
                     where x.tipo_evento = 'R9000' and x.id_reinf_evento_referencia = e.id_reinf_evento))SQL";
 
-        constexpr const char* SqlExcluiProducaoRuralSemEvento =
-            R"SQL(delete from orvix_fis.reinf_2055
+constexpr const char* SqlExcluiProducaoRuralSemEvento = R"SQL(delete from orvix_fis.reinf_2055
  where id_reinf_apuracao = :id_reinf_apuracao and id_reinf_evento is null)SQL";
 
-        } // namespace
+} // namespace
 
-        void TFluxoApuracao::excluirProducaoRural() {
-            std::vector<IdReinf> aceitos;
-            executarComTrava(m_idApuracao, [&] {
-                exigirSituacao(*this, {SituacaoApuracao::Aberto});
-                auto q = consulta(SqlEventosProducaoRural, m_idApuracao);
-                for (; !q->eof(); q->next()) {
-                    const std::string situacao = q->field("situacao_rfb").asString();
-                    const IdReinf evento = q->field("id_reinf_evento").isNull()
-                                               ? 0
-                                               : q->field("id_reinf_evento").asInteger();
-                    if (situacao == SituacaoRfb::EmProcessamento ||
-                        q->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
-                        throw ErroFluxo(
-                            Tipo::Situacao,
-                            "O evento " + std::to_string(evento) +
-                                " está em processamento na Receita: consulte-o antes de "
-                                "excluí-lo.");
-                    if (situacao == SituacaoRfb::Autorizado &&
-                        std::find(aceitos.begin(), aceitos.end(), evento) == aceitos.end())
-                        aceitos.push_back(evento);
-                }
-                avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
-                            "Excluindo a aquisição de produção rural não enviada...");
-                ExecutarEmTransacao([&] {
-                    executarSql(SqlExcluiProducaoRuralNaoEnviada, m_idApuracao);
-                    executarSql(SqlExcluiProducaoRuralSemEvento, m_idApuracao);
-                    atualizarCarimbo(m_idApuracao, SituacaoApuracao::Aberto, "apuracao");
-                });
-            });
-            // each accepted event is withdrawn on its own: a failure keeps what the Receita already
-            // answered, and running this again resumes with the events still accepted
-            for (IdReinf evento : aceitos)
-                excluir(teR2055, evento);
+void TFluxoApuracao::excluirProducaoRural() {
+    std::vector<IdReinf> aceitos;
+    executarComTrava(m_idApuracao, [&] {
+        exigirSituacao(*this, {SituacaoApuracao::Aberto});
+        auto q = consulta(SqlEventosProducaoRural, m_idApuracao);
+        for (; !q->eof(); q->next()) {
+            const std::string situacao = q->field("situacao_rfb").asString();
+            const IdReinf evento =
+                q->field("id_reinf_evento").isNull() ? 0 : q->field("id_reinf_evento").asInteger();
+            if (situacao == SituacaoRfb::EmProcessamento ||
+                q->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
+                throw ErroFluxo(Tipo::Situacao,
+                                "O evento " + std::to_string(evento) +
+                                    " está em processamento na Receita: consulte-o antes de "
+                                    "excluí-lo.");
+            if (situacao == SituacaoRfb::Autorizado &&
+                std::find(aceitos.begin(), aceitos.end(), evento) == aceitos.end())
+                aceitos.push_back(evento);
         }
+        avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
+                    "Excluindo a aquisição de produção rural não enviada...");
+        ExecutarEmTransacao([&] {
+            executarSql(SqlExcluiProducaoRuralNaoEnviada, m_idApuracao);
+            executarSql(SqlExcluiProducaoRuralSemEvento, m_idApuracao);
+            atualizarCarimbo(m_idApuracao, SituacaoApuracao::Aberto, "apuracao");
+        });
+    });
+    // each accepted event is withdrawn on its own: a failure keeps what the Receita already
+    // answered, and running this again resumes with the events still accepted
+    for (IdReinf evento : aceitos)
+        excluir(teR2055, evento);
+}
