@@ -3,11 +3,13 @@
 // database is only read, to check what the screens left behind.
 
 #include "U_PaginaServicosTomados.h"
+#include "protocolo.h"
 #include "telas.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <sstream>
 
@@ -114,8 +116,17 @@ TEST_F(PontaAPontaTest, MesesEnviadosReabertosECorrigidosPelasTelas) {
         EXPECT_EQ(tela.painel(teR2010).cor, Tela::Verde);
         EXPECT_EQ(tela.painel(teR2099).cor, Tela::Verde);
 
-        // TODO(protocolo): "Protocolo Envio" to PDF lists every accepted event with its
-        // protocol (joined with the protocol report's own test helper).
+        // the protocol report, to PDF, lists every accepted event with its protocol
+        QTemporaryDir pasta;
+        const QString relatorio = TextoDoProtocolo(tela, pasta);
+        const QStringList protocolos =
+            QString::fromStdString(
+                db.value("select string_agg(numero_protocolo, ',') from orvix_fis.reinf_evento "
+                         "where id_reinf_apuracao = 1 and situacao_rfb = 'A'"))
+                .split(',', Qt::SkipEmptyParts);
+        EXPECT_GT(protocolos.size(), 5);
+        for (const QString& protocolo : protocolos)
+            EXPECT_TRUE(relatorio.contains(protocolo)) << protocolo.toStdString();
 
         fechar(tela); // "Reabrir", confirmed
         ASSERT_EQ(tela.situacao(), "AB") << falhas().toStdString();
