@@ -6,7 +6,9 @@
 #include "messagedialog.h"
 #include "query.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -221,9 +223,13 @@ bool CampoEmpresa::edtEmpresaExit() {
 }
 
 GridColumn moeda(const char* campo, const QString& titulo, const QString& banda, bool soma) {
+    // wide enough for its (bold) caption in any language
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    const int largura = std::max(130, QFontMetrics(negrito).horizontalAdvance(titulo) + 16);
     return GridColumn{.fieldName = campo,
                       .caption = titulo,
-                      .width = 130,
+                      .width = largura,
                       .displayFormat = FormatoMoeda,
                       .band = banda,
                       .footer = soma ? GridColumn::Sum : GridColumn::NoFooter,

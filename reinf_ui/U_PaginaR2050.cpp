@@ -89,7 +89,7 @@ TPaginaR2050::TPaginaR2050(TF_ApuracaoReinfDetalhes& area)
 std::vector<GridColumn> TPaginaR2050::colunas() const {
     const QString suspensas = TR_RURAL("Contribuições Suspensas por Processos");
     return {
-        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 70},
+        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 84},
         {.fieldName = "empresa", .caption = TR_RURAL("Empresa"), .width = 260},
         {.fieldName = "numero_inscricao",
          .caption = TR_RURAL("Num. Inscrição"),

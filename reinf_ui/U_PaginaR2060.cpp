@@ -120,7 +120,7 @@ void TPaginaR2060::tbCPRBShow() {
 
 std::vector<GridColumn> TPaginaR2060::colunas() const {
     return {
-        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 70},
+        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 84},
         {.fieldName = "empresa", .caption = TR_RURAL("Empresa"), .width = 260},
         rural::moeda("valor_contrib_receita_bruta", TR_RURAL("Valor da CPRB")),
         {.fieldName = "numero_inscricao",

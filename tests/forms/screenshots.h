@@ -14,16 +14,22 @@
 // Each group of screens adds its own TEST_F(ScreenshotsTest, ...) in a tst_forms_*.cpp file.
 class ScreenshotsTest : public FormsTest {
 protected:
-    static void SetUpTestSuite() {
+    // Each test draws over a demo copy of its own: one test's sends never change what the next
+    // one shows.
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+    void SetUp() override {
         s_template = "orvix_tmpl_demo";
         FormsTest::SetUpTestSuite();
         s_template = "orvix_tmpl";
-    }
-    void SetUp() override {
         FormsTest::SetUp();
         const QByteArray wanted = qgetenv("ORVIX_SCREENSHOTS");
         folder = wanted.isEmpty() ? scratch.path() : QString::fromLocal8Bit(wanted);
         QDir().mkpath(folder);
+    }
+    void TearDown() override {
+        FormsTest::TearDown();
+        FormsTest::TearDownTestSuite();
     }
     void shoot(QWidget& widget, const QString& name) {
         widget.show();

@@ -144,6 +144,16 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
     };
     apuracoes.B_Altera->click();
 
+    // A new assessment of the list's company, with the defaults of its last one.
+    apuracoes.aoAbrirDetalhes = [&](TF_ApuracaoReinfDetalhes& tela) {
+        whenModal([&] {
+            shoot(tela, "TF_ApuracaoReinfDetalhes_Novo");
+            answer({QMessageBox::No});
+            tela.B_Sair->click();
+        });
+    };
+    apuracoes.B_Novo->click();
+
     // The progress dialog, shot while its operation runs.
     ProgressDialog progresso(QStringLiteral("Enviar Eventos"));
     std::atomic<bool> shot{false};
@@ -152,8 +162,8 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
         shot = true;
     });
     progresso.run([&](ProgressDialog::Channel& channel) {
-        channel.line(QStringLiteral("Evento 1 de 3: R1000, A"));
-        channel.line(QStringLiteral("Evento 2 de 3: R2010, A"));
+        channel.line(QStringLiteral("R-1000 1 de 1 — autorizado"));
+        channel.line(QStringLiteral("R-2010 1 de 12 — autorizado"));
         channel.line(QStringLiteral("Aguardando 2.0 s"));
         while (!shot)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
