@@ -55,37 +55,25 @@ select e.id_reinf_evento
 const char* const SqlCarregar2099 = R"SQL(
 select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
        a.contato_nome, a.contato_cpf, a.contato_tel_celular, a.contato_email,
-       case when exists (select 1 from orvix_fis.reinf_evento x
-                          where x.id_reinf_apuracao = a.id_reinf_apuracao
-                            and x.tipo_evento = 'R2010' and x.situacao_rfb = 'A'
-                            and not exists (select 1 from orvix_fis.reinf_evento xr
-                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
-            then 'S' else 'N' end mov_r2010,
-       case when exists (select 1 from orvix_fis.reinf_evento x
-                          where x.id_reinf_apuracao = a.id_reinf_apuracao
-                            and x.tipo_evento = 'R2020' and x.situacao_rfb = 'A')
-            then 'S' else 'N' end mov_r2020,
-       case when exists (select 1 from orvix_fis.reinf_evento x
-                          where x.id_reinf_apuracao = a.id_reinf_apuracao
-                            and x.tipo_evento = 'R2050' and x.situacao_rfb = 'A'
-                            and not exists (select 1 from orvix_fis.reinf_evento xr
-                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
-            then 'S' else 'N' end mov_r2050,
-       case when exists (select 1 from orvix_fis.reinf_evento x
-                          where x.id_reinf_apuracao = a.id_reinf_apuracao
-                            and x.tipo_evento = 'R2055' and x.situacao_rfb = 'A'
-                            and not exists (select 1 from orvix_fis.reinf_evento xr
-                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
-            then 'S' else 'N' end mov_r2055,
-       case when exists (select 1 from orvix_fis.reinf_evento x
-                          where x.id_reinf_apuracao = a.id_reinf_apuracao
-                            and x.tipo_evento = 'R2060' and x.situacao_rfb = 'A'
-                            and not exists (select 1 from orvix_fis.reinf_evento xr
-                                             where xr.id_reinf_evento_referencia = x.id_reinf_evento))
-            then 'S' else 'N' end mov_r2060,
+       case when m.r2010 then 'S' else 'N' end mov_r2010,
+       case when m.r2020 then 'S' else 'N' end mov_r2020,
+       case when m.r2050 then 'S' else 'N' end mov_r2050,
+       case when m.r2055 then 'S' else 'N' end mov_r2055,
+       case when m.r2060 then 'S' else 'N' end mov_r2060,
        pkg_reinf_apuracao.primeiraapuracaosemmovto(a.id_reinf_apuracao) comp_sem_movto
   from orvix_fis.v_reinf_identificacao_evento ie
   join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = ie.id_reinf_apuracao
+  cross join lateral (
+    select coalesce(bool_or(x.tipo_evento = 'R2010' and x.vivo), false) r2010,
+           coalesce(bool_or(x.tipo_evento = 'R2020'), false) r2020,
+           coalesce(bool_or(x.tipo_evento = 'R2050' and x.vivo), false) r2050,
+           coalesce(bool_or(x.tipo_evento = 'R2055' and x.vivo), false) r2055,
+           coalesce(bool_or(x.tipo_evento = 'R2060' and x.vivo), false) r2060
+      from (select x.tipo_evento,
+                   not exists (select 1 from orvix_fis.reinf_evento xr
+                                where xr.id_reinf_evento_referencia = x.id_reinf_evento) vivo
+              from orvix_fis.reinf_evento x
+             where x.id_reinf_apuracao = a.id_reinf_apuracao and x.situacao_rfb = 'A') x) m
  where ie.id_reinf_evento = :id_reinf_evento
    and ie.tipo_evento = 'R2099'
    and ie.situacao_rfb = 'NE')SQL";

@@ -38,6 +38,19 @@ public:
     virtual void retranslateUi() {}
 
 protected:
+    // Holds `flag` while one of the page's actions runs; the action returns at once when it
+    // finds it set, so a second click meanwhile does nothing.
+    class Executando {
+    public:
+        explicit Executando(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~Executando() { m_flag = false; }
+        Executando(const Executando&) = delete;
+        Executando& operator=(const Executando&) = delete;
+
+    private:
+        bool& m_flag;
+    };
+
     // Title bar of the page (title text, then buttons added to it by the page) over `corpo`.
     QLabel* lblTitulo;
     QWidget* barraTitulo;

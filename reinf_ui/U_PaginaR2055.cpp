@@ -147,11 +147,7 @@ bool TPaginaR2055::confirma(const char* pergunta) {
 void TPaginaR2055::btnApurarR2055Click() {
     if (m_executando)
         return;
-    m_executando = true;
-    struct Libera {
-        bool& flag;
-        ~Libera() { flag = false; }
-    } libera{m_executando};
+    const Executando executando(m_executando);
     if (!confirma(QT_TRANSLATE_NOOP("Rural", "Deseja apurar as informações da Produção Rural?")))
         return;
     if (area().situacao() != QLatin1String("AB"))
@@ -190,11 +186,7 @@ void TPaginaR2055::btnApurarR2055Click() {
 void TPaginaR2055::btnLimparProducaoRuralClick() {
     if (m_executando)
         return;
-    m_executando = true;
-    struct Libera {
-        bool& flag;
-        ~Libera() { flag = false; }
-    } libera{m_executando};
+    const Executando executando(m_executando);
     if (!confirma(QT_TRANSLATE_NOOP("Rural", "Deseja excluir as informações da Produção Rural?")))
         return;
     if (area().situacao() != QLatin1String("AB"))

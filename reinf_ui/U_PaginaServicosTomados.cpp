@@ -204,11 +204,7 @@ void TPaginaServicosTomados::atualizar() {
 void TPaginaServicosTomados::btnApurarServicosTomadosClick() {
     if (m_apurando)
         return;
-    m_apurando = true;
-    struct Libera {
-        bool& flag;
-        ~Libera() { flag = false; }
-    } libera{m_apurando};
+    const Executando executando(m_apurando);
 
     // Any accepted item warns, not only the current one: the exclusion withdraws them all.
     const QString pergunta =
