@@ -76,14 +76,14 @@ Value DataField::value() const {
     if (m_dataSet->isEditing())
         return m_dataSet->m_buffer.at(m_index);
     const auto* row = m_dataSet->currentRow();
-    return row ? row->values.at(m_index) : Value(Null{});
+    return row ? m_dataSet->cell(*row, m_index) : Value(Null{});
 }
 
 Value DataField::oldValue() const {
     const auto* row = m_dataSet->currentRow();
     if (!row || (m_dataSet->state() == DataSetState::Insert))
         return Null{};
-    return row->original.at(m_index);
+    return row->original.empty() ? m_dataSet->cell(*row, m_index) : row->original.at(m_index);
 }
 
 bool DataField::isNull() const {
@@ -251,26 +251,7 @@ void DataSet::open() {
     std::vector<Value> values;
     for (const auto& name : parsed.names)
         values.push_back(param(name));
-    ResultPtr result = connection().execute(parsed.text, values);
-    PGresult* r = result.get();
-    const int columns = PQnfields(r);
-    m_fields.clear();
-    for (int i = 0; i < columns; ++i)
-        m_fields.push_back({PQfname(r, i), PQftype(r, i)});
-    m_rows.clear();
-    m_deleted.clear();
-    for (int n = 0; n < PQntuples(r); ++n) {
-        auto row = std::make_shared<Row>();
-        row->id = m_nextId++;
-        for (int i = 0; i < columns; ++i) {
-            const bool null = PQgetisnull(r, n, i);
-            row->values.push_back(
-                Field(m_fields[i].name, m_fields[i].typeOid, null, null ? "" : PQgetvalue(r, n, i))
-                    .value());
-        }
-        row->original = row->values;
-        m_rows.push_back(std::move(row));
-    }
+    takeRows(connection().execute(parsed.text, values));
     m_state = DataSetState::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -280,6 +261,73 @@ void DataSet::open() {
     run(afterScroll);
 }
 
+// Nothing is converted here: a page of a large result converts only what it shows.
+void DataSet::takeRows(ResultPtr result) {
+    const PGresult* r = result.get();
+    m_fields.clear();
+    for (int i = 0; i < PQnfields(r); ++i)
+        m_fields.push_back({PQfname(r, i), PQftype(r, i)});
+    const int rows = PQntuples(r);
+    m_rows.clear();
+    m_rows.reserve(rows);
+    for (int n = 0; n < rows; ++n) {
+        auto row = std::make_shared<Row>();
+        row->id = m_nextId++;
+        row->sourceRow = n;
+        m_rows.push_back(std::move(row));
+    }
+    m_source = std::shared_ptr<const PGresult>(
+        result.release(), [](const PGresult* kept) { PQclear(const_cast<PGresult*>(kept)); });
+    m_deleted.clear();
+}
+
+void DataSet::replaceRows(ResultPtr result) {
+    requireBrowse();
+    if (updatesPending())
+        throw std::logic_error("replaceRows: a consulta tem alterações pendentes");
+    const PGresult* r = result.get();
+    bool sameColumns = PQnfields(r) == fieldCount();
+    for (int i = 0; sameColumns && i < fieldCount(); ++i)
+        sameColumns = PQftype(r, i) == m_fields[i].typeOid && PQfname(r, i) == m_fields[i].name;
+    if (!sameColumns)
+        throw std::logic_error("replaceRows: as colunas diferem das da consulta aberta");
+    const int position = m_current;
+    takeRows(std::move(result));
+    m_current = m_rows.empty() ? -1 : std::clamp(position, 0, recordCount() - 1);
+    m_bof = m_current <= 0;
+    m_eof = m_rows.empty();
+    notify(DataSetChange::Reset);
+}
+
+Value DataSet::cell(const Row& row, int field) const {
+    if (row.sourceRow < 0)
+        return row.values.at(field);
+    if (field < 0 || field >= fieldCount())
+        throw std::out_of_range("campo fora da consulta");
+    const PGresult* r = m_source.get();
+    if (PQgetisnull(r, row.sourceRow, field))
+        return Null{};
+    const std::string_view text(PQgetvalue(r, row.sourceRow, field),
+                                PQgetlength(r, row.sourceRow, field));
+    try {
+        return Field::typedValue(m_fields[field].typeOid, text, m_fields[field].name);
+    } catch (const std::exception&) {
+        return std::string(text); // a numeric NaN or out of range: shown as the server wrote it
+    }
+}
+
+DataSet::Row& DataSet::converted(Row& row) const {
+    if (row.sourceRow < 0)
+        return row;
+    std::vector<Value> values;
+    values.reserve(m_fields.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        values.push_back(cell(row, i));
+    row.values = std::move(values);
+    row.sourceRow = -1;
+    return row;
+}
+
 void DataSet::close() {
     if (!isActive())
         return;
@@ -287,6 +335,7 @@ void DataSet::close() {
     m_state = DataSetState::Inactive;
     m_rows.clear();
     m_deleted.clear();
+    m_source.reset();
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
@@ -312,7 +361,7 @@ bool DataSet::gotoKey(const std::vector<int>& fields, const std::vector<std::str
     for (int row = 0; row < recordCount(); ++row) {
         bool same = true;
         for (std::size_t i = 0; i < fields.size() && same; ++i)
-            same = displayText(m_rows[row]->values[fields[i]]) == key[i];
+            same = displayText(cell(*m_rows[row], fields[i])) == key[i];
         if (same) {
             moveTo(row);
             return true;
@@ -329,7 +378,7 @@ void DataSet::refresh() {
     std::vector<std::string> key;
     if (const Row* row = currentRow())
         for (const int index : fields)
-            key.push_back(displayText(row->values[index]));
+            key.push_back(displayText(cell(*row, index)));
     const int position = m_current;
     close();
     open();
@@ -427,7 +476,7 @@ bool DataSet::locate(std::string_view fieldName, const Value& value) {
         throw std::runtime_error("Campo " + std::string(fieldName) + " não encontrado");
     const std::string wanted = displayText(value);
     for (int row = 0; row < recordCount(); ++row) {
-        if (displayText(m_rows[row]->values[index]) == wanted) {
+        if (displayText(cell(*m_rows[row], index)) == wanted) {
             moveTo(row);
             return true;
         }
@@ -468,7 +517,7 @@ DataField DataSet::field(std::string_view name) {
 Value DataSet::valueAt(int row, int fieldIndex) const {
     if (row == m_current && isEditing())
         return m_buffer.at(fieldIndex);
-    return m_rows.at(row)->values.at(fieldIndex);
+    return cell(*m_rows.at(row), fieldIndex);
 }
 
 UpdateStatus DataSet::updateStatus(int row) const {
@@ -548,7 +597,7 @@ void DataSet::edit() {
         return;
     }
     run(beforeEdit);
-    m_buffer = m_rows[m_current]->values;
+    m_buffer = converted(*m_rows[m_current]).values;
     m_assigned.assign(m_fields.size(), false);
     setState(DataSetState::Edit);
     run(afterEdit);
@@ -564,11 +613,12 @@ void DataSet::markChanged(Row& row, UpdateStatus status) {
 void DataSet::writeRow(Row& row, UpdateKind kind) {
     if (!m_updateSql)
         return;
+    converted(row);
     m_updateSql->apply(connection(), kind, [&](std::string_view name, bool old, Value& out) {
         const int index = fieldIndex(name);
         if (index < 0)
             return false;
-        out = old ? row.original[index] : row.values[index];
+        out = old ? row.originalValues()[index] : row.values[index];
         return true;
     });
 }
@@ -578,21 +628,22 @@ void DataSet::post() {
     if (!isEditing())
         return;
     run(beforePost);
-    Row& row = *m_rows[m_current];
+    Row& row = converted(*m_rows[m_current]);
     const bool inserting = m_state == DataSetState::Insert;
     if (m_cachedUpdates) {
+        row.keepOriginal();
         row.values = m_buffer;
         markChanged(row, inserting ? UpdateStatus::Inserted : UpdateStatus::Modified);
     } else {
-        const auto previous = row.values;
+        row.keepOriginal();
         row.values = m_buffer;
         try {
             writeRow(row, inserting ? UpdateKind::Insert : UpdateKind::Modify);
         } catch (...) {
-            row.values = previous;
+            row.restoreOriginal();
             throw;
         }
-        row.original = row.values;
+        row.original.clear(); // written: what was read is now what is stored
     }
     m_state = DataSetState::Browse;
     notify(DataSetChange::RowChanged, m_current);
@@ -686,7 +737,7 @@ void DataSet::applyUpdates() {
 
 void DataSet::commitUpdates() {
     for (auto& row : m_rows) {
-        row->original = row->values;
+        row->original.clear();
         row->status = UpdateStatus::Unmodified;
     }
     m_deleted.clear();
@@ -700,13 +751,13 @@ void DataSet::cancelUpdates() {
     const Bookmark mark = bookmark();
     std::erase_if(m_rows, [](const RowPtr& r) { return r->status == UpdateStatus::Inserted; });
     for (auto& row : m_rows) {
-        row->values = row->original;
+        row->restoreOriginal();
         row->status = UpdateStatus::Unmodified;
     }
     // put deleted rows back where they were, latest deletion undone first
     for (auto it = m_deleted.rbegin(); it != m_deleted.rend(); ++it) {
         it->second->status = UpdateStatus::Unmodified;
-        it->second->values = it->second->original;
+        it->second->restoreOriginal();
         const int position = std::clamp(it->first, 0, recordCount());
         m_rows.insert(m_rows.begin() + position, it->second);
     }

@@ -109,6 +109,10 @@ public:
 
     void open();
     void close();
+    // Takes the rows of `result` (the same columns, read on another session) in place of the
+    // rows read by open, keeping the current position; for a first window of a large result
+    // completed in the background. Only while browsing without pending changes.
+    void replaceRows(ResultPtr result);
     // Reads the rows again and returns to the record with the same key (see keyFields), or,
     // when it is gone, to the same position.
     void refresh();
@@ -187,13 +191,33 @@ private:
     friend class DataField;
     struct Row {
         Bookmark id = 0;
+        // Converted values; empty while the row is still only text in m_source, at sourceRow
+        // (rows are converted when first changed, cells as they are read until then).
         std::vector<Value> values;
+        int sourceRow = -1;
+        // Values as read; empty while they equal `values`, so opening copies nothing.
         std::vector<Value> original;
         UpdateStatus status = UpdateStatus::Unmodified;
         std::uint64_t changeOrder = 0;
+
+        const std::vector<Value>& originalValues() const {
+            return original.empty() ? values : original;
+        }
+        void keepOriginal() {
+            if (original.empty())
+                original = values;
+        }
+        void restoreOriginal() {
+            if (!original.empty())
+                values = std::move(original);
+            original.clear();
+        }
     };
     using RowPtr = std::shared_ptr<Row>;
 
+    Value cell(const Row& row, int field) const;
+    void takeRows(ResultPtr result);
+    Row& converted(Row& row) const;
     void run(const Hook& hook);
     void notify(DataSetChange::Kind kind, int row = -1, int field = -1);
     void requireActive() const;
@@ -218,6 +242,7 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     std::vector<FieldDef> m_fields;
+    std::shared_ptr<const PGresult> m_source; // text of the rows read by the last open
     std::vector<RowPtr> m_rows;
     std::vector<std::pair<int, RowPtr>> m_deleted; // with their former position
     int m_current = -1;

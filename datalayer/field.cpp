@@ -2,6 +2,7 @@
 
 #include "pgtypes.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -30,76 +31,93 @@ bool Field::isBinary() const {
     return m_typeOid == pgtype::Bytea;
 }
 
-std::int64_t Field::asInteger() const {
-    if (m_null)
-        return 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(m_text.c_str(), &end, 10);
-    if (end && *end == '\0')
+namespace {
+
+std::int64_t integerOf(std::string_view text, const std::string& name) {
+    std::int64_t v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error == std::errc() && end == text.data() + text.size())
         return v;
-    auto d = Decimal::tryParse(m_text);
+    auto d = Decimal::tryParse(text);
     if (!d)
-        conversionError(m_name, m_text, "inteiro");
+        conversionError(name, std::string(text), "inteiro");
     return std::stoll(d->rounded(0).toString());
 }
 
-Decimal Field::asDecimal() const {
-    if (m_null)
-        return Decimal();
-    auto d = Decimal::tryParse(m_text);
+Decimal decimalOf(std::string_view text, const std::string& name) {
+    auto d = Decimal::tryParse(text);
     if (!d)
-        conversionError(m_name, m_text, "numérico");
+        conversionError(name, std::string(text), "numérico");
     return *d;
 }
 
-double Field::asFloat() const {
-    if (m_null)
-        return 0;
+double floatOf(std::string_view text, const std::string& name) {
+    const std::string copy(text); // strtod reads the server's "NaN" and "Infinity" as well
     char* end = nullptr;
-    const double v = std::strtod(m_text.c_str(), &end);
+    const double v = std::strtod(copy.c_str(), &end);
     if (!end || *end != '\0')
-        conversionError(m_name, m_text, "numérico");
+        conversionError(name, copy, "numérico");
     return v;
 }
 
-DateTime Field::asDateTime() const {
-    if (m_null)
-        return DateTime();
-    auto t = DateTime::parseIso(m_text);
+DateTime dateTimeOf(std::string_view text, const std::string& name) {
+    auto t = DateTime::parseIso(text);
     if (!t)
-        conversionError(m_name, m_text, "de data");
+        conversionError(name, std::string(text), "de data");
     return *t;
 }
 
+bool booleanOf(std::string_view text) {
+    return text == "t" || text == "true" || text == "1";
+}
+
+} // namespace
+
+std::int64_t Field::asInteger() const {
+    return m_null ? 0 : integerOf(m_text, m_name);
+}
+
+Decimal Field::asDecimal() const {
+    return m_null ? Decimal() : decimalOf(m_text, m_name);
+}
+
+double Field::asFloat() const {
+    return m_null ? 0 : floatOf(m_text, m_name);
+}
+
+DateTime Field::asDateTime() const {
+    return m_null ? DateTime() : dateTimeOf(m_text, m_name);
+}
+
 bool Field::asBoolean() const {
-    if (m_null)
-        return false;
-    return m_text == "t" || m_text == "true" || m_text == "1";
+    return !m_null && booleanOf(m_text);
 }
 
 Value Field::value() const {
+    return m_null ? Value(Null{}) : typedValue(m_typeOid, m_text, m_name);
+}
+
+Value Field::typedValue(unsigned typeOid, std::string_view text, const std::string& name) {
     using namespace pgtype;
-    if (m_null)
-        return Null{};
-    switch (m_typeOid) {
+    switch (typeOid) {
     case Bool:
-        return asBoolean();
+        return booleanOf(text);
     case Int2:
     case Int4:
     case Int8:
     case Oid:
-        return asInteger();
+        return integerOf(text, name);
     case Numeric:
-        return asDecimal();
+        return decimalOf(text, name);
     case Float4:
     case Float8:
-        return asFloat();
+        return floatOf(text, name);
     case Date:
     case Timestamp:
     case TimestampTz:
-        return asDateTime();
+        return dateTimeOf(text, name);
     default:
-        return m_text;
+        return std::string(text);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvix::data {
 
@@ -27,6 +28,9 @@ public:
     // Typed value by the column's type (numeric → Decimal, int → int64, date/timestamp →
     // DateTime, bool → bool, float → double, anything else → text).
     Value value() const;
+    // The same from a server text (never NULL) without making a Field; `name` names the
+    // column in a conversion error.
+    static Value typedValue(unsigned typeOid, std::string_view text, const std::string& name);
 
     bool isNumeric() const;
     bool isDateTime() const;
