@@ -83,11 +83,17 @@ row "P5 batch mode vs one by one (sample x250)" ">= 50x" \
     "${lote:-?} s vs ${um:-?} s, ${iguais:-?} rows differ" \
     "$(sed -n 's/^ratio (one by one \/ batch): //p' "$LOG/p5")"
 
-# P4 page: the services-taken page opened over 100,000 R-2010 items (query, model, first paint).
+# P4 page: the services-taken page opened over 100,000 R-2010 items (its first rows painted),
+# then every row in while the screen keeps answering, and scrolled through.
 "$ROOT/bench/reinf_ui/run.sh" "$BUILD_DIR" 100000 >"$LOG/p4page" 2>&1 || cat "$LOG/p4page" >&2
 opened="$(sed -n 's/^page opened[^:]*: *\([0-9.]*\) s.*/\1/p' "$LOG/p4page")"
 row "P4 page: R-2010 page opened, 100,000 rows" "< 1 s" "${opened:-?} s" \
     "$([ -n "$opened" ] && awk -v s="$opened" 'BEGIN {printf "%.2f", s / 1}' || echo -)"
+whole="$(sed -n 's/^every row in[^:]*: *\([0-9.]*\) s.*/\1/p' "$LOG/p4page")"
+stall="$(sed -n 's/^  longest the screen stopped[^:]*: *\([0-9.]*\) s.*/\1/p' "$LOG/p4page")"
+row "P4 page: every row in (screen answering)" "-" "${whole:-?} s, stalls <= ${stall:-?} s" "-"
+scroll="$(sed -n 's/^scrolled from.*(\([0-9]*\) pages, \([0-9.]*\) ms per page)/\2/p' "$LOG/p4page")"
+row "P4 page: scrolled first row to last, per page" "no row widgets" "${scroll:-?} ms" "-"
 
 printf '%-52s %-14s %-24s %s\n' figure goal measured ratio
 printf '%s\n' "${rows[@]}"

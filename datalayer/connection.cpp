@@ -68,31 +68,108 @@ void Connection::raiseFromConnection() const {
     throw DatabaseError(lost ? "08006" : "XX000", trimmed(PQerrorMessage(m_handle)));
 }
 
+namespace {
+
+// Parameters as untyped text, so the server takes each one's type from the context (column,
+// operator or function argument), as the ERP's original database did.
+struct TextParameters {
+    explicit TextParameters(const std::vector<Value>& params)
+        : texts(params.size()), values(params.size()) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            texts[i] = toText(params[i]);
+            const bool null = isNull(params[i]) || (params[i].index() == 5 && texts[i].empty());
+            values[i] = null ? nullptr : texts[i].c_str();
+        }
+    }
+    int count() const { return int(values.size()); }
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+};
+
+bool succeeded(const PGresult* result) {
+    const auto status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+// A conninfo value in single quotes, with quotes and backslashes escaped.
+std::string quotedOption(const char* value) {
+    std::string quoted = "'";
+    for (const char* c = value; *c; ++c) {
+        if (*c == '\'' || *c == '\\')
+            quoted += '\\';
+        quoted += *c;
+    }
+    return quoted + "'";
+}
+
+} // namespace
+
 ResultPtr Connection::execute(const std::string& sql, const std::vector<Value>& params) {
     PGconn* handle = requireHandle();
-    std::vector<std::string> texts(params.size());
-    std::vector<const char*> values(params.size());
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        texts[i] = toText(params[i]);
-        const bool null = isNull(params[i]) || (params[i].index() == 5 && texts[i].empty());
-        values[i] = null ? nullptr : texts[i].c_str();
-    }
-    // Every parameter goes as untyped text, so the server takes its type from the context
-    // (column, operator or function argument), as the ERP's original database did.
-    ResultPtr result(PQexecParams(handle, sql.c_str(), int(params.size()), nullptr, values.data(),
+    const TextParameters text(params);
+    ResultPtr result(PQexecParams(handle, sql.c_str(), text.count(), nullptr, text.values.data(),
                                   nullptr, nullptr, 0));
     if (!result)
         raiseFromConnection();
-    const auto status = PQresultStatus(result.get());
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
-        return result;
-    std::string state = field(result.get(), PG_DIAG_SQLSTATE);
-    std::string message = field(result.get(), PG_DIAG_MESSAGE_PRIMARY);
-    if (state.empty() || PQstatus(handle) != CONNECTION_OK) {
-        state = PQstatus(handle) != CONNECTION_OK ? "08006" : "XX000";
-        message = trimmed(PQerrorMessage(handle));
+    if (!succeeded(result.get()))
+        raiseFromResult(result.get());
+    return result;
+}
+
+std::string Connection::parameters() const {
+    std::string conninfo;
+    PQconninfoOption* options = PQconninfo(requireHandle());
+    if (!options)
+        throw DatabaseError("08003", "sem memória para ler os parâmetros da conexão");
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val && *o->val)
+            conninfo +=
+                std::string(conninfo.empty() ? "" : " ") + o->keyword + "=" + quotedOption(o->val);
+    PQconninfoFree(options);
+    return conninfo;
+}
+
+void Connection::send(const std::string& sql, const std::vector<Value>& params) {
+    PGconn* handle = requireHandle();
+    const TextParameters text(params);
+    if (!PQsendQueryParams(handle, sql.c_str(), text.count(), nullptr, text.values.data(), nullptr,
+                           nullptr, 0))
+        raiseFromConnection();
+}
+
+int Connection::socket() const {
+    return PQsocket(requireHandle());
+}
+
+bool Connection::resultReady() {
+    PGconn* handle = requireHandle();
+    if (!PQconsumeInput(handle))
+        return true; // the failure is takeResult's to report
+    return !PQisBusy(handle);
+}
+
+ResultPtr Connection::takeResult() {
+    PGconn* handle = requireHandle();
+    ResultPtr kept;
+    // Every result is read, so the session is free again whatever happened.
+    while (ResultPtr result{PQgetResult(handle)})
+        if (!kept || (succeeded(kept.get()) && !succeeded(result.get())))
+            kept = std::move(result);
+    if (!kept)
+        raiseFromConnection();
+    if (!succeeded(kept.get()))
+        raiseFromResult(kept.get());
+    return kept;
+}
+
+void Connection::raiseFromResult(const PGresult* result) const {
+    std::string state = field(result, PG_DIAG_SQLSTATE);
+    std::string message = field(result, PG_DIAG_MESSAGE_PRIMARY);
+    if (state.empty() || PQstatus(m_handle) != CONNECTION_OK) {
+        state = PQstatus(m_handle) != CONNECTION_OK ? "08006" : "XX000";
+        message = trimmed(PQerrorMessage(m_handle));
     }
-    throw DatabaseError(state, message, field(result.get(), PG_DIAG_MESSAGE_DETAIL));
+    throw DatabaseError(state, message, field(result, PG_DIAG_MESSAGE_DETAIL));
 }
 
 void Connection::startTransaction() {

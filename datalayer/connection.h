@@ -47,9 +47,21 @@ public:
     ResultPtr execute(const std::string& sql, const std::vector<Value>& params = {});
     void executeCommand(const std::string& sql) { execute(sql); }
 
+    // The parameters this session was opened with, to open another one like it.
+    std::string parameters() const;
+
+    // A statement awaited by an event loop instead of blocking: send it, call resultReady()
+    // whenever socket() is readable, and takeResult() once that says true (it throws
+    // DatabaseError as execute does). The session runs nothing else meanwhile.
+    void send(const std::string& sql, const std::vector<Value>& params = {});
+    int socket() const;
+    bool resultReady();
+    ResultPtr takeResult();
+
 private:
     PGconn* requireHandle() const;
     [[noreturn]] void raiseFromConnection() const;
+    [[noreturn]] void raiseFromResult(const PGresult* result) const;
 
     friend class Transaction;
 

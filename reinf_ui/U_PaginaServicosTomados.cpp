@@ -4,10 +4,12 @@
 #include "U_FluxoApuracao.h"
 #include "errorboundary.h"
 #include "messagedialog.h"
+#include "query.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <stdexcept>
 
 namespace {
@@ -71,6 +73,10 @@ const char* const TGradeServicosTomados::Sql = R"SQL(select
 TGradeServicosTomados::TGradeServicosTomados(QWidget* parent) : DataGrid(parent) {
     setObjectName(QStringLiteral("grdServicosTomados"));
     m_qry.setSql(Sql);
+    connect(&m_abertura, &ProgressiveOpen::completing, this,
+            guardedSlot(this, [this] { guardaPosicao(); }));
+    connect(&m_abertura, &ProgressiveOpen::completed, this,
+            guardedSlot(this, [this] { restauraPosicao(); }));
     retranslateUi();
 }
 
@@ -136,28 +142,50 @@ void TGradeServicosTomados::retranslateUi() {
 }
 
 void TGradeServicosTomados::abrir(long long idApuracao) {
+    m_idApuracao = idApuracao;
     m_qry.close();
     m_qry.bind("id_reinf_apuracao", std::int64_t(idApuracao));
-    m_qry.open();
+    m_abertura.open(Sql);
     view()->expandAll();
 }
 
-bool TGradeServicosTomados::algumaLinha(const char* campo, const orvix::data::Value& valor) const {
+void TGradeServicosTomados::setJanela(int linhas) {
+    m_abertura.setWindow(linhas);
+}
+
+void TGradeServicosTomados::guardaPosicao() {
+    m_posicaoRolagem = view()->verticalScrollBar()->value();
+    m_restaurar = true;
+}
+
+// The whole month replaced the first rows: the user stays where the first rows left them.
+void TGradeServicosTomados::restauraPosicao() {
+    view()->expandAll();
+    if (m_restaurar)
+        view()->verticalScrollBar()->setValue(m_posicaoRolagem);
+    m_restaurar = false;
+}
+
+bool TGradeServicosTomados::situacaoEventos(const char* condicao) const {
     if (!m_qry.isActive())
         return false;
-    const int indice = m_qry.fieldIndex(campo);
-    for (int linha = 0; linha < m_qry.recordCount(); ++linha)
-        if (m_qry.valueAt(linha, indice) == valor)
-            return true;
-    return false;
+    orvix::data::Query q("data_base", std::string(R"SQL(select 1 from orvix_fis.reinf_evento ev
+ where ev.id_reinf_apuracao = :id_reinf_apuracao and ev.tipo_evento = 'R2010'
+   and )SQL") + condicao + R"SQL(
+   and exists (select 1 from orvix_fis.reinf_servicos_tomados st
+                where st.id_reinf_evento = ev.id_reinf_evento
+                  and st.id_reinf_apuracao = :id_reinf_apuracao)
+ limit 1)SQL");
+    q.bind("id_reinf_apuracao", std::int64_t(m_idApuracao)).open();
+    return !q.isEmpty();
 }
 
 bool TGradeServicosTomados::possuiAutorizado() const {
-    return algumaLinha("situacao_rfb", std::string("A"));
+    return situacaoEventos("ev.situacao_rfb = 'A'");
 }
 
 bool TGradeServicosTomados::possuiErro() const {
-    return algumaLinha("possui_mensagem", std::int64_t(1));
+    return situacaoEventos("ev.situacao_rfb = 'NE' and coalesce(ev.mensagem, '') <> ''");
 }
 
 TPaginaServicosTomados::TPaginaServicosTomados(TF_ApuracaoReinfDetalhes& area)

@@ -1,6 +1,7 @@
 // The services-taken page over one assessment with many R-2010 items: the time to open it
-// (query, model and the first painted screen) and to scroll from its first row to its last,
-// painting each page on the way. Prints the figures bench/run.sh reads.
+// (its first rows painted), the time until every row is in while the screen stays usable (and
+// the longest the screen stopped answering meanwhile), and the time to scroll from its first
+// row to its last, painting each page on the way. Prints the figures bench/run.sh reads.
 //   bench_pagina_r2010 --conninfo STR [--apuracao ID] [--no-scroll]
 
 #include "U_PaginaServicosTomados.h"
@@ -8,7 +9,9 @@
 #include "dataset.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QScrollBar>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +76,26 @@ int main(int argc, char** argv) {
     grade.view()->viewport()->repaint();
     const double segundosAbertura = segundosDesde(abertura);
     const double cpuSegundosAbertura = double(std::clock() - cpuAbertura) / CLOCKS_PER_SEC;
+    const int linhasIniciais = grade.gridModel()->dataRowCount();
+
+    // The rest arrives through the event loop; a 5 ms timer shows how long the screen stalls.
+    double maiorPausa = 0;
+    auto ultimoTique = Relogio::now();
+    QTimer tique;
+    QObject::connect(&tique, &QTimer::timeout, [&] {
+        maiorPausa = std::max(maiorPausa, segundosDesde(ultimoTique));
+        ultimoTique = Relogio::now();
+    });
+    QEventLoop espera;
+    QObject::connect(&grade.abertura(), &ProgressiveOpen::completed, &espera, &QEventLoop::quit);
+    if (grade.abertura().loading()) {
+        tique.start(5);
+        espera.exec();
+        tique.stop();
+        maiorPausa = std::max(maiorPausa, segundosDesde(ultimoTique));
+    }
+    grade.view()->viewport()->repaint();
+    const double segundosCompleto = segundosDesde(abertura);
     const int linhas = grade.gridModel()->dataRowCount();
 
     // Pages spread evenly from the first row to the last, each one painted: every row is
@@ -90,8 +113,10 @@ int main(int argc, char** argv) {
 
     std::printf("rows: %d\n", linhas);
     std::printf("query alone (rows into a dataset): %.3f s\n", segundosConsulta);
-    std::printf("page opened (query + model + first paint): %.3f s\n", segundosAbertura);
+    std::printf("page opened (first %d rows painted): %.3f s\n", linhasIniciais, segundosAbertura);
     std::printf("  of which this process's CPU: %.3f s\n", cpuSegundosAbertura);
+    std::printf("every row in, screen answering meanwhile: %.3f s\n", segundosCompleto);
+    std::printf("  longest the screen stopped answering while the rest came: %.3f s\n", maiorPausa);
     if (rolar)
         std::printf("scrolled from the first row to the last: %.3f s (%d pages, %.2f ms per "
                     "page)\n",

@@ -5,7 +5,10 @@
 #include "query.h"
 #include "testdatabase.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <thread>
 
 using namespace orvix;
 using namespace orvix::data;
@@ -149,6 +152,67 @@ TEST_F(DataSetTest, ValuesConvertToTheColumnTypeAndRefuseGarbage) {
     m_ds->cancel();
     EXPECT_EQ(m_ds->field("valor").asString(), "10.5"); // 10.50 as read, shown plainly
     EXPECT_THROW(m_ds->field("nome").setAsString("x"), std::runtime_error); // not editing
+}
+
+// Rows are converted only when read or changed: a numeric the decimal cannot hold shows as
+// the server wrote it instead of failing, and the old values still come from what was read.
+TEST_F(DataSetTest, RowsConvertWhenReadAndANumericNaNStaysText) {
+    DataSet nan(*m_conn);
+    nan.setSql("select 'NaN'::numeric as n, 1.5::numeric as m");
+    nan.open();
+    EXPECT_EQ(nan.valueAt(0, 0), Value(std::string("NaN")));
+    EXPECT_EQ(nan.valueAt(0, 1), Value(Decimal::fromString("1.5")));
+
+    m_ds->last();
+    m_ds->edit();
+    m_ds->field("valor").setAsString("7");
+    EXPECT_EQ(m_ds->field("valor").oldValue(), Value(Decimal(3)));
+    m_ds->post();
+    m_ds->cancelUpdates();
+    EXPECT_EQ(m_ds->valueAt(2, m_ds->fieldIndex("valor")), Value(Decimal(3)));
+    EXPECT_EQ(m_ds->valueAt(0, m_ds->fieldIndex("nome")), Value(std::string("um")));
+}
+
+// The rows of a result read elsewhere take the place of the open rows: the position stays,
+// and other columns, an edit or pending changes refuse the exchange.
+TEST_F(DataSetTest, ReplacedRowsKeepThePositionAndMustMatchTheColumns) {
+    m_conn->executeCommand("insert into item values (4, 'quatro', 4, null, null)");
+    m_ds->moveTo(1);
+    m_ds->replaceRows(m_conn->execute("select id, nome, valor, dia from item order by id"));
+    EXPECT_EQ(m_ds->recordCount(), 4);
+    EXPECT_EQ(m_ds->recNo(), 1);
+    EXPECT_EQ(m_ds->field("nome").asString(), "dois");
+
+    EXPECT_THROW(m_ds->replaceRows(m_conn->execute("select id, nome from item")), std::logic_error);
+    m_ds->edit();
+    EXPECT_THROW(m_ds->replaceRows(m_conn->execute("select id, nome, valor, dia from item")),
+                 std::runtime_error);
+    m_ds->cancel();
+    m_ds->remove();
+    EXPECT_THROW(m_ds->replaceRows(m_conn->execute("select id, nome, valor, dia from item")),
+                 std::logic_error);
+    EXPECT_EQ(m_ds->recordCount(), 3);
+}
+
+// A statement awaited instead of blocking gives its rows, or its error once the session is
+// free again; a second session opens with the first one's parameters.
+TEST_F(DataSetTest, AStatementAwaitedWithoutBlockingGivesItsRowsOrItsError) {
+    Connection other(m_conn->parameters());
+    auto await = [&](const std::string& sql, const std::vector<Value>& params) {
+        other.send(sql, params);
+        while (!other.resultReady())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return other.takeResult();
+    };
+    const ResultPtr rows = await("select g from generate_series(1, $1::int) g", {std::int64_t{5}});
+    EXPECT_EQ(PQntuples(rows.get()), 5);
+    try {
+        await("select 1 / $1::int", {std::int64_t{0}});
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqlState(), "22012");
+    }
+    EXPECT_EQ(PQntuples(other.execute("select 1").get()), 1);
 }
 
 TEST_F(DataSetTest, BookmarksSurviveRefreshAndDetailsFollowTheirMaster) {

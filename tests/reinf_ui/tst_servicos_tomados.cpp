@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -143,6 +144,28 @@ TEST_F(ServicosTomadosTest, ItensAgrupadosPorEstabelecimentoComOTotalRetido) {
 
 // Nothing happens after a declined question, nor in an assessment that is not open (the
 // button is disabled there; its handler still refuses).
+
+// A month larger than the first window shows its first items at once and every item once the
+// rest is read, in the same order and groups; the checks read the database meanwhile.
+TEST_F(ServicosTomadosTest, MesGrandeMostraAsPrimeirasLinhasEDepoisTodas) {
+    TFluxoApuracao(11).apurar({teR2010});
+    naPagina(11, [&](Tela&, TPaginaServicosTomados& pagina) {
+        TGradeServicosTomados& grade = *pagina.grdServicosTomados;
+        const QStringList todos = coluna(grade, "nota_entrada");
+        ASSERT_EQ(todos.size(), 6);
+        QSignalSpy completo(&grade.abertura(), &ProgressiveOpen::completed);
+        grade.setJanela(2);
+        pagina.atualizar();
+        EXPECT_TRUE(grade.abertura().loading());
+        EXPECT_EQ(coluna(grade, "nota_entrada"), todos.mid(0, 2));
+        EXPECT_FALSE(grade.possuiAutorizado());
+        EXPECT_FALSE(pagina.lblErroServicosTomados->isVisibleTo(&pagina));
+        ASSERT_TRUE(completo.wait(5000));
+        EXPECT_EQ(coluna(grade, "nota_entrada"), todos);
+        for (int linha = 0; linha < grade.gridModel()->rowCount(); ++linha)
+            EXPECT_FALSE(grade.view()->isRowHidden(linha)) << linha;
+    });
+}
 TEST_F(ServicosTomadosTest, ApurarRecusadoOuForaDeAbertoNaoMudaNada) {
     struct Caso {
         const char* nome;
