@@ -31,6 +31,11 @@ void ProgressiveOpen::open(const std::string& sql) {
         emit completed();
         return;
     }
+    // Another session would not see what this one's open transaction wrote.
+    if (m_dataSet.connection().inTransaction()) {
+        openWhole();
+        return;
+    }
     try {
         m_session = std::make_unique<Connection>(m_dataSet.connection().parameters());
         m_session->send(orvix::data::parseSqlParameters(sql).text, m_dataSet.parameterValues());

@@ -15,9 +15,9 @@ class DataSet;
 // Opens a large statement in two steps, so a screen shows its first rows without waiting for
 // the whole result: the dataset opens with the statement's first `window` rows and, when that
 // many came, the whole result is read on a session of its own while the screen stays usable,
-// then takes the window's place (the same order, the current row kept). Should that session
-// fail, the whole result is read on the dataset's own session instead. The statement must end
-// without a LIMIT of its own.
+// then takes the window's place (the same order, the current row kept). Inside a transaction,
+// or should that session fail, the whole result is read on the dataset's own session instead.
+// The statement must end without a LIMIT of its own.
 class ProgressiveOpen : public QObject {
     Q_OBJECT
 public:

@@ -89,3 +89,14 @@ TEST_F(ProgressiveOpenTest, ALostBackgroundSessionStillEndsWithEveryRow) {
     EXPECT_EQ(numeros(ds), deUmAte(10));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
+
+// Inside a transaction another session would not see what it wrote: everything is read here.
+TEST_F(ProgressiveOpenTest, InsideATransactionEveryRowIsReadOnTheSameSession) {
+    conn().startTransaction();
+    conn().executeCommand("insert into public.item (id, nome) values (4, 'quatro'), (5, 'cinco')");
+    abertura.open("select id::int8 from public.item order by id");
+    EXPECT_FALSE(abertura.loading());
+    EXPECT_EQ(completos.count(), 1);
+    EXPECT_EQ(numeros(ds), deUmAte(5));
+    conn().rollback();
+}
