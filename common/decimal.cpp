@@ -1,6 +1,7 @@
 #include "decimal.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace orvix {
@@ -128,6 +129,14 @@ Decimal Decimal::rounded(int scale) const {
     if (remainder * 2 >= divisor)
         quotient += m_units < 0 ? -1 : 1;
     return Decimal(quotient, scale);
+}
+
+std::optional<long long> Decimal::toInteger() const {
+    const Int128 units = rounded(0).m_units;
+    if (units > std::numeric_limits<long long>::max() ||
+        units < std::numeric_limits<long long>::min())
+        return std::nullopt;
+    return static_cast<long long>(units);
 }
 
 int Decimal::integerDigits() const {

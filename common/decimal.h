@@ -29,6 +29,8 @@ public:
     std::string toString(int scale, char separator = '.') const;
 
     Decimal rounded(int scale) const;
+    // Rounded to a whole number (half away from zero); nothing when it leaves 64 bits.
+    std::optional<long long> toInteger() const;
     int scale() const { return m_scale; }
     int sign() const { return m_units > 0 ? 1 : (m_units < 0 ? -1 : 0); }
     bool isZero() const { return m_units == 0; }

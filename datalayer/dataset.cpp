@@ -114,7 +114,10 @@ std::int64_t DataField::asInteger() const {
         return *i;
     if (data::isNull(v))
         return 0;
-    return std::stoll(asDecimal().rounded(0).toString());
+    const auto whole = asDecimal().toInteger();
+    if (!whole)
+        badValue(toText(v), def(), "inteiro");
+    return *whole;
 }
 
 double DataField::asFloat() const {
@@ -535,8 +538,12 @@ Value DataSet::convertForField(int index, const Value& value) const {
         auto parsed = Decimal::tryParse(*text);
         if (!parsed)
             badValue(*text, def, "numérico");
-        if (def.isInteger())
-            return static_cast<std::int64_t>(std::stoll(parsed->rounded(0).toString()));
+        if (def.isInteger()) {
+            const auto whole = parsed->toInteger();
+            if (!whole)
+                badValue(*text, def, "inteiro");
+            return std::int64_t{*whole};
+        }
         if (def.typeOid == pgtype::Float4 || def.typeOid == pgtype::Float8)
             return parsed->toDouble();
         return *parsed;

@@ -38,10 +38,11 @@ std::int64_t integerOf(std::string_view text, const std::string& name) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (error == std::errc() && end == text.data() + text.size())
         return v;
-    auto d = Decimal::tryParse(text);
-    if (!d)
+    const auto d = Decimal::tryParse(text);
+    const auto whole = d ? d->toInteger() : std::nullopt;
+    if (!whole)
         conversionError(name, std::string(text), "inteiro");
-    return std::stoll(d->rounded(0).toString());
+    return *whole;
 }
 
 Decimal decimalOf(std::string_view text, const std::string& name) {

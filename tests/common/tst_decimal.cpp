@@ -1,6 +1,8 @@
 #include "decimal.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 using orvix::Decimal;
 
@@ -37,6 +39,20 @@ TEST(Decimal, RoundsHalfAwayFromZeroWithLayoutComma) {
     const std::string wide(32, '2');
     EXPECT_EQ(Decimal::fromString(wide + ",02").toString(18, ','), wide + ",020000000000000000");
     EXPECT_EQ(Decimal::fromString("-" + wide).toString(2, ','), "-" + wide + ",00");
+}
+
+TEST(Decimal, WholeNumbersRoundAndStayWithin64Bits) {
+    const std::pair<const char*, std::optional<long long>> casos[] = {
+        {"2.5", 3},
+        {"-2.5", -3},
+        {"2.49", 2},
+        {"9223372036854775807", std::numeric_limits<long long>::max()},
+        {"-9223372036854775808", std::numeric_limits<long long>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& [texto, inteiro] : casos)
+        EXPECT_EQ(Decimal::fromString(texto).toInteger(), inteiro) << texto;
 }
 
 TEST(Decimal, ArithmeticIsExact) {

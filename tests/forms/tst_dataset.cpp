@@ -147,6 +147,13 @@ TEST_F(DataSetTest, ValuesConvertToTheColumnTypeAndRefuseGarbage) {
     EXPECT_EQ(m_ds->field("dia").asDateTime(), DateTime::fromYmd(2028, 2, 29));
     EXPECT_THROW(m_ds->field("valor").setAsString("12x"), std::runtime_error);
     EXPECT_THROW(m_ds->field("dia").setAsString("31/02/2026"), std::runtime_error);
+    try {
+        m_ds->field("id").setAsString("99999999999999999999");
+        ADD_FAILURE() << "a whole number beyond 64 bits was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("não é um valor inteiro válido"), std::string::npos)
+            << e.what();
+    }
     m_ds->field("valor").setAsString("10.5");
     EXPECT_EQ(m_ds->field("valor").asString(), "10.5");
     m_ds->cancel();
