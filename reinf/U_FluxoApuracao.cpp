@@ -92,6 +92,16 @@ std::unique_ptr<Query> consulta(const std::string& sql, IdReinf idApuracao) {
     return q;
 }
 
+// An event, or its withdrawal, still in processing: nothing of it may change until consulted.
+void recusarEmProcessamento(IdReinf evento, const std::string& situacao,
+                            const std::string& situacaoExclusao) {
+    if (situacao == SituacaoRfb::EmProcessamento ||
+        situacaoExclusao == SituacaoRfb::EmProcessamento)
+        throw ErroFluxo(Tipo::Situacao, "O evento " + std::to_string(evento) +
+                                            " está em processamento na Receita: consulte-o antes "
+                                            "de excluí-lo.");
+}
+
 void executarSql(const std::string& sql, IdReinf idApuracao) {
     auto q = TGenericReinf::getInstance().getDataSet(sql);
     q->bind("id_reinf_apuracao", idApuracao);
@@ -660,12 +670,7 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
                                                 std::to_string(m_idApuracao) + ".");
         // Each row by its own state; nothing changes while one of them is in processing.
         for (const auto& e : eventos)
-            if (e.situacao == SituacaoRfb::EmProcessamento ||
-                e.situacaoExclusao == SituacaoRfb::EmProcessamento)
-                throw ErroFluxo(Tipo::Situacao,
-                                "O evento " + std::to_string(e.id) +
-                                    " está em processamento na Receita: consulte-o antes de "
-                                    "excluí-lo.");
+            recusarEmProcessamento(e.id, e.situacao, e.situacaoExclusao);
         TReinfApuracao coordenador(m_idApuracao);
         bool transmitir = false;
         ExecutarEmTransacao([&] {
@@ -889,12 +894,7 @@ void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo) {
         for (; !eventos->eof(); eventos->next()) {
             const IdReinf id = eventos->field("id_reinf_evento").asInteger();
             const std::string situacao = eventos->field("situacao_rfb").asString();
-            if (situacao == SituacaoRfb::EmProcessamento ||
-                eventos->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
-                throw ErroFluxo(Tipo::Situacao,
-                                "O evento " + std::to_string(id) +
-                                    " está em processamento na Receita: consulte-o antes de "
-                                    "excluí-lo.");
+            recusarEmProcessamento(id, situacao, eventos->field("situacao_exclusao").asString());
             if (situacao != SituacaoRfb::NaoEnviado)
                 enviados.push_back(id);
         }
@@ -956,12 +956,7 @@ void TFluxoApuracao::excluirProducaoRural() {
             const std::string situacao = q->field("situacao_rfb").asString();
             const IdReinf evento =
                 q->field("id_reinf_evento").isNull() ? 0 : q->field("id_reinf_evento").asInteger();
-            if (situacao == SituacaoRfb::EmProcessamento ||
-                q->field("situacao_exclusao").asString() == SituacaoRfb::EmProcessamento)
-                throw ErroFluxo(Tipo::Situacao,
-                                "O evento " + std::to_string(evento) +
-                                    " está em processamento na Receita: consulte-o antes de "
-                                    "excluí-lo.");
+            recusarEmProcessamento(evento, situacao, q->field("situacao_exclusao").asString());
             if (situacao == SituacaoRfb::Autorizado &&
                 std::find(aceitos.begin(), aceitos.end(), evento) == aceitos.end())
                 aceitos.push_back(evento);
