@@ -1,58 +1,76 @@
 #!/usr/bin/env bash
-# Private PostgreSQL 15 cluster of the project.
-#   pg.sh start   initialise (once) and start the cluster; prints nothing on success
-#   pg.sh stop    stop it (fast shutdown)
-#   pg.sh env     print PGHOST/PGPORT/PGUSER exports for the running cluster
-#   pg.sh status  exit 0 when running
+# Private PostgreSQL 15 cluster of the project (the demo and the tests).
+#   pg.sh start [--fast]  initialise (once) and start the cluster; prints nothing on success
+#   pg.sh stop            stop it (fast shutdown)
+#   pg.sh env             print PGHOST/PGPORT/PGUSER exports for the running cluster
+#   pg.sh status          exit 0 when running
+#   pg.sh durability      print "on" or "off" for the running cluster
+# The cluster is durable (PostgreSQL's defaults). Only --fast, used by scripts/test.sh, turns
+# fsync, synchronous_commit and full_page_writes off, and only when it starts the cluster; a plain
+# start finding a running cluster without durability turns it back on (reload, then every file
+# is flushed to disk), so scripts/run.sh never keeps working on a cluster the tests left fast.
+# These settings live in DATA/durability.conf, included by postgresql.conf, so they change
+# with a reload and no session is cut.
 # The cluster lives in .run/pg of the checkout; when root runs it, the server runs as the
 # "postgres" user, and a checkout that user cannot reach gets its cluster under /tmp instead.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PGBIN=/usr/lib/postgresql/15/bin
-STATE="$ROOT/.run"
-mkdir -p "$STATE"
+. "$ROOT/scripts/pg-lib.sh"
 
-as_server() {
-  if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
-}
-
-pick_dir() {
-  local dir="$STATE/pg"
-  local key; key=$(printf '%s' "$ROOT" | md5sum | cut -c1-10)
-  if [ "$(id -u)" -eq 0 ]; then
-    mkdir -p "$dir"; chown postgres: "$dir" 2>/dev/null || true
-    if ! (cd / && runuser -u postgres -- test -w "$dir"); then dir="/tmp/orvix-pg-$key"; fi
-  fi
-  # unix socket paths are limited to 107 bytes
-  if [ ${#dir} -gt 80 ]; then dir="/tmp/orvix-pg-$key"; fi
-  echo "$dir"
-}
-
-DIR_FILE="$STATE/pg.dir"
-if [ -f "$DIR_FILE" ]; then DIR=$(cat "$DIR_FILE"); else DIR=$(pick_dir); echo "$DIR" > "$DIR_FILE"; fi
+DIR=$(pick_dir pg)
 DATA="$DIR/data"
 SOCK="$DIR/sock"
 
-port_in_use() { (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null; }
+running() { pg_running "$DATA"; }
 
-running() { [ -f "$DATA/postmaster.pid" ] && as_server "$PGBIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; }
+durability() {
+  if as_server grep -qs '^fsync = off' "$DATA/durability.conf"; then echo off; else echo on; fi
+}
+
+write_durability() {  # on|off
+  if [ "$1" = off ]; then
+    printf 'fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n'
+  else
+    printf '# durable: PostgreSQL defaults (scripts/pg.sh)\n'
+  fi | server_write "$DATA/durability.conf"
+  # clusters made before this file existed do not include it yet
+  as_server grep -q "^include_if_exists = 'durability.conf'" "$DATA/postgresql.conf" \
+    || echo "include_if_exists = 'durability.conf'" | as_server sh -c 'cat >> "$1"' sh "$DATA/postgresql.conf"
+}
+
+make_durable() {  # running cluster that was started without durability
+  write_durability on
+  as_server "$PGBIN/pg_ctl" -D "$DATA" reload >/dev/null
+  local port; port=$(cat "$STATE/pg.port")
+  # wait until the server reads the reloaded file, then flush what was written without fsync
+  for _ in $(seq 100); do
+    [ "$(psql -X -tA -h 127.0.0.1 -p "$port" -U postgres -d postgres -c 'show fsync')" = on ] && break
+    sleep 0.1
+  done
+  psql -X -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -c checkpoint
+  as_server "$PGBIN/initdb" -D "$DATA" --sync-only >/dev/null
+}
 
 start() {
-  [ -x "$PGBIN/initdb" ] || { echo "pg.sh: PostgreSQL 15 is not installed (run scripts/install-deps.sh)" >&2; exit 1; }
-  mkdir -p "$DIR"
-  [ "$(id -u)" -eq 0 ] && chown postgres: "$DIR"
+  local mode=on
+  [ "${1:-}" = --fast ] && mode=off
+  need_pg15
+  make_dir "$DIR"
   if [ ! -f "$DATA/PG_VERSION" ]; then
     as_server "$PGBIN/initdb" -D "$DATA" -U postgres --auth=trust -N -E UTF8 --locale=C.UTF-8 >"$DIR/initdb.log" 2>&1 \
       || { cat "$DIR/initdb.log" >&2; exit 1; }
   fi
-  if running; then return 0; fi
+  if running; then
+    if [ "$mode" = on ] && [ "$(durability)" = off ]; then make_durable; fi
+    return 0
+  fi
+  write_durability "$mode"
   as_server mkdir -p "$SOCK"
-  local port=55432
-  while port_in_use "$port"; do port=$((port + 1)); done
+  local port; port=$(free_port 55432)
   echo "$port" > "$STATE/pg.port"
   as_server "$PGBIN/pg_ctl" -D "$DATA" -w -t 60 -l "$DIR/server.log" \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $SOCK -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $SOCK -c max_connections=200" \
     start >/dev/null || { tail -20 "$DIR/server.log" >&2; exit 1; }
 }
 
@@ -61,12 +79,13 @@ stop() {
 }
 
 case "${1:-}" in
-  start) start ;;
+  start) start "${2:-}" ;;
   stop) stop ;;
   status) running ;;
+  durability) durability ;;
   env)
     running || { echo "pg.sh: cluster is not running" >&2; exit 1; }
     echo "export PGHOST=127.0.0.1 PGPORT=$(cat "$STATE/pg.port") PGUSER=postgres"
     ;;
-  *) echo "usage: $0 start|stop|status|env" >&2; exit 2 ;;
+  *) echo "usage: $0 start [--fast]|stop|status|env|durability" >&2; exit 2 ;;
 esac

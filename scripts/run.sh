@@ -12,7 +12,7 @@ scripts/build.sh
 
 was_running=no
 scripts/pg.sh status && was_running=yes
-scripts/pg.sh start
+scripts/pg.sh start   # durable; turns durability back on if the tests left it off
 cleanup() {
   [ -n "${SIM_PID:-}" ] && kill "$SIM_PID" 2>/dev/null || true
   [ "$was_running" = yes ] || scripts/pg.sh stop

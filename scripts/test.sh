@@ -10,7 +10,8 @@ scripts/build.sh
 
 was_running=no
 scripts/pg.sh status && was_running=yes
-scripts/pg.sh start
+scripts/pg.sh start --fast
+[ "$(scripts/pg.sh durability)" = off ] && echo "test.sh: the test cluster runs without durability (fsync, synchronous_commit, full_page_writes off); scripts/run.sh turns it back on"
 [ "$was_running" = yes ] || trap 'scripts/pg.sh stop' EXIT
 
 scripts/make-test-certs.sh
