@@ -46,3 +46,15 @@ free_port() {  # FIRST [SKIP...]: the first port from FIRST nobody listens on, s
 }
 
 pg_running() { [ -f "$1/postmaster.pid" ] && as_server "$PGBIN/pg_ctl" -D "$1" status >/dev/null 2>&1; }
+
+# cluster_dir NAME: ORVIX_PG_DIR when set (tests keep their clusters apart), else pick_dir NAME.
+cluster_dir() { if [ -n "${ORVIX_PG_DIR:-}" ]; then echo "$ORVIX_PG_DIR"; else pick_dir "$1"; fi; }
+
+# wait_ready PORT [SECONDS]: until the server on 127.0.0.1:PORT accepts connections
+wait_ready() {
+  local deadline=$((SECONDS + ${2:-60}))
+  until "$PGBIN/pg_isready" -q -h 127.0.0.1 -p "$1"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+}
