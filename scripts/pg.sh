@@ -24,8 +24,11 @@ SOCK="$DIR/sock"
 
 running() { pg_running "$DATA"; }
 
-durability() {
-  if as_server grep -qs '^fsync = off' "$DATA/durability.conf"; then echo off; else echo on; fi
+psql_admin() { psql -X -tA -h 127.0.0.1 -p "$(cat "$STATE/pg.port")" -U postgres -d postgres "$@"; }
+
+durability() {  # the running server's, else what the next start gets
+  if running; then psql_admin -c 'show fsync'
+  elif as_server grep -qs '^fsync = off' "$DATA/durability.conf"; then echo off; else echo on; fi
 }
 
 write_durability() {  # on|off
@@ -42,13 +45,12 @@ write_durability() {  # on|off
 make_durable() {  # running cluster that was started without durability
   write_durability on
   as_server "$PGBIN/pg_ctl" -D "$DATA" reload >/dev/null
-  local port; port=$(cat "$STATE/pg.port")
   # wait until the server reads the reloaded file, then flush what was written without fsync
   for _ in $(seq 100); do
-    [ "$(psql -X -tA -h 127.0.0.1 -p "$port" -U postgres -d postgres -c 'show fsync')" = on ] && break
+    [ "$(durability)" = on ] && break
     sleep 0.1
   done
-  psql -X -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -c checkpoint
+  psql_admin -q -c checkpoint
   as_server "$PGBIN/initdb" -D "$DATA" --sync-only >/dev/null
 }
 
@@ -62,8 +64,13 @@ start() {
       || { cat "$DIR/initdb.log" >&2; exit 1; }
   fi
   if running; then
-    if [ "$mode" = on ] && [ "$(durability)" = off ]; then make_durable; fi
-    return 0
+    [ "$mode" = on ] && [ "$(durability)" = off ] || return 0
+    # a cluster started by an older pg.sh has fsync=off on its command line: only a restart helps
+    if [ "$(psql_admin -c "select source from pg_settings where name = 'fsync'")" = "command line" ]; then
+      stop
+    else
+      make_durable; return 0
+    fi
   fi
   write_durability "$mode"
   as_server mkdir -p "$SOCK"
