@@ -61,10 +61,14 @@ start() {
   [ -f "$DATA/PG_VERSION" ] || init
   pg_running "$DATA" && return 0
   as_server mkdir -p "$SOCK"
-  local port; port=$(free_port 56432)
-  echo "$port" > "$DIR/port"
-  as_server "$PGBIN/pg_ctl" -D "$DATA" -w -t 60 -l "$DIR/server.log" -o "-p $port" start >/dev/null \
-    || { as_server tail -20 "$DIR/server.log" >&2; exit 1; }
+  local port attempt
+  # another checkout may take the same free port at the same moment: try the next one
+  for attempt in 1 2 3; do
+    port=$(free_port $((56432 + RANDOM % 200)))
+    echo "$port" > "$DIR/port"
+    as_server "$PGBIN/pg_ctl" -D "$DATA" -w -t 60 -l "$DIR/server.log" -o "-p $port" start >/dev/null && return 0
+  done
+  as_server tail -20 "$DIR/server.log" >&2; exit 1
 }
 
 stop() { if pg_running "$DATA"; then as_server "$PGBIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null; fi; }

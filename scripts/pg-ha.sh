@@ -42,7 +42,7 @@ start() {
   make_dir "$DIR"
   as_server mkdir -p "$SOCK"
   if [ ! -f "$PRIMARY/PG_VERSION" ]; then
-    local p s; p=$(free_port 57432); s=$(free_port $((p + 1)) "$p")
+    local p s; p=$(free_port $((57432 + RANDOM % 200))); s=$(free_port $((p + 1)) "$p")
     echo "$p $s" > "$DIR/ports"
     as_server "$PGBIN/initdb" -D "$PRIMARY" -U postgres --auth-local=trust --auth-host=trust \
       -E UTF8 --locale=C.UTF-8 >"$DIR/initdb.log" 2>&1 || { cat "$DIR/initdb.log" >&2; exit 1; }
