@@ -1,6 +1,8 @@
 # Fails when a source includes a header of a layer it must not know:
 #   - forms/ includes nothing of the engine (reinf/, efdreinf/), the screens (reinf_ui/) or
 #     the host interface (host/);
+#   - the screens (reinf_ui/) and the tools (tools/) see of the engine (reinf/) only the
+#     workflow's face: the workflow with its progress, its errors and the event-type facts;
 #   - the layers without Qt (common/, datalayer/, routines/, efdreinf/, reinf/) include no Qt
 #     header.
 # Run as: cmake -DROOT=<source tree> [-DSTAMP=<file touched on success>] -P CheckLayers.cmake
@@ -40,6 +42,25 @@ foreach(source ${forms_files})
     get_filename_component(header_name "${header}" NAME)
     if(header_name IN_LIST upper_headers)
       string(APPEND problems "\n  ${source}: includes ${header} (forms/ knows no engine, screen or host header)")
+    endif()
+  endforeach()
+endforeach()
+
+# screens and tools -> engine headers behind the workflow
+set(engine_face U_FluxoApuracao.h U_ErroFluxo.h U_ReinfConstants.h)
+headers_of("reinf" engine_headers)
+if(engine_headers)
+  list(REMOVE_ITEM engine_headers ${engine_face})
+endif()
+sources_of("reinf_ui;tools" face_users)
+foreach(source ${face_users})
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" header "${line}")
+    get_filename_component(header_name "${header}" NAME)
+    if(header_name IN_LIST engine_headers)
+      string(APPEND problems
+        "\n  ${source}: includes ${header} (screens and tools reach the engine through the workflow)")
     endif()
   endforeach()
 endforeach()

@@ -27,7 +27,7 @@ void appendEvents(std::string& out, const std::vector<SignedEvent>& events, cons
         out += "<evento ";
         out += idName;
         out += "=\"";
-        XmlBuilder::appendEscaped(out, e.id);
+        appendEscaped(out, e.id, XmlEscaping::Attribute);
         out += "\">";
         out += withoutXmlDeclaration(e.xml);
         out += "</evento>";
@@ -76,7 +76,7 @@ std::string layout1BatchSoap(const std::vector<SignedEvent>& events) {
 std::string layout1ClosingQuerySoap(int tpInsc, const std::string& nrInsc,
                                     const std::string& protocol) {
     std::string escaped;
-    XmlBuilder::appendEscaped(escaped, protocol);
+    appendEscaped(escaped, protocol, XmlEscaping::Attribute);
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Envelope xmlns=\"") + SoapNs +
            "\"><Body><ConsultaResultadoFechamento2099 xmlns=\"" + SpedNs + "\"><tpInsc>" +
            std::to_string(tpInsc) + "</tpInsc><nrInsc>" + nrInsc +

@@ -60,7 +60,7 @@ void XmlBuilder::openWithAttribute(std::string_view tag, std::string_view name,
     m_out += ' ';
     m_out += name;
     m_out += "=\"";
-    appendEscaped(m_out, value);
+    appendEscaped(m_out, value, XmlEscaping::Attribute);
     m_out += "\">";
     m_open.emplace_back(tag);
 }
@@ -149,45 +149,50 @@ std::string XmlBuilder::cleanText(std::string_view value, bool& validUtf8) {
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
-void XmlBuilder::appendEscapedContent(std::string& out, std::string_view text) {
+void appendEscaped(std::string& out, std::string_view text, XmlEscaping how) {
+    const bool canonical =
+        how == XmlEscaping::CanonicalText || how == XmlEscaping::CanonicalAttribute;
     for (char c : text) {
+        const char* entity = nullptr;
         switch (c) {
         case '&':
-            out += "&amp;";
+            entity = "&amp;";
             break;
         case '<':
-            out += "&lt;";
+            entity = "&lt;";
             break;
         case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
-void XmlBuilder::appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
+            // canonical attributes keep '>' as it is
+            if (how != XmlEscaping::CanonicalAttribute)
+                entity = "&gt;";
             break;
         case '"':
-            out += "&quot;";
+            if (how == XmlEscaping::Attribute || how == XmlEscaping::CanonicalAttribute)
+                entity = "&quot;";
             break;
         case '\'':
-            out += "&apos;";
+            if (how == XmlEscaping::Attribute)
+                entity = "&apos;";
+            break;
+        case '\t':
+            if (how == XmlEscaping::CanonicalAttribute)
+                entity = "&#x9;";
+            break;
+        case '\n':
+            if (how == XmlEscaping::CanonicalAttribute)
+                entity = "&#xA;";
+            break;
+        case '\r':
+            if (canonical)
+                entity = "&#xD;";
             break;
         default:
-            out += c;
+            break;
         }
+        if (entity)
+            out += entity;
+        else
+            out += c;
     }
 }
 
@@ -201,7 +206,7 @@ void XmlBuilder::text(std::string_view tag, std::string_view value, std::size_t 
     if (codePointCount(clean) > maxChars)
         fail(tag, "texto com mais de " + std::to_string(maxChars) + " caracteres");
     std::string escaped;
-    appendEscapedContent(escaped, clean);
+    appendEscaped(escaped, clean, XmlEscaping::Content);
     leaf(tag, escaped);
 }
 

@@ -10,6 +10,22 @@
 
 namespace efdreinf {
 
+// Which characters a place of an XML text needs escaped.
+enum class XmlEscaping {
+    // Element text: quotes stay as they are, as libxml2 writes them, so that a document
+    // written here reads back and serializes to the same bytes.
+    Content,
+    // Attribute values between double quotes, and any text put into a message by hand.
+    Attribute,
+    // Canonical XML (C14N) text nodes and attribute values, as the signature digests them.
+    CanonicalText,
+    CanonicalAttribute,
+};
+
+// Appends `text` to `out` with the entities `how` asks for; every XML the library writes
+// escapes here.
+void appendEscaped(std::string& out, std::string_view text, XmlEscaping how);
+
 // Writes an event document as compact UTF-8 text, checking each field against the layout's
 // basic rules as it goes; a refused field raises ValidationError naming its path.
 // Optional fields are omitted when empty (text, date) or zero (amount).
@@ -43,10 +59,6 @@ public:
 
     // Trims, turns line breaks and tabs into spaces and checks UTF-8; throws on bad bytes.
     static std::string cleanText(std::string_view value, bool& validUtf8);
-    static void appendEscaped(std::string& out, std::string_view text);
-    // Element text: quotes stay as they are, as libxml2 writes them, so that a document
-    // written here reads back and serializes to the same bytes.
-    static void appendEscapedContent(std::string& out, std::string_view text);
 
 private:
     void leaf(std::string_view tag, std::string_view escapedValue);

@@ -1,5 +1,7 @@
 #include "xmldoc.h"
 
+#include "xmlbuilder.h"
+
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -115,54 +117,6 @@ std::string_view view(const xmlChar* text) {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
-void appendEscapedText(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
-void appendEscapedAttribute(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\t':
-            out += "&#x9;";
-            break;
-        case '\n':
-            out += "&#xA;";
-            break;
-        case '\r':
-            out += "&#xD;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 void appendQualifiedName(std::string& out, const xmlNs* ns, const xmlChar* name) {
     if (ns && ns->prefix) {
         out += view(ns->prefix);
@@ -205,7 +159,7 @@ private:
             return element(node, false);
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
-            appendEscapedText(m_out, view(node->content));
+            appendEscaped(m_out, view(node->content), XmlEscaping::CanonicalText);
             return true;
         case XML_COMMENT_NODE:
             return true;
@@ -252,7 +206,7 @@ private:
             m_out += decl.prefix.empty() ? " xmlns" : " xmlns:";
             m_out += decl.prefix;
             m_out += "=\"";
-            appendEscapedAttribute(m_out, decl.href);
+            appendEscaped(m_out, decl.href, XmlEscaping::CanonicalAttribute);
             m_out += '"';
             m_rendered.push_back(decl);
         }
@@ -287,7 +241,7 @@ private:
             appendQualifiedName(m_out, a.attr->ns, a.attr->name);
             m_out += "=\"";
             for (xmlNode* c = a.attr->children; c; c = c->next)
-                appendEscapedAttribute(m_out, view(c->content));
+                appendEscaped(m_out, view(c->content), XmlEscaping::CanonicalAttribute);
             m_out += '"';
         }
         return true;

@@ -39,6 +39,13 @@ const char* const SqlValoresIniciaisApuracao = R"SQL(select coalesce(u.ambiente,
                       where a.codigo_empresa = :codigo_empresa
                       order by a.id_reinf_apuracao desc limit 1) u on true)SQL";
 
+std::unique_ptr<Query> ConsultaApuracao(const std::string& sql, IdReinf idApuracao) {
+    auto q = TGenericReinf::getInstance().getDataSet(sql);
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    return q;
+}
+
 namespace {
 
 // A new "AB" assessment with the defaults of SqlValoresIniciaisApuracao, which closes it.
@@ -85,13 +92,6 @@ orvix::data::Connection& conexao() {
     return orvix::data::Database::get("data_base").connection();
 }
 
-std::unique_ptr<Query> consulta(const std::string& sql, IdReinf idApuracao) {
-    auto q = TGenericReinf::getInstance().getDataSet(sql);
-    q->bind("id_reinf_apuracao", idApuracao);
-    q->open();
-    return q;
-}
-
 // An event, or its withdrawal, still in processing: nothing of it may change until consulted.
 void recusarEmProcessamento(IdReinf evento, const std::string& situacao,
                             const std::string& situacaoExclusao) {
@@ -110,7 +110,7 @@ void executarSql(const std::string& sql, IdReinf idApuracao) {
 
 // Package work and local changes: one transaction of its own (joined when the caller has one).
 // Answers of the Receita are never recorded inside a transaction someone else may roll back.
-void exigirSExecutarEmTransacao() {
+void recusarDentroDeTransacao() {
     if (conexao().inTransaction())
         throw ErroFluxo(Tipo::Situacao,
                         "A transmissão não pode ser feita dentro de uma transação aberta.");
@@ -198,10 +198,10 @@ private:
     }
 
     static std::string mensagemEmUso(IdReinf idApuracao) {
-        auto q = consulta("select usuario, to_char(desde, 'hh24:mi') desde\n"
-                          "  from orvix_fis.reinf_apuracao_uso\n"
-                          " where id_reinf_apuracao = :id_reinf_apuracao",
-                          idApuracao);
+        auto q = ConsultaApuracao("select usuario, to_char(desde, 'hh24:mi') desde\n"
+                                  "  from orvix_fis.reinf_apuracao_uso\n"
+                                  " where id_reinf_apuracao = :id_reinf_apuracao",
+                                  idApuracao);
         if (q->eof())
             return "Apuração em uso por outra estação.";
         return "Apuração em uso por " + q->field("usuario").asString() + " desde " +
@@ -299,12 +299,13 @@ private:
 
 // Rows a send of the assessment takes now (closings included; reopenings are no part of it).
 int eventosAEnviar(IdReinf idApuracao) {
-    auto q = consulta("select count(*) n from orvix_fis.reinf_evento\n"
-                      " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'NE'\n"
-                      "   and tipo_evento not in ('R2098', 'R9000')\n"
-                      "   and coalesce(referencia, '') <> '" +
-                          std::string(ReferenciaReabertura) + "'",
-                      idApuracao);
+    auto q =
+        ConsultaApuracao("select count(*) n from orvix_fis.reinf_evento\n"
+                         " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'NE'\n"
+                         "   and tipo_evento not in ('R2098', 'R9000')\n"
+                         "   and coalesce(referencia, '') <> '" +
+                             std::string(ReferenciaReabertura) + "'",
+                         idApuracao);
     return static_cast<int>(q->field("n").asInteger());
 }
 
@@ -429,12 +430,16 @@ IdReinf TFluxoApuracao::criar(long long codigoEmpresa, const orvix::DateTime& co
     return id;
 }
 
+bool TFluxoApuracao::fechamentoAutorizado() const {
+    return TReinfApuracao(m_idApuracao).PossuiFechamentoAutrorizado();
+}
+
 std::string TFluxoApuracao::situacao() const {
     std::string atual;
     executar([&] {
-        auto q = consulta("select situacao from orvix_fis.reinf_apuracao\n"
-                          " where id_reinf_apuracao = :id_reinf_apuracao",
-                          m_idApuracao);
+        auto q = ConsultaApuracao("select situacao from orvix_fis.reinf_apuracao\n"
+                                  " where id_reinf_apuracao = :id_reinf_apuracao",
+                                  m_idApuracao);
         if (q->eof())
             throw ErroFluxo(Tipo::Situacao,
                             "Apuração " + std::to_string(m_idApuracao) + " não encontrada.");
@@ -518,7 +523,7 @@ void TFluxoApuracao::fechar() {
 void TFluxoApuracao::enviar() {
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::EmProcessamento});
-        exigirSExecutarEmTransacao();
+        recusarDentroDeTransacao();
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio, "Enviando os eventos...");
         Acompanhamento acompanhamento(m_observador, eventosAEnviar(m_idApuracao));
         std::exception_ptr falha;
@@ -541,7 +546,7 @@ void TFluxoApuracao::enviar() {
 void TFluxoApuracao::consultar() {
     executarComTrava(m_idApuracao, [&] {
         situacao();
-        exigirSExecutarEmTransacao();
+        recusarDentroDeTransacao();
         // Rows of one batch are answered by one consultation of it.
         struct EmProcessamento {
             IdReinf id;
@@ -549,13 +554,14 @@ void TFluxoApuracao::consultar() {
             std::string protocolo;
         };
         std::vector<EmProcessamento> linhas;
-        auto q = consulta("select id_reinf_evento, coalesce(id_reinf_lote, 0) id_reinf_lote,\n"
-                          "       numero_protocolo\n"
-                          "  from orvix_fis.reinf_evento\n"
-                          " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'P'\n"
-                          "   and numero_protocolo is not null\n"
-                          " order by id_reinf_evento",
-                          m_idApuracao);
+        auto q = ConsultaApuracao(
+            "select id_reinf_evento, coalesce(id_reinf_lote, 0) id_reinf_lote,\n"
+            "       numero_protocolo\n"
+            "  from orvix_fis.reinf_evento\n"
+            " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'P'\n"
+            "   and numero_protocolo is not null\n"
+            " order by id_reinf_evento",
+            m_idApuracao);
         std::map<IdReinf, int> eventosPorLote;
         for (; !q->eof(); q->next()) {
             linhas.push_back({q->field("id_reinf_evento").asInteger(),
@@ -597,9 +603,10 @@ void TFluxoApuracao::reabrir() {
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::Enviado});
         // A reopened month is assessed again: no row the Receita may hold can be replaced.
-        if (consulta("select count(*) n from orvix_fis.reinf_evento\n"
-                     " where id_reinf_apuracao = :id_reinf_apuracao and possivelmente_recebido",
-                     m_idApuracao)
+        if (ConsultaApuracao(
+                "select count(*) n from orvix_fis.reinf_evento\n"
+                " where id_reinf_apuracao = :id_reinf_apuracao and possivelmente_recebido",
+                m_idApuracao)
                 ->field("n")
                 .asInteger() > 0)
             throw ErroFluxo(Tipo::Situacao,
@@ -617,7 +624,7 @@ void TFluxoApuracao::reabrir() {
                                                 "consulte a apuração antes de reabri-la.");
             return;
         }
-        exigirSExecutarEmTransacao();
+        recusarDentroDeTransacao();
         Acompanhamento acompanhamento(m_observador, static_cast<int>(fechadas.size()));
         TTransmissor::Sessao sessao(&acompanhamento);
         TReinfApuracao coordenador(m_idApuracao);
@@ -692,19 +699,20 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
         });
         if (!transmitir)
             return;
-        exigirSExecutarEmTransacao();
+        recusarDentroDeTransacao();
         Acompanhamento acompanhamento(m_observador, 0);
         TTransmissor::Sessao sessao(&acompanhamento);
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                     "Enviando as exclusões (R-9000)...");
         TTransmissor::getInstance().configurarTransmissor(m_idApuracao);
         coordenador.construtoresEmOrdemDeEnvio().back()->enviar();
-        auto recusada = consulta("select x.id_reinf_evento, coalesce(x.mensagem, '') mensagem\n"
-                                 "  from orvix_fis.reinf_evento x\n"
-                                 " where x.id_reinf_apuracao = :id_reinf_apuracao\n"
-                                 "   and x.tipo_evento = 'R9000' and x.situacao_rfb = 'NE'\n"
-                                 " order by x.id_reinf_evento",
-                                 m_idApuracao);
+        auto recusada =
+            ConsultaApuracao("select x.id_reinf_evento, coalesce(x.mensagem, '') mensagem\n"
+                             "  from orvix_fis.reinf_evento x\n"
+                             " where x.id_reinf_apuracao = :id_reinf_apuracao\n"
+                             "   and x.tipo_evento = 'R9000' and x.situacao_rfb = 'NE'\n"
+                             " order by x.id_reinf_evento",
+                             m_idApuracao);
         if (!recusada->eof())
             throw ErroFluxo(Tipo::Recusa, "A Receita recusou a exclusão (R-9000, registro " +
                                               recusada->field("id_reinf_evento").asString() +
@@ -715,11 +723,12 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
 void TFluxoApuracao::excluirApuracao() {
     executarComTrava(m_idApuracao, [&] {
         situacao();
-        auto q = consulta("select count(*) n from orvix_fis.reinf_evento\n"
-                          " where id_reinf_apuracao = :id_reinf_apuracao\n"
-                          "   and (situacao_rfb in ('P', 'A') or numero_protocolo is not null\n"
-                          "        or xml_envio is not null or possivelmente_recebido)",
-                          m_idApuracao);
+        auto q =
+            ConsultaApuracao("select count(*) n from orvix_fis.reinf_evento\n"
+                             " where id_reinf_apuracao = :id_reinf_apuracao\n"
+                             "   and (situacao_rfb in ('P', 'A') or numero_protocolo is not null\n"
+                             "        or xml_envio is not null or possivelmente_recebido)",
+                             m_idApuracao);
         if (q->field("n").asInteger() > 0)
             throw ErroFluxo(Tipo::Situacao, "A apuração " + std::to_string(m_idApuracao) +
                                                 " possui eventos enviados à Receita e não pode "
@@ -777,19 +786,20 @@ std::vector<ProblemaEvento> TFluxoApuracao::verificar() {
 namespace {
 
 int regraContribuinte(IdReinf idApuracao, const char* funcao) {
-    return static_cast<int>(consulta(std::string("select pkg_reinf_apuracao.") + funcao +
-                                         "(null, :id_reinf_apuracao) valor",
-                                     idApuracao)
+    return static_cast<int>(ConsultaApuracao(std::string("select pkg_reinf_apuracao.") + funcao +
+                                                 "(null, :id_reinf_apuracao) valor",
+                                             idApuracao)
                                 ->field("valor")
                                 .asInteger());
 }
 
 // The contributor's R-1000 of this assessment still waiting to go out.
 IdReinf r1000Pendente(IdReinf idApuracao) {
-    auto q = consulta("select max(id_reinf_evento) id from orvix_fis.reinf_evento\n"
-                      " where id_reinf_apuracao = :id_reinf_apuracao and tipo_evento = 'R1000'\n"
-                      "   and situacao_rfb = 'NE'",
-                      idApuracao);
+    auto q =
+        ConsultaApuracao("select max(id_reinf_evento) id from orvix_fis.reinf_evento\n"
+                         " where id_reinf_apuracao = :id_reinf_apuracao and tipo_evento = 'R1000'\n"
+                         "   and situacao_rfb = 'NE'",
+                         idApuracao);
     return q->field("id").isNull() ? 0 : q->field("id").asInteger();
 }
 
@@ -802,11 +812,11 @@ TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
         if (regraContribuinte(m_idApuracao, "primeiratransmissaor1000") == 1)
             throw ErroFluxo(Tipo::Situacao, "O contribuinte ainda não foi enviado à Receita: seus "
                                             "dados seguem com o envio da apuração.");
-        auto processando = consulta("select pkg_reinf_apuracao.r1000_em_processamento(\n"
-                                    "         codigo_empresa) valor\n"
-                                    "  from orvix_fis.reinf_apuracao\n"
-                                    " where id_reinf_apuracao = :id_reinf_apuracao",
-                                    m_idApuracao);
+        auto processando = ConsultaApuracao("select pkg_reinf_apuracao.r1000_em_processamento(\n"
+                                            "         codigo_empresa) valor\n"
+                                            "  from orvix_fis.reinf_apuracao\n"
+                                            " where id_reinf_apuracao = :id_reinf_apuracao",
+                                            m_idApuracao);
         if (processando->field("valor").asBoolean())
             throw ErroFluxo(Tipo::Situacao,
                             "O R-1000 do contribuinte está em processamento na Receita: "
@@ -826,7 +836,7 @@ TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
             return;
         if (idEvento == 0)
             throw ErroFluxo(Tipo::Situacao, "Nenhuma alteração do contribuinte a enviar.");
-        exigirSExecutarEmTransacao();
+        recusarDentroDeTransacao();
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                     "Enviando a alteração do contribuinte (R-1000)...");
         Acompanhamento acompanhamento(m_observador, 1);
@@ -877,7 +887,7 @@ void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo) {
                                                 " não existe (R-4010, R-4020).");
         const std::string tabela =
             tipo == teR4010 ? "orvix_fis.reinf_4010" : "orvix_fis.reinf_4020";
-        auto eventos = consulta(
+        auto eventos = ConsultaApuracao(
             "select distinct e.id_reinf_evento, e.situacao_rfb,\n"
             "       coalesce(x.situacao_rfb, '') situacao_exclusao\n"
             "  from " +
@@ -951,7 +961,7 @@ void TFluxoApuracao::excluirProducaoRural() {
     std::vector<IdReinf> aceitos;
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
-        auto q = consulta(SqlEventosProducaoRural, m_idApuracao);
+        auto q = ConsultaApuracao(SqlEventosProducaoRural, m_idApuracao);
         for (; !q->eof(); q->next()) {
             const std::string situacao = q->field("situacao_rfb").asString();
             const IdReinf evento =

@@ -18,10 +18,15 @@
 #include "datetime.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 using IdReinf = std::int64_t;
+
+namespace orvix::data {
+class Query;
+}
 
 // One step of a long operation, as the progress dialog and the command line show it.
 struct ProgressoFluxo {
@@ -83,6 +88,8 @@ public:
     // Stored situation: "AB", "FE", "EV" or "PR". ErroFluxo Situacao when there is no such
     // assessment.
     std::string situacao() const;
+    // Whether the R-2000 series' closing (R-2099) of this assessment was accepted.
+    bool fechamentoAutorizado() const;
 
     // "AB" only. Empty `tipos`: every type whose preconditions hold.
     void apurar(const std::vector<EnumTipoEvento>& tipos = {});
@@ -129,3 +136,6 @@ private:
 // excluded through its own R-9000, its rows staying until the exclusion is accepted and then
 // released. A failure keeps the answers already recorded, and a second call goes on from there.
 void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo);
+
+// `sql` opened with :id_reinf_apuracao bound to the assessment (the caller includes query.h).
+std::unique_ptr<orvix::data::Query> ConsultaApuracao(const std::string& sql, IdReinf idApuracao);

@@ -5,10 +5,12 @@
 #include "U_Orvix.h"
 #include "U_OrvixForms.h"
 #include "U_PaginaEvento.h"
+#include "U_PaginasEventos.h"
 #include "U_Preview.h"
 #include "U_ProgressoApuracao.h"
 #include "U_ProtocoloReinf.h"
 #include "U_ReinfRetorno.h"
+#include "U_TextoCampo.h"
 #include "abort.h"
 #include "databaseerror.h"
 #include "messagedialog.h"
@@ -125,10 +127,6 @@ void preenche(DBLookupCombo* combo, std::initializer_list<Escolha> escolhas) {
                          QCoreApplication::translate("TF_ApuracaoReinfDetalhes", e.texto));
 }
 
-QString texto(DataSet& ds, const char* campo) {
-    return QString::fromStdString(ds.field(campo).asString());
-}
-
 QString dataHora(DataSet& ds, const char* campo) {
     const auto f = ds.field(campo);
     return f.isNull() ? QString()
@@ -142,7 +140,14 @@ void pinta(QWidget* w, const QColor& fundo, const QColor& letra) {
 
 } // namespace
 
-TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent) : TF_DetailGrid5(parent) {
+TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent)
+    : TF_DetailGrid5(parent),
+      m_contexto(
+          this, MainTable,
+          [this](const QString& titulo, const TContextoPagina::Acao& acao) {
+              executaAcao(titulo, acao);
+          },
+          [this](EnumTipoEvento tipo) { exibirRetornos(this, tipo, idApuracao()); }) {
     setObjectName(QStringLiteral("F_ApuracaoReinfDetalhes"));
     resize(1100, 640);
     auto* layout = new QVBoxLayout(clientArea());
@@ -321,7 +326,7 @@ QWidget* TF_ApuracaoReinfDetalhes::montaApuracao() {
     layout->addLayout(barra);
     pgctrlEventos = new QTabWidget(page);
     pgctrlEventos->setObjectName(QStringLiteral("pgctrlEventos"));
-    paginas = CriaPaginasEventos(*this);
+    paginas = CriaPaginasEventos(m_contexto);
     for (TPaginaEvento* p : paginas)
         pgctrlEventos->addTab(p, QString());
     layout->addWidget(pgctrlEventos, 1);
@@ -533,18 +538,6 @@ void TF_ApuracaoReinfDetalhes::FormShow() {
     atualizarPaginas();
 }
 
-long long TF_ApuracaoReinfDetalhes::idApuracao() const {
-    return MainTable->field("id_reinf_apuracao").asInteger();
-}
-
-long long TF_ApuracaoReinfDetalhes::codigoEmpresa() const {
-    return MainTable->field("codigo_empresa").asInteger();
-}
-
-orvix::DateTime TF_ApuracaoReinfDetalhes::dataInicial() const {
-    return MainTable->field("data_inicial").asDateTime();
-}
-
 TPaginaEvento* TF_ApuracaoReinfDetalhes::pagina(EnumTipoEvento tipo) const {
     for (TPaginaEvento* p : paginas)
         if (p->tipo() == tipo)
@@ -562,10 +555,6 @@ void TF_ApuracaoReinfDetalhes::entraPaginaEvento() {
     if (auto* p = qobject_cast<TPaginaEvento*>(pgctrlEventos->currentWidget());
         p && MainTable && !registroNovo())
         p->aoEntrar();
-}
-
-QString TF_ApuracaoReinfDetalhes::situacao() const {
-    return MainTable ? texto(*MainTable, "situacao").trimmed() : QString();
 }
 
 void TF_ApuracaoReinfDetalhes::mostraCarimbos() {

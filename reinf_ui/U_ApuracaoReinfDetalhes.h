@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_DetailGrid5.h"
+#include "U_ContextoPagina.h"
 #include "U_ReinfConstants.h"
 #include "dataaware.h"
 #include "monthedit.h"
@@ -72,14 +73,16 @@ public:
     PainelEvento& painel(EnumTipoEvento tipo);
     // The page of an event type (the DIRF page answers for teR4010); nullptr when none.
     TPaginaEvento* pagina(EnumTipoEvento tipo) const;
-    long long idApuracao() const;
-    long long codigoEmpresa() const;
-    orvix::DateTime dataInicial() const;
+    // What the event pages see of the workspace.
+    TContextoPagina& contexto() { return m_contexto; }
+    long long idApuracao() const { return m_contexto.idApuracao(); }
+    long long codigoEmpresa() const { return m_contexto.codigoEmpresa(); }
+    orvix::DateTime dataInicial() const { return m_contexto.dataInicial(); }
+    QString situacao() const { return m_contexto.situacao(); }
     // Saves the record (the workflow reads what is stored), runs the operation behind the
     // progress dialog and reads the record, the status panel and every page again, whatever
     // the operation's end. The operation's exception reaches the caller.
     void executaAcao(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao);
-    QString situacao() const;
     void atualizarEdicaoPorSituacao();
     void atualizarSituacaoApuracao();
     void atualizarPainelEventos();
@@ -117,4 +120,5 @@ private:
 
     QImage m_logo;
     bool m_logoLido = false;
+    TContextoPagina m_contexto;
 };

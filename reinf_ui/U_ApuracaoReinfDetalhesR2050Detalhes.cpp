@@ -236,5 +236,5 @@ void TF_ApuracaoReinfDetalhesR2050Detalhes::btnAdicionarProcessoClick() {
 }
 
 void TF_ApuracaoReinfDetalhesR2050Detalhes::btnRemoverProcessoClick() {
-    removeNoLugar(qry2050Processos);
+    excluiNoLugar(qry2050Processos);
 }

@@ -176,12 +176,12 @@ values (:ID_REINF_2060_PROCESSO, :ID_REINF_2060_ATIVIDADE, :ID_REINF_PROCESSO_SU
                 adicionaNoLugar(qry2060Ajustes, [this] { return escolheAjuste(); });
             }));
     connect(btnRemoverAjuste, &QPushButton::clicked, this,
-            guardedSlot(this, [this] { removeNoLugar(qry2060Ajustes); }));
+            guardedSlot(this, [this] { excluiNoLugar(qry2060Ajustes); }));
     connect(btnAdicionarProcesso, &QPushButton::clicked, this, guardedSlot(this, [this] {
                 adicionaNoLugar(qry2060Processos, [this] { return escolheProcesso(); });
             }));
     connect(btnRemoverProcesso, &QPushButton::clicked, this,
-            guardedSlot(this, [this] { removeNoLugar(qry2060Processos); }));
+            guardedSlot(this, [this] { excluiNoLugar(qry2060Processos); }));
     // the title also sets every text of the screen
     setTranslatedTitle("Rural", QT_TRANSLATE_NOOP("Rural", "R-2060 - Atividade Economica"));
 }

@@ -1,6 +1,6 @@
 #include "U_ApuracaoReinfR4040.h"
 
-#include "U_ApuracaoReinfDetalhes.h"
+#include "U_ContextoPagina.h"
 #include "U_DirfRegras.h"
 #include "U_PaginaDirf.h"
 #include "dataset.h"

@@ -1,5 +1,6 @@
 #include "U_DirfRegras.h"
 
+#include "U_TextoCampo.h"
 #include "messagedialog.h"
 #include "query.h"
 
@@ -11,10 +12,6 @@ using orvix::data::DataSet;
 using orvix::data::Query;
 
 namespace {
-
-QString texto(Query& q, const char* campo) {
-    return QString::fromStdString(q.field(campo).asString());
-}
 
 // Codes are whole numbers; anything else names no record.
 std::optional<long long> codigoNumerico(const QString& codigo) {

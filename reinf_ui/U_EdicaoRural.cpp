@@ -1,7 +1,7 @@
 #include "U_EdicaoRural.h"
 
 #include "C_PesquisaGlobal5.h"
-#include "U_ApuracaoReinfDetalhes.h"
+#include "U_ContextoPagina.h"
 #include "abort.h"
 #include "messagedialog.h"
 #include "query.h"
@@ -36,14 +36,14 @@ std::string comSituacaoLinha(const char* sql) {
     return texto;
 }
 
-QString texto(const char* fonte) {
+QString traduz(const char* fonte) {
     return QCoreApplication::translate("Rural", fonte);
 }
 
 void recusa(QWidget* tela, DataSet& ds, const char* titulo, const char* mensagem, bool descarta) {
     if (descarta)
         ds.cancel();
-    MessageDialog::error(tela, texto(titulo), texto(mensagem));
+    MessageDialog::error(tela, traduz(titulo), traduz(mensagem));
     throw orvix::data::Abort();
 }
 
@@ -76,7 +76,7 @@ void reabreFilho(DataSet& filho, DataSet& pai, const char* chave) {
     filho.open();
 }
 
-void executaNaReceita(TF_ApuracaoReinfDetalhes& area, const QString& titulo,
+void executaNaReceita(TContextoPagina& area, const QString& titulo,
                       const std::function<void(TFluxoApuracao&)>& acao,
                       const std::function<Aviso()>& aviso) {
     try {
@@ -85,7 +85,7 @@ void executaNaReceita(TF_ApuracaoReinfDetalhes& area, const QString& titulo,
         throw;
     } catch (const std::exception& e) {
         const Aviso a = aviso();
-        MessageDialog::error(&area, a.titulo, a.texto + QString::fromUtf8(e.what()));
+        MessageDialog::error(area.janela(), a.titulo, a.texto + QString::fromUtf8(e.what()));
     }
 }
 
@@ -201,7 +201,7 @@ bool CampoEmpresa::edtEmpresaExit() {
     auto refusa = [&](const char* mensagem) {
         lblNome->clear();
         grava(orvix::data::Null{});
-        MessageDialog::error(window(), texto("Informações do estabelecimento"), texto(mensagem));
+        MessageDialog::error(window(), traduz("Informações do estabelecimento"), traduz(mensagem));
         edtEmpresa->setFocus();
         return false;
     };
@@ -291,7 +291,7 @@ void TEditorRural::adicionaNoLugar(DataSet& filho, const std::function<bool()>& 
         filho.cancel();
 }
 
-void TEditorRural::removeNoLugar(DataSet& filho) {
+void TEditorRural::excluiNoLugar(DataSet& filho) {
     if (filho.isEditing())
         filho.cancel();
     if (!filho.isEmpty())
@@ -314,10 +314,10 @@ void TEditorRural::retranslateUi() {
     TF_DetailGrid5::retranslateUi();
     for (const auto& [widget, fonte] : m_textos) {
         if (auto* rotulo = qobject_cast<QLabel*>(widget))
-            rotulo->setText(rural::texto(fonte));
+            rotulo->setText(rural::traduz(fonte));
         else if (auto* botao = qobject_cast<QAbstractButton*>(widget))
-            botao->setText(rural::texto(fonte));
+            botao->setText(rural::traduz(fonte));
         else if (auto* grupo = qobject_cast<QGroupBox*>(widget))
-            grupo->setTitle(rural::texto(fonte));
+            grupo->setTitle(rural::traduz(fonte));
     }
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 class QGroupBox;
-class TF_ApuracaoReinfDetalhes;
+class TContextoPagina;
 class TFluxoApuracao;
 class QLabel;
 class QLineEdit;
@@ -37,7 +37,7 @@ extern const char* const SituacaoLinhaSql;
 std::string comSituacaoLinha(const char* sql);
 
 // Translation of the shared texts (context "Rural").
-QString texto(const char* fonte);
+QString traduz(const char* fonte);
 
 // One required field and the message when it is empty.
 struct Exigencia {
@@ -68,7 +68,7 @@ struct Aviso {
     QString titulo;
     QString texto;
 };
-void executaNaReceita(TF_ApuracaoReinfDetalhes& area, const QString& titulo,
+void executaNaReceita(TContextoPagina& area, const QString& titulo,
                       const std::function<void(TFluxoApuracao&)>& acao,
                       const std::function<Aviso()>& aviso);
 
@@ -139,7 +139,7 @@ protected:
                     const char* chave);
     // Appends an in-place child and opens its lookup at once; nothing chosen drops the row.
     void adicionaNoLugar(orvix::data::DataSet& filho, const std::function<bool()>& escolhe);
-    void removeNoLugar(orvix::data::DataSet& filho);
+    void excluiNoLugar(orvix::data::DataSet& filho);
     // Fields typed but not left yet are checked as on leaving them before a save; false
     // refuses the save.
     virtual bool confereDigitados() { return true; }
@@ -158,7 +158,7 @@ private:
 };
 
 // A text of the rural screens, marked for translation in context "Rural".
-#define TR_RURAL(fonte) rural::texto(QT_TRANSLATE_NOOP("Rural", fonte))
+#define TR_RURAL(fonte) rural::traduz(QT_TRANSLATE_NOOP("Rural", fonte))
 
 namespace rural {
 inline constexpr const char* FormatoMoeda = "R$,0.00;-R$,0.00";

@@ -1,9 +1,9 @@
 #include "U_PaginaDirf.h"
 
 #include "C_PesquisaGlobal5.h"
-#include "U_ApuracaoReinfDetalhes.h"
 #include "U_ApuracaoReinfR4040.h"
 #include "U_ApuracaoReinfR4080.h"
+#include "U_ContextoPagina.h"
 #include "U_DirfRegras.h"
 #include "U_FluxoApuracao.h"
 #include "U_Orvix.h"
@@ -610,10 +610,10 @@ protected:
             }
         } volta{query, tinhaLinhas, marca};
         if (m_def.tipo == teR4040) {
-            TF_ApuracaoReinfDetalhesR4040 dialogo(m_dirf, &m_dirf.area());
+            TF_ApuracaoReinfDetalhesR4040 dialogo(m_dirf, m_dirf.area().janela());
             dialogo.NovoRegistro(query);
         } else {
-            TF_ApuracaoReinfDetalhesR4080 dialogo(m_dirf, &m_dirf.area());
+            TF_ApuracaoReinfDetalhesR4080 dialogo(m_dirf, m_dirf.area().janela());
             dialogo.NovoRegistro(query);
         }
     }
@@ -635,10 +635,10 @@ protected:
             return;
         const bool perguntar = situacao != QLatin1String("A");
         if (m_def.tipo == teR4040) {
-            TF_ApuracaoReinfDetalhesR4040 dialogo(m_dirf, &m_dirf.area());
+            TF_ApuracaoReinfDetalhesR4040 dialogo(m_dirf, m_dirf.area().janela());
             dialogo.ExcluiRegistro(query, perguntar, true);
         } else {
-            TF_ApuracaoReinfDetalhesR4080 dialogo(m_dirf, &m_dirf.area());
+            TF_ApuracaoReinfDetalhesR4080 dialogo(m_dirf, m_dirf.area().janela());
             dialogo.ExcluiRegistro(query, perguntar, true);
         }
     }
@@ -731,7 +731,7 @@ void TSubPaginaDirf::retranslateUi() {
 
 void TSubPaginaDirf::abrir() {
     query.close();
-    if (m_dirf.area().MainTable->field("id_reinf_apuracao").isNull())
+    if (m_dirf.area().registro()->field("id_reinf_apuracao").isNull())
         return; // a new assessment has no rows yet
     query.bind("id_reinf_apuracao", std::int64_t(m_dirf.area().idApuracao()));
     query.open();
@@ -772,7 +772,7 @@ std::function<Value(QWidget*, const PesquisaDirf&)> TPaginaDirf::pesquisar =
     return dialogo.Open(p.sql, p.colunaResultado, p.colunaPadrao, p.operador, pgWordSearch);
 };
 
-TPaginaDirf::TPaginaDirf(TF_ApuracaoReinfDetalhes& area) : TPaginaEvento(area, teR4010) {
+TPaginaDirf::TPaginaDirf(TContextoPagina& area) : TPaginaEvento(area, teR4010) {
     setObjectName(QStringLiteral("tbDIRF"));
     auto* barra = static_cast<QHBoxLayout*>(barraTitulo->layout());
     lblResponsavel = lblTitulo;
@@ -826,14 +826,14 @@ void TPaginaDirf::retranslateUi() {
 }
 
 void TPaginaDirf::ligaRegistro() {
-    DataSet* registro = area().MainTable;
+    DataSet* registro = area().registro();
     if (!registro || Edt_CodigoResponsavel->link().dataSet() == registro)
         return;
     Edt_CodigoResponsavel->setField(registro, QStringLiteral("codigo_entidade"));
 }
 
 bool TPaginaDirf::apuracaoAberta() const {
-    return area().MainTable && area().MainTable->isActive() &&
+    return area().registro() && area().registro()->isActive() &&
            area().situacao() == QLatin1String("AB");
 }
 
@@ -847,13 +847,13 @@ void TPaginaDirf::aplicarEdicao(const QString& situacao) {
     b_entidade->setEnabled(aberta);
     for (TSubPaginaDirf* sub : m_subPaginas)
         sub->aplicarEdicao(sub == TbS_R4010 || sub == TbS_R4020 ? aberta : guardada);
-    if (area().MainTable && area().MainTable->isActive())
+    if (area().registro() && area().registro()->isActive())
         lblNomeResponsavel->setText(
-            QString::fromStdString(area().MainTable->field("nome").asString()));
+            QString::fromStdString(area().registro()->field("nome").asString()));
 }
 
 void TPaginaDirf::defineDatasPeriodo() {
-    if (area().MainTable->field("data_inicial").isNull())
+    if (area().registro()->field("data_inicial").isNull())
         return;
     V_DataInicioPeriodo = area().dataInicial().firstDayOfMonth();
     V_DataUltimoDiaPeriodo = UltimoMomentoDoMes(V_DataInicioPeriodo);
@@ -884,7 +884,7 @@ TSubPaginaDirf* TPaginaDirf::subPagina(EnumTipoEvento tipo) const {
 }
 
 bool TPaginaDirf::validarResponsavelDirf() {
-    DataSet& registro = *area().MainTable;
+    DataSet& registro = *area().registro();
     // the stored reference counts: a code typed and refused leaves no responsible person
     if (!QString::fromStdString(registro.field("codigo_entidade").asString()).trimmed().isEmpty() &&
         !registro.field("id_resonsavel_bloco_4000").isNull())
@@ -899,7 +899,7 @@ bool TPaginaDirf::validarResponsavelDirf() {
 }
 
 void TPaginaDirf::Edt_CodigoResponsavelExit() {
-    DataSet& registro = *area().MainTable;
+    DataSet& registro = *area().registro();
     auto define = [&registro](const char* campo, const Value& valor) {
         if (registro.field(campo).value() == valor)
             return;
@@ -936,7 +936,7 @@ void TPaginaDirf::b_entidadeClick() {
                          1, 3, 3});
     if (orvix::data::isNull(escolhido))
         return;
-    DataSet& registro = *area().MainTable;
+    DataSet& registro = *area().registro();
     if (!registro.isEditing())
         registro.edit();
     registro.field("codigo_entidade").setValue(escolhido);

@@ -69,7 +69,7 @@ private:
 class TPaginaDirf : public TPaginaEvento {
     Q_OBJECT
 public:
-    explicit TPaginaDirf(TF_ApuracaoReinfDetalhes& area);
+    explicit TPaginaDirf(TContextoPagina& area);
 
     QString titulo() const override;
     void aplicarEdicao(const QString& situacao) override;

@@ -1,7 +1,7 @@
 #include "U_PaginaEstabelecimento.h"
 
 #include "C_DetailGrid5.h"
-#include "U_ApuracaoReinfDetalhes.h"
+#include "U_ContextoPagina.h"
 #include "U_EdicaoRural.h"
 #include "U_FluxoApuracao.h"
 #include "U_Orvix.h"
@@ -15,7 +15,7 @@
 
 using orvix::data::DataSet;
 
-TPaginaEstabelecimento::TPaginaEstabelecimento(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo,
+TPaginaEstabelecimento::TPaginaEstabelecimento(TContextoPagina& area, EnumTipoEvento tipo,
                                                Definicao definicao)
     : TPaginaEvento(area, tipo), m_def(std::move(definicao)) {
     const std::string codigo = m_def.codigo;
@@ -57,11 +57,11 @@ TPaginaEstabelecimento::TPaginaEstabelecimento(TF_ApuracaoReinfDetalhes& area, E
 }
 
 QString TPaginaEstabelecimento::titulo() const {
-    return rural::texto(m_def.aba);
+    return rural::traduz(m_def.aba);
 }
 
 void TPaginaEstabelecimento::retranslateUi() {
-    lblTitulo->setText(rural::texto(m_def.tituloPagina));
+    lblTitulo->setText(rural::traduz(m_def.tituloPagina));
     btnRetificar->setText(TR_RURAL("Retificar Evento"));
     btnAdicionar->setText(TR_RURAL("Adicionar"));
     btnAlterar->setText(TR_RURAL("Alterar"));
@@ -102,19 +102,19 @@ void TPaginaEstabelecimento::atualizarBotoes() {
 void TPaginaEstabelecimento::btnRetificarClick() {
     if (query.isEmpty() || situacaoLinha() != QLatin1String("A"))
         return;
-    if (!MessageDialog::question(this, rural::texto(m_def.tituloRetificar),
-                                 rural::texto(m_def.perguntaRetificar)))
+    if (!MessageDialog::question(this, rural::traduz(m_def.tituloRetificar),
+                                 rural::traduz(m_def.perguntaRetificar)))
         return;
     const IdReinf evento = query.field("id_reinf_evento").asInteger();
     const EnumTipoEvento tipoEvento = tipo();
     // the workflow sends outside any transaction: a failure keeps what the Receita already
     // answered, and a second Retificar resumes the exclusion
     rural::executaNaReceita(
-        area(), rural::texto(m_def.tituloRetificar),
+        area(), rural::traduz(m_def.tituloRetificar),
         [tipoEvento, evento](TFluxoApuracao& f) { f.excluir(tipoEvento, evento); },
         [this] {
-            return rural::Aviso{rural::texto(m_def.tituloErroRetificar),
-                                rural::texto(m_def.erroRetificar)};
+            return rural::Aviso{rural::traduz(m_def.tituloErroRetificar),
+                                rural::traduz(m_def.erroRetificar)};
         });
 }
 

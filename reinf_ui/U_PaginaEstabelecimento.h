@@ -51,8 +51,7 @@ protected:
         const char* tituloErroRetificar;
         const char* erroRetificar;
     };
-    TPaginaEstabelecimento(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo,
-                           Definicao definicao);
+    TPaginaEstabelecimento(TContextoPagina& area, EnumTipoEvento tipo, Definicao definicao);
 
     virtual std::vector<GridColumn> colunas() const = 0;
     virtual std::unique_ptr<TF_DetailGrid5> criaEditor() = 0;

@@ -1,6 +1,6 @@
 #include "U_PaginaEvento.h"
 
-#include "U_ApuracaoReinfDetalhes.h"
+#include "U_ContextoPagina.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TPaginaEvento::TPaginaEvento(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo)
+TPaginaEvento::TPaginaEvento(TContextoPagina& area, EnumTipoEvento tipo)
     : m_area(area), m_tipo(tipo) {
     auto* layout = new QVBoxLayout(this);
     barraTitulo = new QWidget(this);
@@ -41,10 +41,10 @@ void TPaginaEvento::aplicarEdicao(const QString& situacao) {
 }
 
 void TPaginaEvento::exibirErros() {
-    TF_ApuracaoReinfDetalhes::exibirRetornos(&m_area, m_tipo, m_area.idApuracao());
+    m_area.abreRetornos(m_tipo);
 }
 
-TPaginaIndisponivel::TPaginaIndisponivel(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo,
+TPaginaIndisponivel::TPaginaIndisponivel(TContextoPagina& area, EnumTipoEvento tipo,
                                          const char* aba, const char* tituloEvento)
     : TPaginaEvento(area, tipo), m_aba(aba), m_tituloEvento(tituloEvento) {
     btnApurar = adicionaBotao("btnApurar", false);

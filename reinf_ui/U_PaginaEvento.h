@@ -9,7 +9,7 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class TF_ApuracaoReinfDetalhes;
+class TContextoPagina;
 
 // One page of the workspace's "Apuração" page control, for one event type. The workspace owns
 // the assessment record and the workflow; a page shows and edits its event's rows and asks the
@@ -24,10 +24,10 @@ class TF_ApuracaoReinfDetalhes;
 class TPaginaEvento : public QWidget {
     Q_OBJECT
 public:
-    TPaginaEvento(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo);
+    TPaginaEvento(TContextoPagina& area, EnumTipoEvento tipo);
 
     EnumTipoEvento tipo() const { return m_tipo; }
-    TF_ApuracaoReinfDetalhes& area() const { return m_area; }
+    TContextoPagina& area() const { return m_area; }
 
     // The page's tab caption, in the current language.
     virtual QString titulo() const = 0;
@@ -63,7 +63,7 @@ protected:
     void exibirErros();
 
 private:
-    TF_ApuracaoReinfDetalhes& m_area;
+    TContextoPagina& m_area;
     EnumTipoEvento m_tipo;
 };
 
@@ -72,7 +72,7 @@ private:
 class TPaginaIndisponivel : public TPaginaEvento {
     Q_OBJECT
 public:
-    TPaginaIndisponivel(TF_ApuracaoReinfDetalhes& area, EnumTipoEvento tipo, const char* aba,
+    TPaginaIndisponivel(TContextoPagina& area, EnumTipoEvento tipo, const char* aba,
                         const char* tituloEvento);
     QString titulo() const override;
     void retranslateUi() override;
@@ -84,7 +84,3 @@ private:
     QPushButton* btnApurar;
     QLabel* lblIndisponivel;
 };
-
-// The workspace's event pages in their tab order (one file lists them, so each page's own
-// files stay apart).
-QList<TPaginaEvento*> CriaPaginasEventos(TF_ApuracaoReinfDetalhes& area);

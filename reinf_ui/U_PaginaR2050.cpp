@@ -1,7 +1,7 @@
 #include "U_PaginaR2050.h"
 
-#include "U_ApuracaoReinfDetalhes.h"
 #include "U_ApuracaoReinfDetalhesR2050.h"
+#include "U_ContextoPagina.h"
 #include "U_EdicaoRural.h"
 #include "editmask.h"
 
@@ -66,7 +66,7 @@ values (:ID_REINF_2050, :ID_REINF_APURACAO, :ID_REINF_EVENTO, :CODIGO_EMPRESA, :
 
 } // namespace
 
-TPaginaR2050::TPaginaR2050(TF_ApuracaoReinfDetalhes& area)
+TPaginaR2050::TPaginaR2050(TContextoPagina& area)
     : TPaginaEstabelecimento(
           area, teR2050,
           {"2050", QT_TRANSLATE_NOOP("Rural", "Produção Produtor Rural PJ / Agroindustria"),

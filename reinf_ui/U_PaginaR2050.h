@@ -7,7 +7,7 @@
 class TPaginaR2050 : public TPaginaEstabelecimento {
     Q_OBJECT
 public:
-    explicit TPaginaR2050(TF_ApuracaoReinfDetalhes& area);
+    explicit TPaginaR2050(TContextoPagina& area);
 
 protected:
     std::vector<GridColumn> colunas() const override;

@@ -1,7 +1,6 @@
 #include "U_PaginaR2055.h"
 
-#include "U_ApuracaoReinfDetalhes.h"
-#include "U_CReinfApuracao.h"
+#include "U_ContextoPagina.h"
 #include "U_EdicaoRural.h"
 #include "U_FluxoApuracao.h"
 #include "U_OrvixForms.h"
@@ -81,7 +80,7 @@ const char* const AvisoAutorizado =
 
 } // namespace
 
-TPaginaR2055::TPaginaR2055(TF_ApuracaoReinfDetalhes& area) : TPaginaEvento(area, teR2055) {
+TPaginaR2055::TPaginaR2055(TContextoPagina& area) : TPaginaEvento(area, teR2055) {
     btnApurarR2055 = adicionaBotao("btnApurarR2055");
     btnLimparProducaoRural = adicionaBotao("btnLimparProducaoRural");
     btnExportaExcel = adicionaBotao("btnExportaExcel", false);
@@ -140,8 +139,8 @@ void TPaginaR2055::atualizar() {
 bool TPaginaR2055::confirma(const char* pergunta) {
     const bool autorizado =
         query.isActive() && !query.isEmpty() && query.field("situacao_rfb").asString() == "A";
-    return MessageDialog::question(this, rural::texto(CaptionApurar),
-                                   rural::texto(autorizado ? AvisoAutorizado : pergunta));
+    return MessageDialog::question(this, rural::traduz(CaptionApurar),
+                                   rural::traduz(autorizado ? AvisoAutorizado : pergunta));
 }
 
 void TPaginaR2055::btnApurarR2055Click() {
@@ -155,7 +154,7 @@ void TPaginaR2055::btnApurarR2055Click() {
     // once the period's closing was accepted, the accepted acquisitions are withdrawn at the
     // Receita before the new assessment replaces them
     std::vector<IdReinf> aceitos;
-    if (TReinfApuracao(area().idApuracao()).PossuiFechamentoAutrorizado())
+    if (TFluxoApuracao(area().idApuracao()).fechamentoAutorizado())
         for (query.first(); !query.eof(); query.next())
             if (query.field("situacao_rfb").asString() == "A") {
                 const IdReinf evento = query.field("id_reinf_evento").asInteger();

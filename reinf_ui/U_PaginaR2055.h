@@ -12,7 +12,7 @@
 class TPaginaR2055 : public TPaginaEvento {
     Q_OBJECT
 public:
-    explicit TPaginaR2055(TF_ApuracaoReinfDetalhes& area);
+    explicit TPaginaR2055(TContextoPagina& area);
 
     orvix::data::DataSet query{"data_base"};
     DataGrid* grade;

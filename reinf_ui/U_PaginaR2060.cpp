@@ -1,7 +1,7 @@
 #include "U_PaginaR2060.h"
 
-#include "U_ApuracaoReinfDetalhes.h"
 #include "U_ApuracaoReinfDetalhesR2060.h"
+#include "U_ContextoPagina.h"
 #include "U_EdicaoRural.h"
 #include "editmask.h"
 
@@ -74,7 +74,7 @@ values (:ID_REINF_2060, :ID_REINF_APURACAO, :ID_REINF_EVENTO, :CODIGO_EMPRESA, :
 
 } // namespace
 
-TPaginaR2060::TPaginaR2060(TF_ApuracaoReinfDetalhes& area)
+TPaginaR2060::TPaginaR2060(TContextoPagina& area)
     : TPaginaEstabelecimento(
           area, teR2060,
           {"2060", QT_TRANSLATE_NOOP("Rural", "CPRB"),

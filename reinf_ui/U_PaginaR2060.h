@@ -9,7 +9,7 @@ class QLabel;
 class TPaginaR2060 : public TPaginaEstabelecimento {
     Q_OBJECT
 public:
-    explicit TPaginaR2060(TF_ApuracaoReinfDetalhes& area);
+    explicit TPaginaR2060(TContextoPagina& area);
     QLabel* lblDisponivel; // "Evento Disponível a partir de julho de 2018"
 
     void atualizar() override;

@@ -1,6 +1,6 @@
 #include "U_PaginaServicosTomados.h"
 
-#include "U_ApuracaoReinfDetalhes.h"
+#include "U_ContextoPagina.h"
 #include "U_FluxoApuracao.h"
 #include "errorboundary.h"
 #include "messagedialog.h"
@@ -188,7 +188,7 @@ bool TGradeServicosTomados::possuiErro() const {
     return situacaoEventos("ev.situacao_rfb = 'NE' and coalesce(ev.mensagem, '') <> ''");
 }
 
-TPaginaServicosTomados::TPaginaServicosTomados(TF_ApuracaoReinfDetalhes& area)
+TPaginaServicosTomados::TPaginaServicosTomados(TContextoPagina& area)
     : TPaginaEvento(area, teR2010) {
     lblErroServicosTomados = new QLabel(barraTitulo);
     lblErroServicosTomados->setObjectName(QStringLiteral("lblErroServicosTomados"));

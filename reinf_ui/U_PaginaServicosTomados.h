@@ -52,7 +52,7 @@ private:
 class TPaginaServicosTomados : public TPaginaEvento {
     Q_OBJECT
 public:
-    explicit TPaginaServicosTomados(TF_ApuracaoReinfDetalhes& area);
+    explicit TPaginaServicosTomados(TContextoPagina& area);
 
     QString titulo() const override;
     void atualizar() override;

@@ -1,3 +1,5 @@
+#include "U_PaginasEventos.h"
+
 #include "U_PaginaDirf.h"
 #include "U_PaginaEvento.h"
 #include "U_PaginaR2050.h"
@@ -9,7 +11,7 @@
 
 // Tab order of the "Apuração" page control. Each event page lives in its own files; a new
 // page replaces its placeholder line here.
-QList<TPaginaEvento*> CriaPaginasEventos(TF_ApuracaoReinfDetalhes& area) {
+QList<TPaginaEvento*> CriaPaginasEventos(TContextoPagina& area) {
     auto indisponivel = [&area](EnumTipoEvento tipo, const char* aba, const char* titulo) {
         return new TPaginaIndisponivel(area, tipo, aba, titulo);
     };

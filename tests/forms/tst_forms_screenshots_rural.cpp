@@ -92,8 +92,8 @@ TEST_F(ScreenshotsTest, RuralProductionAndCprb) {
         QCoreApplication::installTranslator(&ingles);
         shoot(tela, "TF_ApuracaoReinfDetalhes_R2060_en");
         // texts with line breaks are found as they stand
-        EXPECT_TRUE(rural::texto("Não foi possivel excluir o evento R-2060 na Receita.\rSegue "
-                                 "abaixo o erro retornado.\r")
+        EXPECT_TRUE(rural::traduz("Não foi possivel excluir o evento R-2060 na Receita.\rSegue "
+                                  "abaixo o erro retornado.\r")
                         .startsWith("The R-2060 event could not be deleted"));
         QCoreApplication::removeTranslator(&ingles);
         auto* pagina = qobject_cast<TPaginaR2060*>(tela.pagina(teR2060));

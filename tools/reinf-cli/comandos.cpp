@@ -1,6 +1,6 @@
 #include "comandos.h"
 
-#include "U_Transmissor.h"
+#include "query.h"
 
 #include <iomanip>
 #include <ostream>
@@ -10,13 +10,6 @@ using orvix::data::Query;
 namespace reinfcli {
 
 namespace {
-
-std::unique_ptr<Query> consulta(const std::string& sql, IdReinf apuracao) {
-    auto q = TGenericReinf::getInstance().getDataSet(sql);
-    q->bind("id_reinf_apuracao", apuracao);
-    q->open();
-    return q;
-}
 
 std::string primeiraLinha(const std::string& texto, size_t limite = 100) {
     std::string linha = texto.substr(0, texto.find_first_of("\r\n"));
@@ -78,7 +71,7 @@ Comandos::~Comandos() = default;
 Saida Comandos::mostrarEventos(IdReinf apuracao) {
     TFluxoApuracao fluxo(apuracao);
     const std::string situacaoApuracao = fluxo.situacao();
-    auto q = consulta(
+    auto q = ConsultaApuracao(
         "select e.tipo_evento, e.id_reinf_evento, e.situacao_rfb,\n"
         "       coalesce(e.numero_recibo, e.numero_protocolo, '') documento,\n"
         "       coalesce(e.mensagem, '') mensagem,\n"
@@ -121,7 +114,8 @@ Saida Comandos::situacao(IdReinf apuracao) {
 }
 
 Saida Comandos::listar(long long codigoEmpresa) {
-    auto q = TGenericReinf::getInstance().getDataSet(
+    auto q = std::make_unique<Query>(
+        "data_base",
         "select a.id_reinf_apuracao, to_char(a.data_inicial, 'mm/yyyy') periodo, a.situacao,\n"
         "       count(e.id_reinf_evento) eventos,\n"
         "       count(e.id_reinf_evento) filter (where e.situacao_rfb = 'NE') nao_enviados,\n"
