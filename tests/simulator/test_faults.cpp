@@ -72,9 +72,9 @@ TEST_F(Faults, StuckBatchStaysInProcessing) {
     const Answer other = sendAndWait(client, sim, batch());
     EXPECT_EQ(other.cdResposta, 2) << "later batches are processed normally";
     client.post(sim.url("/_control/process"), "", "text/plain");
-    // The worker handles batches in order: once a later one is answered, the process request
-    // has been worked through.
-    EXPECT_EQ(sendAndWait(client, sim, batch()).cdResposta, 2);
+    // The worker handles batches in order: once a later one is processed (whatever its
+    // verdict), the process request has been worked through.
+    EXPECT_NE(sendAndWait(client, sim, batch()).cdResposta, 1);
     EXPECT_EQ(parseAnswer(client.get(sim.url("/consulta/lotes/" + stuck)).body).cdResposta, 1);
 }
 
