@@ -18,6 +18,15 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD" -j "$(nproc)" >/dev/null
 
+# The certificate targets use the test certificates, made (per machine, never committed) now.
+scripts/make-test-certs.sh >/dev/null
+export ORVIX_FUZZ_PFX="$ROOT/.run/certs/client.pfx"
+ORVIX_FUZZ_PFX_PASSWORD="$(cat "$ROOT/.run/certs/pfx-password")"
+export ORVIX_FUZZ_PFX_PASSWORD
+generated="$BUILD/seeds/certificate"
+mkdir -p "$generated"
+cp "$ROOT"/.run/certs/*.pfx "$generated/"
+
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
@@ -28,7 +37,8 @@ for name in "${targets[@]}"; do
   log="$BUILD/fuzz_$name.log"
   mkdir -p "$work"
   if "$BUILD/bin/fuzz_$name" -max_total_time="$DURATION" -artifact_prefix="$BUILD/crash-$name-" \
-      "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
+      "$work" "fuzz/corpus/$name" $( [ -d "$BUILD/seeds/$name" ] && echo "$BUILD/seeds/$name") \
+      >"$log" 2>&1; then
     echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" | tail -1)"
   else
     echo "fuzz_$name: FAILED (log $log)" >&2

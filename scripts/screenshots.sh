@@ -12,7 +12,7 @@ DIR="$(cd "$1" && pwd)"
 cd "$ROOT"
 
 scripts/install-deps.sh
-scripts/build.sh --target tst_forms
+scripts/build.sh --target tst_screenshots
 
 was_running=no
 scripts/pg.sh status >/dev/null && was_running=yes
@@ -27,5 +27,5 @@ export ORVIX_CERTS="$ROOT/.run/certs" ORVIX_REINF_SCHEMAS="$ROOT/build/bin/Lib/S
 
 # The screenshots test copies the demo template into a database of its own and drops it after.
 QT_QPA_PLATFORM=offscreen ORVIX_SCREENSHOTS="$DIR" \
-  build/bin/tst_forms --gtest_filter='ScreenshotsTest.*' --gtest_brief=1
+  build/bin/tst_screenshots --gtest_brief=1
 ls "$DIR"

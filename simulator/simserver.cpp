@@ -67,6 +67,8 @@ public:
     BatchProcessor m_processor;
     FaultPlan m_faults;
     std::atomic<int> m_delayMs;
+    // Control "sync": with the delay at 0 a batch is processed before its reception answers.
+    std::atomic<bool> m_sync{false};
     std::unique_ptr<httplib::SSLServer> m_server;
     int m_port = 0;
 
@@ -82,6 +84,7 @@ private:
     void workerLoop();
     void enqueue(const std::string& protocol, std::chrono::milliseconds delay);
     void processDueNow();
+    void processBatch(const std::string& protocol);
     httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res);
     bool applyFault(const Fault& fault, const httplib::Request& req, httplib::Response& res);
     bool loseAnswer(const Fault& fault, const httplib::Request& req, httplib::Response& res);
@@ -182,14 +185,18 @@ void SimServer::Impl::workerLoop() {
         const std::string protocol = first->second;
         m_queue.erase(first);
         lock.unlock();
-        try {
-            if (auto meta = m_store.meta(protocol); meta && !meta->processed)
-                m_processor.processAsync(*meta);
-        } catch (const std::exception& e) {
-            std::cerr << "receita-sim: falha ao processar " << protocol << ": " << e.what() << "\n";
-            m_processor.failBatch(protocol);
-        }
+        processBatch(protocol);
         lock.lock();
+    }
+}
+
+void SimServer::Impl::processBatch(const std::string& protocol) {
+    try {
+        if (auto meta = m_store.meta(protocol); meta && !meta->processed)
+            m_processor.processAsync(*meta);
+    } catch (const std::exception& e) {
+        std::cerr << "receita-sim: falha ao processar " << protocol << ": " << e.what() << "\n";
+        m_processor.failBatch(protocol);
     }
 }
 
@@ -376,7 +383,9 @@ void SimServer::Impl::receive(const httplib::Request& req, httplib::Response& re
     const bool stuck = m_faults.take("recepcao", FaultStage::Batch).has_value();
     const BatchMeta meta = m_store.receive(m_config.environment, BatchProcessor::now(), tpInsc,
                                            nrInsc, transmitter, stuck, req.body);
-    if (!stuck)
+    if (!stuck && m_sync && m_delayMs.load() == 0)
+        processBatch(meta.protocol);
+    else if (!stuck)
         enqueue(meta.protocol, std::chrono::milliseconds(m_delayMs.load()));
     if (auto fault = m_faults.take("recepcao", FaultStage::Stored);
         fault && loseAnswer(*fault, req, res))
@@ -470,6 +479,10 @@ void SimServer::Impl::control(const httplib::Request& req, httplib::Response& re
             return;
         }
         res.set_content("{\"processingDelayMs\":" + std::to_string(m_delayMs) + "}\n",
+                        "application/json");
+    } else if (action == "sync" && req.method == "POST" && (req.body == "1" || req.body == "0")) {
+        m_sync = req.body == "1";
+        res.set_content(std::string("{\"sync\":") + (m_sync ? "true" : "false") + "}\n",
                         "application/json");
     } else if (action == "process" && req.method == "POST") {
         processDueNow();

@@ -1,8 +1,8 @@
 // Certificate checks done before signing, with the Portuguese messages the user sees.
 #include "certificate.h"
+#include "efdreinf_testenv.h"
 #include "error.h"
 #include "signer.h"
-#include "testenv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Every event type of every layout, built from the fixtures that fill every optional group:
 // valid for the official XSD, signature verified by the xmlsec1 command-line tool, and a
 // tampered copy refused by it.
+#include "efdreinf_testenv.h"
 #include "eventpipeline.h"
 #include "samples.h"
 #include "schemavalidator.h"
 #include "signer.h"
-#include "testenv.h"
 #include "xmldoc.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // reinf-tool as support staff run it: samples for every layout, sign, validate, answer.
+#include "efdreinf_testenv.h"
 #include "layout.h"
 #include "samples.h"
-#include "testenv.h"
 
 #include <gtest/gtest.h>
 

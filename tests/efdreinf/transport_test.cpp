@@ -3,10 +3,10 @@
 #include "batch.h"
 #include "certificate.h"
 #include "client.h"
+#include "efdreinf_testenv.h"
 #include "error.h"
 #include "samples.h"
 #include "schemavalidator.h"
-#include "testenv.h"
 #include "xmldoc.h"
 
 #include <httplib.h>

@@ -47,9 +47,9 @@ void EngineDatabase::useSimulator(const Simulator& simulator) {
     setSetting("url_base_receita", simulator.url());
     setSetting("ca_bundle", certsDir() + "/ca.crt");
     setSetting("pasta_schemas", schemasDir());
-    // The simulator processes a batch on its own thread; a short wait lets the consultation
-    // that follows a send see the result.
-    setSetting("espera_consulta_ms", "300");
+    // With the simulator's delay at 0 a batch is processed before its reception answers (its
+    // "sync" control), so the consultation that follows a send needs no pause.
+    setSetting("espera_consulta_ms", "0");
     setSetting("espera_fechamento_ms", "0");
     setSetting("intervalo_tentativas_ms", "0");
 }

@@ -8,6 +8,7 @@
 #include "simulatorprocess.h"
 #include "testdatabase.h"
 #include "testenv.h"
+#include "wait.h"
 
 #include <map>
 #include <memory>

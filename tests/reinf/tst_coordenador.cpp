@@ -73,10 +73,8 @@ TEST(Coordenador, ClosingWaitsUntilEveryEarlierEventIsAccepted) {
     const std::string protocolo =
         db.value("select numero_protocolo from orvix_fis.reinf_evento where id_reinf_evento = " +
                  std::to_string(contribuinte));
-    for (int i = 0; i < 50 && situacao(db, contribuinte) != "A"; ++i) {
-        apuracao.consultarRegistro(contribuinte, protocolo);
-        TTransmissor::getInstance().esperar(100);
-    }
+    ASSERT_TRUE(sim.waitProcessed(protocolo));
+    apuracao.consultarRegistro(contribuinte, protocolo);
     ASSERT_EQ(situacao(db, contribuinte), "A");
     // The closing now goes out; still in processing, it is consulted once and stays so.
     apuracao.enviarApuracao();
@@ -85,10 +83,8 @@ TEST(Coordenador, ClosingWaitsUntilEveryEarlierEventIsAccepted) {
     EXPECT_FALSE(apuracao.Evento2099().NumeroProtocolo().empty());
 
     sim.control("POST", "process");
-    for (int i = 0; i < 50 && apuracao.Evento2099().Status() != CodigoRetorno::Aceito; ++i) {
-        apuracao.consultarFechamento(fechamento, apuracao.Evento2099().NumeroProtocolo());
-        TTransmissor::getInstance().esperar(100);
-    }
+    ASSERT_TRUE(sim.waitProcessed(apuracao.Evento2099().NumeroProtocolo()));
+    apuracao.consultarFechamento(fechamento, apuracao.Evento2099().NumeroProtocolo());
     EXPECT_EQ(apuracao.Evento2099().Status(), CodigoRetorno::Aceito);
     EXPECT_EQ(situacao(db, fechamento), "A");
 }

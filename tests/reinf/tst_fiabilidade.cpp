@@ -102,49 +102,20 @@ void prepararMes(EngineDatabase& db, const Simulator& sim) {
 }
 
 // reinf-cli in a child process.
-struct Cli {
-    pid_t pid = -1;
-    Cli(const EngineDatabase& db, const std::vector<std::string>& argumentos) {
-        pid = fork();
-        if (pid == 0) {
-            std::vector<std::string> args{REINF_CLI, "--conninfo", db.conninfo()};
-            args.insert(args.end(), argumentos.begin(), argumentos.end());
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    // Exit code (or 128 + signal) and the peak memory of the child in kB.
-    int esperar(long* memoriaKb = nullptr) {
-        int status = 0;
-        rusage uso{};
-        wait4(pid, &status, 0, &uso);
-        pid = -1;
-        if (memoriaKb)
-            *memoriaKb = uso.ru_maxrss;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ~Cli() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+struct Cli : orvix::test::ChildProcess {
+    Cli(const EngineDatabase& db, const std::vector<std::string>& argumentos)
+        : ChildProcess(linhaDeComando(db.conninfo(), argumentos)) {}
+    static std::vector<std::string> linhaDeComando(const std::string& conninfo,
+                                                   const std::vector<std::string>& argumentos) {
+        std::vector<std::string> args{REINF_CLI, "--conninfo", conninfo};
+        args.insert(args.end(), argumentos.begin(), argumentos.end());
+        return args;
     }
 };
 
-// Waits until `sql` gives "t" (a few seconds at most).
+// Waits until `sql` gives "t".
 bool aguardar(EngineDatabase& db, const std::string& sql) {
-    for (int i = 0; i < 200; ++i) {
-        if (db.value(sql) == "t")
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
+    return orvix::test::waitUntil([&] { return db.value(sql) == "t"; }, sql);
 }
 
 constexpr const char* LoteSaiuSemResposta =
@@ -249,8 +220,8 @@ TEST(Fiabilidade, KilledWhileTheReceitaHoldsTheAnswerAndASecondWorkstationWaits)
         << mensagem;
     EXPECT_EQ(fotografiaDosEventos(db), antes);
 
-    kill(cli.pid, SIGKILL);
-    EXPECT_EQ(cli.esperar(), 128 + SIGKILL);
+    cli.signal(SIGKILL);
+    EXPECT_EQ(cli.wait(), 128 + SIGKILL);
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
 }
@@ -266,7 +237,7 @@ TEST(Fiabilidade, SessionTerminatedDuringTheReceptionExchange) {
     Cli cli(db, {"send", "1"});
     ASSERT_TRUE(aguardar(db, LoteSaiuSemResposta));
     db.value("select pg_terminate_backend(pid) from orvix_fis.reinf_apuracao_uso");
-    EXPECT_EQ(cli.esperar(), 7); // database failure
+    EXPECT_EQ(cli.wait(), 7); // database failure
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
 }
@@ -278,7 +249,7 @@ TEST(Fiabilidade, TwoTransmittersInTheSameSecond) {
     prepararMes(db, sim);
     Cli primeiro(db, {"send", "1"});
     Cli segundo(db, {"send", "1"});
-    std::multiset<int> saidas{primeiro.esperar(), segundo.esperar()};
+    std::multiset<int> saidas{primeiro.wait(), segundo.wait()};
     EXPECT_EQ(saidas.count(3), 1u) << "one of them must find the month in use";
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
@@ -292,7 +263,7 @@ TEST(Fiabilidade, DependentEventsWaitForTheContributorsAcceptance) {
     prepararMes(db, sim);
     sim.control("POST", "delay", "60000");
     Cli cli(db, {"send", "1"});
-    EXPECT_EQ(cli.esperar(), 5);
+    EXPECT_EQ(cli.wait(), 5);
     EXPECT_EQ(lotesRecebidos(sim), 1);
     EXPECT_EQ(db.value("select string_agg(tipo_evento || situacao_rfb, ',') from "
                        "orvix_fis.reinf_evento where situacao_rfb <> 'NE'"),
@@ -368,7 +339,7 @@ TEST(Fiabilidade, HugeAnswerKeepsTheCommandLineSmall) {
     sim.control("POST", "faults", "huge:51200@recepcao*1");
     Cli cli(db, {"send", "1"});
     long memoriaKb = 0;
-    EXPECT_EQ(cli.esperar(&memoriaKb), 1); // the Receita answered what cannot be read
+    EXPECT_EQ(cli.wait(&memoriaKb), 1); // the Receita answered what cannot be read
     EXPECT_LT(memoriaKb, 40 * 1024);
     EXPECT_EQ(db.value(LoteSaiuSemResposta), "t");
     recuperar(db, sim);
@@ -387,23 +358,9 @@ TEST(Fiabilidade, CommandLineUsageErrorsExitTwoWithoutADatabase) {
         {{"send", "1"}, 7},
     };
     for (const auto& caso : casos) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<std::string> args{REINF_CLI, "--conninfo",
-                                          "host=/nonexistent-socket-dir dbname=x"};
-            args.insert(args.end(), caso.argumentos.begin(), caso.argumentos.end());
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_EQ(WEXITSTATUS(status), caso.saida) << caso.argumentos.front();
+        orvix::test::ChildProcess cli(
+            Cli::linhaDeComando("host=/nonexistent-socket-dir dbname=x", caso.argumentos));
+        EXPECT_EQ(cli.wait(), caso.saida) << caso.argumentos.front();
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -72,17 +71,13 @@ ErroFluxo::Tipo tipoDoErro(const std::function<void()>& operacao, std::string* m
     return ErroFluxo::Tipo::Situacao;
 }
 
-// Consults until no row of the assessment is in processing (the simulator works on its own
-// thread once told to process).
+// Has the simulator process every waiting batch, then consults: no row is left in processing.
 void consultarAteConcluir(TFluxoApuracao& fluxo, EngineDatabase& db, const Simulator& sim) {
     sim.control("POST", "process");
-    for (int i = 0; i < 50; ++i) {
-        fluxo.consultar();
-        if (db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'P'") == "0")
-            return;
-        TTransmissor::getInstance().esperar(100);
-    }
-    FAIL() << "rows still in processing";
+    ASSERT_TRUE(sim.waitAllProcessed());
+    fluxo.consultar();
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where situacao_rfb = 'P'"),
+              "0");
 }
 
 } // namespace
@@ -130,20 +125,22 @@ TEST(Fluxo, CancelFromAnotherThreadStopsAfterTheCurrentEvent) {
     EngineDatabase db;
     Simulator sim;
     db.useSimulator(sim);
+    db.setSetting("espera_consulta_ms", "1"); // a pause after the send, for the screen to show
     TFluxoApuracao fluxo(ApuracaoEmpresa1);
     fluxo.apurar();
     fluxo.fechar();
 
     struct Tela : Registro {
         std::promise<void> primeiroEvento;
+        std::promise<void> cancelou;
         std::atomic<bool> cancelar{false};
         void progresso(const ProgressoFluxo& passo) override {
             Registro::progresso(passo);
             if (passo.etapa != ProgressoFluxo::Etapa::Evento || passo.atual != 1)
                 return;
             primeiroEvento.set_value();
-            while (!cancelar) // the user reads the first line and presses Cancel
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // the user reads the first line and presses Cancel
+            cancelou.get_future().wait();
         }
         bool cancelado() const override { return cancelar; }
     } tela;
@@ -158,6 +155,7 @@ TEST(Fluxo, CancelFromAnotherThreadStopsAfterTheCurrentEvent) {
     });
     tela.primeiroEvento.get_future().wait();
     tela.cancelar = true;
+    tela.cancelou.set_value();
     trabalho.join();
 
     EXPECT_EQ(tipoDoErro([&] { std::rethrow_exception(falha); }), ErroFluxo::Tipo::Cancelado);

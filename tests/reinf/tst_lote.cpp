@@ -87,13 +87,29 @@ enum class Interrupcao {
 struct CasoLote {
     const char* nome;
     std::vector<std::string> falhas = {}; // armed before the first send
-    int atrasoMs = 0;                     // the simulator's processing delay
+    // Batches stay in processing until the workflow pauses between two consultations.
+    bool retidosAteAPausa = false;
     Interrupcao interrupcao = Interrupcao::Nenhuma;
     bool linhaDeComando = false; // reinf-cli send --lote 50 instead of the workflow
     bool loteReenviado = false;  // a batch whose answer was lost went again, byte for byte
     // After the first send (and, when interrupted, the resumed one).
     std::string situacao = {};                    // of the assessment
     std::map<std::string, std::string> contagens; // filter -> count of rows
+};
+
+// Has the simulator process every waiting batch whenever the workflow pauses to consult again.
+class ProcessaNaPausa : public ObservadorFluxo {
+public:
+    explicit ProcessaNaPausa(const Simulator& sim) : m_sim(sim) {}
+    void progresso(const ProgressoFluxo& passo) override {
+        if (passo.etapa != ProgressoFluxo::Etapa::Espera)
+            return;
+        m_sim.control("POST", "process");
+        m_sim.waitAllProcessed();
+    }
+
+private:
+    const Simulator& m_sim;
 };
 
 // Cancels once `lotes` batches are stored.
@@ -110,31 +126,25 @@ private:
 };
 
 // reinf-cli in a child process (output discarded).
-pid_t iniciarCli(const std::string& conninfo, const std::vector<std::string>& argumentos) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<std::string> args{REINF_CLI, "--conninfo", conninfo};
-        args.insert(args.end(), argumentos.begin(), argumentos.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int esperarCli(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+orvix::test::ChildProcess iniciarCli(const std::string& conninfo,
+                                     const std::vector<std::string>& argumentos) {
+    std::vector<std::string> args{REINF_CLI, "--conninfo", conninfo};
+    args.insert(args.end(), argumentos.begin(), argumentos.end());
+    return orvix::test::ChildProcess(args);
 }
 
 int executarCli(EngineDatabase& db, const std::vector<std::string>& argumentos) {
-    return esperarCli(iniciarCli(db.conninfo(), argumentos));
+    return iniciarCli(db.conninfo(), argumentos).wait();
+}
+
+// Batches the simulator has processed.
+int lotesProcessados(const Simulator& sim) {
+    const std::string estado = sim.state();
+    int n = 0;
+    for (auto at = estado.find("\"processed\":true"); at != std::string::npos;
+         at = estado.find("\"processed\":true", at + 1))
+        ++n;
+    return n;
 }
 
 class Lotes : public ::testing::TestWithParam<CasoLote> {};
@@ -144,7 +154,7 @@ class Lotes : public ::testing::TestWithParam<CasoLote> {};
 TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
     const CasoLote& caso = GetParam();
     EngineDatabase db;
-    Simulator sim(caso.atrasoMs);
+    Simulator sim(caso.retidosAteAPausa ? 600000 : 0);
     db.useSimulator(sim);
     db.setSetting("eventos_por_lote", "50");
     db.setSetting("tentativas", "1");
@@ -161,7 +171,8 @@ TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
         db.setSetting("eventos_por_lote", "1");
         EXPECT_EQ(executarCli(db, {"send", "1", "--lote", "50"}), 0);
     } else if (caso.interrupcao == Interrupcao::Nenhuma) {
-        TFluxoApuracao(ApuracaoEmpresa1).enviar();
+        ProcessaNaPausa processa(sim);
+        TFluxoApuracao(ApuracaoEmpresa1, caso.retidosAteAPausa ? &processa : nullptr).enviar();
     } else {
         // Four of eight batches: R-1000, R-1070, three R-2010, R-2050, R-4020, R-4099.
         CancelaAposLotes cancela(db, 4);
@@ -181,11 +192,9 @@ TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
                   "21")
             << "the last R-2010 batch must not have left";
         if (caso.interrupcao == Interrupcao::CanceladoNaMetade) {
-            // The batches that left are completed by consultations, one per batch.
-            for (int i = 0; i < 50 && contar(db, "situacao_rfb = 'P'") != "0"; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                TFluxoApuracao(ApuracaoEmpresa1).consultar();
-            }
+            // The batches that left are completed by a consultation, one per batch.
+            ASSERT_TRUE(sim.waitAllProcessed());
+            TFluxoApuracao(ApuracaoEmpresa1).consultar();
             EXPECT_EQ(contar(db, "situacao_rfb = 'P'"), "0");
             EXPECT_EQ(contar(db, "situacao_rfb = 'A'"), "103"); // 1 + 2 + 50 + 50
         }
@@ -291,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .contagens = {{"situacao_rfb = 'A'", "129"}}},
         // The first consultation finds every batch still in processing.
         CasoLote{.nome = "stillProcessingAtTheFirstConsultation",
-                 .atrasoMs = 900,
+                 .retidosAteAPausa = true,
                  .situacao = "EV",
                  .contagens = {{"situacao_rfb = 'A'", "129"}}},
         // The second R-2010 batch (the fourth) is refused at reception: its 50 rows carry the
@@ -372,7 +381,7 @@ TEST(Lote, CommandLineRefusesABatchSizeOutsideOneToFifty) {
         {"send", "1", "--lote", "51"}, {"send", "1", "--lote", "0"}, {"send", "1", "--lote", "x"},
         {"send", "1", "--lote"},       {"send", "--lote", "10"},     {"send", "1", "2"}};
     for (const auto& argumentos : erradas)
-        EXPECT_EQ(esperarCli(iniciarCli("host=/nonexistent-socket-dir dbname=x", argumentos)), 2)
+        EXPECT_EQ(iniciarCli("host=/nonexistent-socket-dir dbname=x", argumentos).wait(), 2)
             << argumentos.back();
 }
 
@@ -391,18 +400,18 @@ TEST(Lote, KilledWhileTheReceitaHoldsABatchThenResumed) {
     }
     sim.control("POST", "faults", "storedtimeout:1@recepcao*3");
     sim.control("POST", "faults", "storedtimeout:15000@recepcao*1");
-    const pid_t cli = iniciarCli(db.conninfo(), {"send", "1", "--lote", "50"});
-    bool saiu = false;
-    for (int i = 0; i < 400 && !saiu; ++i) {
-        saiu = db.value("select count(*) from orvix_fis.reinf_evento where possivelmente_recebido "
-                        "and id_reinf_lote = 4") == "50";
-        if (!saiu)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    // The Receita stores the batch before it holds the answer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(cli, SIGKILL);
-    EXPECT_EQ(esperarCli(cli), 128 + SIGKILL);
+    orvix::test::ChildProcess cli = iniciarCli(db.conninfo(), {"send", "1", "--lote", "50"});
+    const bool saiu = orvix::test::waitUntil(
+        [&] {
+            return db.value("select count(*) from orvix_fis.reinf_evento where "
+                            "possivelmente_recebido and id_reinf_lote = 4") == "50";
+        },
+        "the fourth batch to leave");
+    // The Receita stores (and processes) the batch before it holds the answer.
+    orvix::test::waitUntil([&] { return lotesProcessados(sim) == 4; },
+                           "the simulator to hold the fourth batch");
+    cli.signal(SIGKILL);
+    EXPECT_EQ(cli.wait(), 128 + SIGKILL);
     ASSERT_TRUE(saiu) << "the fourth batch never left";
 
     sim.control("POST", "faults"); // an empty body clears them

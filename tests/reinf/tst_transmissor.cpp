@@ -93,8 +93,8 @@ TEST(Transmissor, BatchInProcessingStaysInProcessingUntilAConsultationCompletesI
     EXPECT_TRUE(TEvento1000(ApuracaoEmpresa1).eventosPendentes().empty());
 
     sim.control("POST", "process");
-    for (int i = 0; i < 50 && t.consultar(evento, protocolo) != CodigoRetorno::Aceito; ++i)
-        t.esperar(100);
+    ASSERT_TRUE(sim.waitProcessed(protocolo));
+    EXPECT_EQ(t.consultar(evento, protocolo), CodigoRetorno::Aceito);
     r = linha(db, evento);
     EXPECT_EQ(r["situacao_rfb"], "A");
     EXPECT_FALSE(r["numero_recibo"].empty());

@@ -1,5 +1,7 @@
 #include "simtestsupport.h"
 
+#include "wait.h"
+
 #include "datetime.h"
 #include "schemaset.h"
 #include "xmldocument.h"
@@ -367,14 +369,14 @@ std::string returnProblem(const std::string& document) {
 }
 
 Answer waitProcessed(Client& client, const RunningSim& sim, const std::string& protocol) {
-    for (int attempt = 0; attempt < 400; ++attempt) {
-        const HttpResult result = client.get(sim.url("/consulta/lotes/" + protocol));
-        Answer answer = parseAnswer(result.body);
-        if (answer.cdResposta != 1)
-            return answer;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
+    Answer answer;
+    orvix::test::waitUntil(
+        [&] {
+            answer = parseAnswer(client.get(sim.url("/consulta/lotes/" + protocol)).body);
+            return answer.cdResposta != 1;
+        },
+        "batch " + protocol + " to be processed");
+    return answer;
 }
 
 Answer sendAndWait(Client& client, const RunningSim& sim, const std::string& batchXml) {

@@ -57,8 +57,8 @@ TEST_F(Faults, ConnectionResetAndTimeoutLeaveTheClientUsable) {
     arm("delay:1500@consulta*1");
     const HttpResult late = impatient.get(sim.url("/consulta/lotes/2.202612.1"));
     EXPECT_EQ(late.curlCode, CURLE_OPERATION_TIMEDOUT);
-    // The next request resumes the TLS session on a new connection.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    // The next request resumes the TLS session on a new connection, served while the late
+    // answer is still held.
     const HttpResult next = impatient.get(sim.url("/consulta/lotes/2.202612.1"));
     EXPECT_EQ(next.curlCode, CURLE_OK);
     EXPECT_EQ(next.status, 404);
@@ -72,7 +72,9 @@ TEST_F(Faults, StuckBatchStaysInProcessing) {
     const Answer other = sendAndWait(client, sim, batch());
     EXPECT_EQ(other.cdResposta, 2) << "later batches are processed normally";
     client.post(sim.url("/_control/process"), "", "text/plain");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The worker handles batches in order: once a later one is processed (whatever its
+    // verdict), the process request has been worked through.
+    EXPECT_NE(sendAndWait(client, sim, batch()).cdResposta, 1);
     EXPECT_EQ(parseAnswer(client.get(sim.url("/consulta/lotes/" + stuck)).body).cdResposta, 1);
 }
 

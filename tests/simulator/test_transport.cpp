@@ -1,6 +1,7 @@
 #include "batchstore.h"
 #include "schemaset.h"
 #include "simtestsupport.h"
+#include "wait.h"
 #include "xmlsignature.h"
 
 #include <gtest/gtest.h>
@@ -291,8 +292,6 @@ TEST(Binary, ServesOnThePrintedPortAndStopsOnSigterm) {
     }
     EXPECT_EQ(kill(pid, SIGTERM), 0);
     pclose(pipe);
-    for (int i = 0; i < 100 && running(pid); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(running(pid)) << "receita-sim still running";
+    orvix::test::waitUntil([&] { return !running(pid); }, "receita-sim to stop on SIGTERM");
     EXPECT_TRUE(std::filesystem::exists(state.path() / "batches"));
 }

@@ -2,13 +2,10 @@
 
 #include "testenv.h"
 #include "transport.h"
+#include "wait.h"
 
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace orvix::test {
 
@@ -36,49 +33,22 @@ SimulatorProcess::SimulatorProcess(int delayMs, const std::vector<std::string>& 
         args.push_back("--fault");
         args.push_back(f);
     }
-    int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe failed");
-    m_pid = fork();
-    if (m_pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
-    char line[512] = {};
-    const bool read = fgets(line, sizeof line, out) != nullptr;
-    fclose(out);
-    const std::string text = read ? line : "";
+    m_process = std::make_unique<ChildProcess>(args, ChildProcess::Output::Pipe);
+    const std::string text = m_process->readLine();
     const auto colon = text.rfind(':');
     if (colon == std::string::npos) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+        m_process.reset();
         std::filesystem::remove_all(m_stateDir);
         throw std::runtime_error("receita-sim did not start: " + text);
     }
     m_port = std::stoi(text.substr(colon + 1));
+    control("POST", "sync", "1");
 }
 
 SimulatorProcess::~SimulatorProcess() {
-    if (m_pid > 0) {
-        // A client's kept-alive connection would hold a graceful stop for seconds.
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 20 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
-            usleep(10000);
-        if (waitpid(m_pid, &status, WNOHANG) == 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-        }
-    }
+    // A client's kept-alive connection would hold a graceful stop for seconds.
+    if (m_process)
+        m_process->stop(200);
     std::error_code ignored;
     std::filesystem::remove_all(m_stateDir, ignored);
 }
@@ -108,6 +78,22 @@ std::string SimulatorProcess::control(const std::string& method, const std::stri
 
 std::string SimulatorProcess::state() const {
     return control("GET", "state");
+}
+
+bool SimulatorProcess::processed(const std::string& protocol) const {
+    const std::string text = state();
+    const auto at = text.find("\"protocol\":\"" + protocol + "\"");
+    return at != std::string::npos &&
+           text.compare(text.find("\"processed\":", at), 16, "\"processed\":true") == 0;
+}
+
+bool SimulatorProcess::waitProcessed(const std::string& protocol) const {
+    return waitUntil([&] { return processed(protocol); }, "receita-sim to process " + protocol);
+}
+
+bool SimulatorProcess::waitAllProcessed() const {
+    return waitUntil([&] { return state().find("\"processed\":false") == std::string::npos; },
+                     "receita-sim to process every batch");
 }
 
 } // namespace orvix::test

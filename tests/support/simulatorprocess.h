@@ -3,15 +3,18 @@
 // receita-sim as a child process on a free loopback port, for tests that talk to it the way
 // the module does (engine, screens, command line).
 
+#include "childprocess.h"
+
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace orvix::test {
 
 class SimulatorProcess {
 public:
-    // `faults` are --fault arguments (docs/simulator.md).
+    // `faults` are --fault arguments (docs/simulator.md). Control "sync" is on: with the delay
+    // at 0 a batch is processed before its reception answers, so no test depends on timing.
     explicit SimulatorProcess(int delayMs = 0, const std::vector<std::string>& faults = {});
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
@@ -24,9 +27,14 @@ public:
     std::string control(const std::string& method, const std::string& path,
                         const std::string& body = {}) const;
     std::string state() const; // GET /_control/state
+    // Whether the batch is processed, and waits for it (failing the test at the deadline).
+    bool processed(const std::string& protocol) const;
+    bool waitProcessed(const std::string& protocol) const;
+    // Waits until no received batch is left in processing (none may be stuck).
+    bool waitAllProcessed() const;
 
 private:
-    pid_t m_pid = -1;
+    std::unique_ptr<ChildProcess> m_process;
     int m_port = 0;
     std::string m_stateDir;
 };

@@ -1,4 +1,4 @@
-#include "testenv.h"
+#include "efdreinf_testenv.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 // The EFD-Reinf library tests' names for the shared test support (tests/support).
 
-#include "../support/testenv.h" // NOLINT: same file name as this one
+#include "testenv.h"
 
 #include <filesystem>
 #include <string>

@@ -40,7 +40,7 @@ TEST_F(ScreenshotsTest, PaginaServicosTomadosEPainelDeEventos) {
         {"url_base_receita", simulador.url()},
         {"ca_bundle", orvix::test::certsDir() + "/ca.crt"},
         {"pasta_schemas", orvix::test::schemasDir()},
-        {"espera_consulta_ms", "300"},
+        {"espera_consulta_ms", "0"}, // the simulator answers processed batches
         {"espera_fechamento_ms", "0"},
         {"intervalo_tentativas_ms", "0"}};
     for (const auto& [chave, valor] : configuracao)
