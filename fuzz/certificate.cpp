@@ -9,6 +9,16 @@
 #include <string>
 #include <unistd.h>
 
+// OpenSSL loads its providers and fills its caches once per process: done here, before the
+// runs whose memory is checked.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* pfx = std::getenv("ORVIX_FUZZ_PFX");
+    const char* password = std::getenv("ORVIX_FUZZ_PFX_PASSWORD");
+    if (pfx && password)
+        (void)efdreinf::Certificate::loadPkcs12(pfx, password)->cnpj();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/orvix-fuzz-certificate-" + std::to_string(getpid());
     const char* password = std::getenv("ORVIX_FUZZ_PFX_PASSWORD");

@@ -32,10 +32,16 @@ if [ ${#targets[@]} -eq 0 ]; then
   for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
 fi
 status=0
+asan_options="${ASAN_OPTIONS-}"
 for name in "${targets[@]}"; do
   work="$BUILD/corpus/$name"
   log="$BUILD/fuzz_$name.log"
   mkdir -p "$work"
+  # OpenSSL's providers stay loaded for the process's life: only leaks of a run count there.
+  case "$name" in
+    event_xml | certificate) export ASAN_OPTIONS="${asan_options:+$asan_options:}leak_check_at_exit=0" ;;
+    *) export ASAN_OPTIONS="$asan_options" ;;
+  esac
   if "$BUILD/bin/fuzz_$name" -max_total_time="$DURATION" -artifact_prefix="$BUILD/crash-$name-" \
       "$work" "fuzz/corpus/$name" $( [ -d "$BUILD/seeds/$name" ] && echo "$BUILD/seeds/$name") \
       >"$log" 2>&1; then

@@ -157,10 +157,14 @@ TEST_P(Falhas, RecoveryReachesEnviadoWithoutAnEventTwice) {
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
     if (linha.loteReenviado) {
-        const auto recebidos = eventosRecebidos(sim);
-        EXPECT_TRUE(std::any_of(recebidos.begin(), recebidos.end(), [](const auto& evento) {
-            return evento.second.size() > 1;
-        })) << "no batch was posted again";
+        // A late answer's batch may reach the Receita's store after the recovery ended.
+        orvix::test::waitUntil(
+            [&] {
+                const auto recebidos = eventosRecebidos(sim);
+                return std::any_of(recebidos.begin(), recebidos.end(),
+                                   [](const auto& evento) { return evento.second.size() > 1; });
+            },
+            "a batch posted again");
     }
 }
 

@@ -14,7 +14,8 @@ using namespace enginetest;
 // screen's timer keeps firing, and "Cancelar" stops the send after the event under way.
 TEST(ProgressoApuracao, SendThroughTheDialogKeepsTheLoopAliveAndCancelStopsAfterTheEvent) {
     EngineDatabase db;
-    Simulator sim(150); // each answer takes a while, as the Receita's do
+    // each reception answer takes a while, as the Receita's do; batches are processed at once
+    Simulator sim(0, {"delay:150@recepcao"});
     db.useSimulator(sim);
     TFluxoApuracao fluxo(ApuracaoEmpresa1);
     fluxo.apurar();
