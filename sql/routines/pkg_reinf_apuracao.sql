@@ -865,13 +865,22 @@ begin
      group by n.sequencial_nota_entrada, t.codigo_natureza_rendimento;
 end $$;
 
+-- The movement types of a series (every stored one, also those no builder makes), from
+-- orvix_fis.reinf_tipo_evento.
+create or replace function pkg_reinf_apuracao.tipos_da_serie(p_serie text)
+returns text[]
+language sql stable return array(
+    select tipo_evento::text from orvix_fis.reinf_tipo_evento
+     where serie = p_serie and not fechamento and not reabertura
+     order by tipo_evento);
+
 create or replace function pkg_reinf_apuracao.tipos_serie_2000()
 returns text[]
-language sql immutable return array['R2010', 'R2020', 'R2030', 'R2040', 'R2050', 'R2055', 'R2060'];
+language sql stable return pkg_reinf_apuracao.tipos_da_serie('R2000');
 
 create or replace function pkg_reinf_apuracao.tipos_serie_4000()
 returns text[]
-language sql immutable return array['R4010', 'R4020', 'R4040', 'R4080'];
+language sql stable return pkg_reinf_apuracao.tipos_da_serie('R4000');
 
 -- Whether the assessment holds an event of those types, sent or to be sent, that no R-9000
 -- excludes.
