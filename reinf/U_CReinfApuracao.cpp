@@ -3,7 +3,9 @@
 #include "U_ErroFluxo.h"
 #include "U_Eventos.h"
 #include "U_Orvix.h"
+#include "U_TiposEvento.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 // ---- TReinfApuracao -------------------------------------------------------------------------
@@ -67,11 +69,51 @@ void TReinfApuracao::gerarFechamento4099() {
     m_evento4099->apurarEvento();
 }
 
+TEventoReinf* TReinfApuracao::construtor(EnumTipoEvento tipo) const {
+    switch (tipo) {
+    case teR1000:
+        return m_evento1000.get();
+    case teR1070:
+        return m_evento1070.get();
+    case teR2010:
+        return m_evento2010.get();
+    case teR2050:
+        return m_evento2050.get();
+    case teR2055:
+        return m_evento2055.get();
+    case teR2060:
+        return m_evento2060.get();
+    case teR2098:
+        return m_evento2098.get();
+    case teR2099:
+        return m_evento2099.get();
+    case teR4010:
+        return m_evento4010.get();
+    case teR4020:
+        return m_evento4020.get();
+    case teR4040:
+        return m_evento4040.get();
+    case teR4080:
+        return m_evento4080.get();
+    case teR4099:
+        return m_evento4099.get();
+    case teR9000:
+        return m_evento9000.get();
+    default:
+        return nullptr;
+    }
+}
+
+std::vector<TEventoReinf*>
+TReinfApuracao::construtores(const std::vector<EnumTipoEvento>& tipos) const {
+    std::vector<TEventoReinf*> lista;
+    for (EnumTipoEvento tipo : tipos)
+        lista.push_back(construtor(tipo));
+    return lista;
+}
+
 std::vector<TEventoReinf*> TReinfApuracao::construtoresEmOrdemDeEnvio() const {
-    return {m_evento1000.get(), m_evento1070.get(), m_evento2010.get(), m_evento2050.get(),
-            m_evento2055.get(), m_evento2060.get(), m_evento4010.get(), m_evento4020.get(),
-            m_evento4040.get(), m_evento4080.get(), m_evento2099.get(), m_evento4099.get(),
-            m_evento9000.get()};
+    return construtores(TiposEmOrdemDeEnvio());
 }
 
 void TReinfApuracao::enviarApuracao(int eventosPorLote) {
@@ -82,12 +124,11 @@ void TReinfApuracao::enviarApuracao(int eventosPorLote) {
             enviarEmLotes(porLote);
             return;
         }
-        m_evento1000->enviar();
-        m_evento1070->enviar();
-        for (TEventoReinf* periodico : std::initializer_list<TEventoReinf*>{
-                 m_evento2010.get(), m_evento2050.get(), m_evento2055.get(), m_evento2060.get(),
-                 m_evento4010.get(), m_evento4020.get(), m_evento4040.get(), m_evento4080.get()})
-            periodico->enviar();
+        for (EtapaEnvio etapa :
+             {EtapaEnvio::Contribuinte, EtapaEnvio::Processos, EtapaEnvio::Periodicos})
+            for (TEventoReinf* construtor : construtores(TiposDaEtapa(etapa)))
+                construtor->enviar();
+        // The closings (R-2099, then R-4099) each get one follow-up while in processing.
         const long espera = TTransmissor::getInstance().configuracao().esperaFechamentoMs;
         auto acompanhar = [espera](TEventoFechamento& fechamento) {
             if (fechamento.Status() == CodigoRetorno::EmProcessamento &&
@@ -114,14 +155,10 @@ void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
     // What an earlier send left in processing is finished first.
     transmissor.acompanharLotes(
         TGenericReinf::getInstance().lotesEmProcessamento(m_idApuracaoReinf));
-    const std::vector<std::vector<TEventoReinf*>> etapas{
-        {m_evento1000.get()},
-        {m_evento1070.get()},
-        {m_evento2010.get(), m_evento2050.get(), m_evento2055.get(), m_evento2060.get(),
-         m_evento4010.get(), m_evento4020.get(), m_evento4040.get(), m_evento4080.get()},
-        // Closings go once every event of their series is accepted (their pending rows say so).
-        {m_evento2099.get(), m_evento4099.get()}};
-    for (const auto& etapa : etapas) {
+    // Closings go once every event of their series is accepted (their pending rows say so).
+    for (EtapaEnvio passo : {EtapaEnvio::Contribuinte, EtapaEnvio::Processos,
+                             EtapaEnvio::Periodicos, EtapaEnvio::Fechamentos}) {
+        const std::vector<TEventoReinf*> etapa = construtores(TiposDaEtapa(passo));
         std::vector<LoteNoAr> noAr;
         std::exception_ptr falha;
         try {
@@ -157,36 +194,11 @@ void TReinfApuracao::consultarFechamento4099(IdReinf idEvento, const std::string
 }
 
 void TReinfApuracao::gerarExclusao(EnumTipoEvento tipo, IdReinf idReinfEvento) {
-    TEventoReinf* builder = nullptr;
-    switch (tipo) {
-    case teR2010:
-        builder = m_evento2010.get();
-        break;
-    case teR2050:
-        builder = m_evento2050.get();
-        break;
-    case teR2055:
-        builder = m_evento2055.get();
-        break;
-    case teR2060:
-        builder = m_evento2060.get();
-        break;
-    case teR4010:
-        builder = m_evento4010.get();
-        break;
-    case teR4020:
-        builder = m_evento4020.get();
-        break;
-    case teR4040:
-        builder = m_evento4040.get();
-        break;
-    case teR4080:
-        builder = m_evento4080.get();
-        break;
-    default:
+    // Only the periodic events are withdrawn through R-9000.
+    const std::vector<EnumTipoEvento> periodicos = TiposDaEtapa(EtapaEnvio::Periodicos);
+    if (std::find(periodicos.begin(), periodicos.end(), tipo) == periodicos.end())
         throw std::runtime_error("Exclusão de " + TipoEventoTexto(tipo) + " não existe.");
-    }
-    builder->gerarEventoExclusao(idReinfEvento);
+    construtor(tipo)->gerarEventoExclusao(idReinfEvento);
 }
 
 void TReinfApuracao::excluirEvento(EnumTipoEvento tipo, IdReinf idReinfEvento) {

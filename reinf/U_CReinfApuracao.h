@@ -97,6 +97,9 @@ private:
     // One more consultation, after the closing pause, of a row still in processing.
     void acompanharEmProcessamento(IdReinf idEvento);
     void excluirEvento(EnumTipoEvento tipo, IdReinf idReinfEvento);
+    // The builder of a type (null for a type without one).
+    TEventoReinf* construtor(EnumTipoEvento tipo) const;
+    std::vector<TEventoReinf*> construtores(const std::vector<EnumTipoEvento>& tipos) const;
 
     IdReinf m_idApuracaoReinf;
     std::unique_ptr<TEvento1000> m_evento1000;

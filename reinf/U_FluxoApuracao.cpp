@@ -3,12 +3,14 @@
 #include "U_CReinfApuracao.h"
 #include "U_Eventos.h"
 #include "U_Orvix.h"
+#include "U_TiposEvento.h"
 #include "client.h"
 #include "connection.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "error.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -348,8 +350,8 @@ std::vector<EventoAExcluir> eventosAExcluir(IdReinf idApuracao, EnumTipoEvento t
 }
 
 bool exclusivel(EnumTipoEvento tipo) {
-    return tipo == teR2010 || tipo == teR2050 || tipo == teR2055 || tipo == teR2060 ||
-           tipo == teR4010 || tipo == teR4020 || tipo == teR4040 || tipo == teR4080;
+    const std::vector<EnumTipoEvento> periodicos = TiposDaEtapa(EtapaEnvio::Periodicos);
+    return std::find(periodicos.begin(), periodicos.end(), tipo) != periodicos.end();
 }
 
 // ---- Check ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "U_ErroFluxo.h"
 #include "U_Orvix.h"
+#include "U_TiposEvento.h"
 #include "batch.h"
 #include "client.h"
 #include "connection.h"
@@ -408,9 +409,11 @@ std::string filtroSerie(SerieFechamento serie, bool reabertura, const std::strin
            (reabertura ? "=" : "<>") + " '" + ReferenciaReabertura + "'";
 }
 
-const char* tiposDaSerie(SerieFechamento serie) {
-    return serie == SerieFechamento::R2000 ? "'R2010', 'R2050', 'R2055', 'R2060'"
-                                           : "'R4010', 'R4020', 'R4040', 'R4080'";
+std::string tiposDaSerie(SerieFechamento serie) {
+    std::string lista;
+    for (EnumTipoEvento tipo : TiposEnviadosDaSerie(serie))
+        lista += (lista.empty() ? "'" : ", '") + TipoEventoTexto(tipo) + "'";
+    return lista;
 }
 
 std::unique_ptr<Query> ultimoFechamento(IdReinf idApuracao, SerieFechamento serie) {

@@ -4,9 +4,11 @@
 #                            orvix_tmpl_demo (plus the demo data set) when the SQL changed
 #   db.sh create NAME [--demo]  drop and create NAME from one of the templates
 #   db.sh ensure NAME [--demo]  create NAME unless it exists and was made from the current SQL
-# Migrations are sql/migrations/NNN_*.sql, applied in order inside one transaction each;
-# the demo data set is sql/demo/NNN_*.sql. psql runs from sql/ so files can \copy
-# reference data by relative path. The demo certificate comes from scripts/make-test-certs.sh.
+# Migrations are sql/migrations/NNN_*.sql (tables, data and their changes), applied in order
+# inside one transaction each; then sql/routines/*.sql, the current definition of every
+# function, procedure and trigger (create or replace); then, for the demo template, the demo
+# data set sql/demo/NNN_*.sql. psql runs from sql/ so files can \copy reference data by
+# relative path. The demo certificate comes from scripts/make-test-certs.sh.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 eval "$("$ROOT/scripts/pg.sh" env)"
@@ -48,6 +50,7 @@ build_template() {  # NAME WITH_DEMO
   drop_db "$name"
   psql_q -d postgres -c "create database \"$name\" owner orvix"
   apply_dir "$name" migrations
+  apply_dir "$name" routines
   [ "$demo" = yes ] && apply_dir "$name" demo
   psql_q -d postgres -c "alter database \"$name\" is_template true" \
         -c "comment on database \"$name\" is 'sql:$(sql_hash)'"

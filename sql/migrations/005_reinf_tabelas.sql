@@ -173,21 +173,6 @@ comment on column orvix_fis.reinf_evento.tipo_evento is 'Tipo do evento';
 comment on constraint reinf_evento_tipo_ck on orvix_fis.reinf_evento is 'tipo de evento desconhecido';
 comment on constraint reinf_evento_situacao_rfb_ck on orvix_fis.reinf_evento is 'a situação na Receita deve ser NE, P ou A';
 
--- An assessment whose events reached the Receita keeps its history: it cannot be deleted.
-create function orvix_fis.reinf_apuracao_antes_excluir() returns trigger
-language plpgsql as $$
-begin
-    if exists (select 1 from orvix_fis.reinf_evento e
-                where e.id_reinf_apuracao = old.id_reinf_apuracao
-                  and e.situacao_rfb in ('P', 'A')) then
-        raise exception 'A apuração % possui eventos enviados à Receita e não pode ser excluída.',
-            old.id_reinf_apuracao;
-    end if;
-    return old;
-end $$;
-create trigger reinf_apuracao_antes_excluir before delete on orvix_fis.reinf_apuracao
-    for each row execute function orvix_fis.reinf_apuracao_antes_excluir();
-
 -- Judicial and administrative processes and their suspensions.
 create table orvix_fis.reinf_processo (
     id_reinf_processo      bigint primary key,

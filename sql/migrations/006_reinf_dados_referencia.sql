@@ -113,15 +113,3 @@ select codigo, descricao from orvix_fis.reinf_indicativo_comercializacao;
 create view orvix_fis.v_reinf_2060_ajuste as
 select codigo, descricao from orvix_fis.reinf_codigo_ajuste;
 
--- Layout version in force on a date: the code (0-6) and the version text; building blocks of
--- the assessment package's version functions. Before the first layout, the first one.
-create function orvix_fis.reinf_codigo_versao(p_data date) returns smallint
-language sql stable return (
-    select coalesce(
-        (select codigo from orvix_fis.reinf_versao_leiaute
-          where p_data >= data_inicio and (data_fim is null or p_data <= data_fim)),
-        (select min(codigo) from orvix_fis.reinf_versao_leiaute)));
-
-create function orvix_fis.reinf_versao(p_data date) returns varchar
-language sql stable return (
-    select versao from orvix_fis.reinf_versao_leiaute where codigo = orvix_fis.reinf_codigo_versao(p_data));

@@ -1,5 +1,6 @@
--- What the event builders read beyond the first schema: the company's legal nature, the data
--- of payments abroad, and the identification every event carries.
+-- What the event builders read beyond the first schema: the company's legal nature and the data
+-- of payments abroad. The identification every event carries is the view
+-- orvix_fis.v_reinf_identificacao_evento (sql/routines/views.sql).
 set client_encoding = 'UTF8';
 
 -- IBGE legal nature, digits only ("1015"). The public bodies of the federal direct
@@ -25,22 +26,3 @@ alter table orvix_fis.pais
     add column exige_nif char(1) not null default 'S' check (exige_nif in ('S', 'N'));
 comment on column orvix_fis.pais.exige_nif is
     'N = the country issues no tax identification number (indNIF 3)';
-
--- ideEvento and ideContri of every event: one row per event, with its assessment's period,
--- the layout version of that period and the assessment company's inscription. `contribuinte`
--- is the number the Receita knows the contributor by: the CNPJ root, or the full CNPJ of a
--- public body.
-create view orvix_fis.v_reinf_identificacao_evento as
-select e.id_reinf_evento, e.id_reinf_apuracao, e.tipo_evento, e.situacao_rfb,
-       a.codigo_empresa as codigo_empresa_contribuinte, a.data_inicial,
-       to_char(a.data_inicial, 'yyyy-mm') as per_apur,
-       pkg_reinf_apuracao.buscaversaoreinf(a.data_inicial) as ver_proc,
-       orvix.so_numero(em.cgc) as nr_insc,
-       em.natureza_juridica as nat_jur,
-       case when em.natureza_juridica in ('1015', '1040', '1074', '1163', '1341')
-            then orvix.so_numero(em.cgc)
-            else substr(orvix.so_numero(em.cgc), 1, 8) end as contribuinte
-  from orvix_fis.reinf_evento e
-  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao
-  join orvix_fis.empresa em on em.codigo_empresa = a.codigo_empresa;
-comment on view orvix_fis.v_reinf_identificacao_evento is 'Identificação do evento da EFD-Reinf';

@@ -25,30 +25,6 @@ comment on column orvix_fis.reinf_evento.id_evento_envio is 'Id do evento assina
 comment on column orvix_fis.reinf_evento.possivelmente_recebido is
     'o lote saiu e nenhuma resposta o decidiu: só pode ser reenviado idêntico';
 
--- A new assessment replaces unsent rows, never one the Receita may hold.
-create or replace function pkg_reinf_apuracao.excluir_nao_enviados(p_id_reinf_apuracao numeric, p_tipo_evento text)
-returns void
-language sql as $$
-    delete from orvix_fis.reinf_evento e
-     where e.id_reinf_apuracao = p_id_reinf_apuracao
-       and e.tipo_evento = p_tipo_evento
-       and e.situacao_rfb = 'NE'
-       and not e.possivelmente_recebido
-       and not exists (select 1 from orvix_fis.reinf_evento r where r.id_reinf_evento_referencia = e.id_reinf_evento)
-$$;
-
-create or replace function orvix_fis.reinf_apuracao_antes_excluir() returns trigger
-language plpgsql as $$
-begin
-    if exists (select 1 from orvix_fis.reinf_evento e
-                where e.id_reinf_apuracao = old.id_reinf_apuracao
-                  and (e.situacao_rfb in ('P', 'A') or e.possivelmente_recebido)) then
-        raise exception 'A apuração % possui eventos enviados à Receita e não pode ser excluída.',
-            old.id_reinf_apuracao;
-    end if;
-    return old;
-end $$;
-
 -- Who holds an assessment. The hold itself is a session advisory lock (it ends with the
 -- holder's session, whatever way it ends); this row only names the holder for the others.
 create table orvix_fis.reinf_apuracao_uso (

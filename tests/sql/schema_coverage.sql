@@ -129,7 +129,7 @@ begin
                              'reinf_versao_leiaute', 'parametros', 'reinf_classificacao_tributaria',
                              'reinf_classificacao_servicos', 'reinf_atividade_cprb', 'reinf_indicativo_suspensao',
                              'reinf_indicativo_comercializacao', 'reinf_indicativo_aquisicao', 'reinf_codigo_ajuste',
-                             'reinf_tipo_processo', 'reinf_autoria_acao',
+                             'reinf_tipo_processo', 'reinf_autoria_acao', 'reinf_tipo_evento',
                              -- keyed by the assessment it marks as in use
                              'reinf_apuracao_uso')
        and to_regclass(quote_ident(n.nspname) || '.' || quote_ident('sq_' || t.relname)) is null;

@@ -2,10 +2,12 @@
 -- The data layer reports errors as "ERRO <SQLSTATE>: <primary message>", optionally followed by
 -- a line "DETAIL: <detail>"; the server speaks English (lc_messages C). Texts of any other
 -- shape are returned unchanged.
+-- Current definition of every routine; scripts/db.sh applies it after the migrations on each
+-- build of the templates. Idempotent: create or replace only.
 set client_encoding = 'UTF8';
 
 -- Readable name of a table: its comment when it has one, else its name.
-create function pkg_erro.nome_tabela(p_tabela text) returns text
+create or replace function pkg_erro.nome_tabela(p_tabela text) returns text
 language sql stable as $$
     select coalesce(
         (select '"' || obj_description(c.oid, 'pg_class') || '"'
@@ -17,7 +19,7 @@ language sql stable as $$
 $$;
 
 -- Readable name of a column: its comment when it has one, else its name.
-create function pkg_erro.nome_coluna(p_tabela text, p_coluna text) returns text
+create or replace function pkg_erro.nome_coluna(p_tabela text, p_coluna text) returns text
 language sql stable as $$
     select coalesce(
         (select '"' || col_description(c.oid, a.attnum) || '"'
@@ -30,7 +32,7 @@ language sql stable as $$
 $$;
 
 -- Description given to a constraint with COMMENT ON CONSTRAINT, if any.
-create function pkg_erro.descricao_restricao(p_restricao text) returns text
+create or replace function pkg_erro.descricao_restricao(p_restricao text) returns text
 language sql stable as $$
     select obj_description(oid, 'pg_constraint')
       from pg_constraint
@@ -39,7 +41,7 @@ language sql stable as $$
 $$;
 
 -- "Key (a, b)=(1, 2) ..." of a DETAIL line as the pair (columns, values).
-create function pkg_erro.chave_detalhe(p_detalhe text, out colunas text, out valores text)
+create or replace function pkg_erro.chave_detalhe(p_detalhe text, out colunas text, out valores text)
 language plpgsql immutable as $$
 declare
     m text[];
@@ -51,7 +53,7 @@ begin
     end if;
 end $$;
 
-create function pkg_erro.traduz(p_estado text, p_mensagem text, p_detalhe text) returns text
+create or replace function pkg_erro.traduz(p_estado text, p_mensagem text, p_detalhe text) returns text
 language plpgsql stable as $$
 declare
     m      text[];
@@ -147,7 +149,7 @@ begin
     return null;
 end $$;
 
-create function pkg_erro.mensagem_erro(p_mensagem text) returns text
+create or replace function pkg_erro.mensagem_erro(p_mensagem text) returns text
 language plpgsql stable as $$
 declare
     m        text[];
