@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "common/decimal.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "connection.h"
+#include "datalayer/connection.h"
 
-#include "databaseerror.h"
+#include "datalayer/databaseerror.h"
 
 #include <libpq-fe.h>
 

@@ -1,7 +1,7 @@
-#include "database.h"
+#include "datalayer/database.h"
 
-#include "databaseerror.h"
-#include "sqlparameters.h"
+#include "datalayer/databaseerror.h"
+#include "datalayer/sqlparameters.h"
 
 #include <algorithm>
 #include <stdexcept>

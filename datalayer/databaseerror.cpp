@@ -1,4 +1,4 @@
-#include "databaseerror.h"
+#include "datalayer/databaseerror.h"
 
 namespace orvix::data {
 

@@ -1,12 +1,12 @@
-#include "dataset.h"
+#include "datalayer/dataset.h"
 
-#include "abort.h"
-#include "database.h"
-#include "field.h"
-#include "pgtypes.h"
-#include "query.h"
+#include "datalayer/abort.h"
+#include "datalayer/database.h"
+#include "datalayer/field.h"
+#include "datalayer/pgtypes.h"
+#include "datalayer/query.h"
 
-#include "sqlparameters.h"
+#include "datalayer/sqlparameters.h"
 #include <libpq-fe.h>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connection.h"
-#include "updatesql.h"
-#include "value.h"
+#include "datalayer/connection.h"
+#include "datalayer/updatesql.h"
+#include "datalayer/value.h"
 
 #include <cstdint>
 #include <functional>

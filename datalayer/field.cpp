@@ -1,6 +1,6 @@
-#include "field.h"
+#include "datalayer/field.h"
 
-#include "pgtypes.h"
+#include "datalayer/pgtypes.h"
 
 #include <charconv>
 #include <cstdlib>

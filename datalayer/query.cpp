@@ -1,6 +1,6 @@
-#include "query.h"
+#include "datalayer/query.h"
 
-#include "database.h"
+#include "datalayer/database.h"
 
 #include <libpq-fe.h>
 #include <stdexcept>

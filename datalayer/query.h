@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connection.h"
-#include "field.h"
-#include "sqlparameters.h"
+#include "datalayer/connection.h"
+#include "datalayer/field.h"
+#include "datalayer/sqlparameters.h"
 
 #include <map>
 #include <string>

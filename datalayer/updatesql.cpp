@@ -1,6 +1,6 @@
-#include "updatesql.h"
+#include "datalayer/updatesql.h"
 
-#include "query.h"
+#include "datalayer/query.h"
 
 #include <cctype>
 #include <stdexcept>

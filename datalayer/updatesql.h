@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection.h"
-#include "value.h"
+#include "datalayer/connection.h"
+#include "datalayer/value.h"
 
 #include <functional>
 #include <string>

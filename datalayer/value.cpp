@@ -1,4 +1,4 @@
-#include "value.h"
+#include "datalayer/value.h"
 
 #include <cstdio>
 

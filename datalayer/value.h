@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datetime.h"
-#include "decimal.h"
+#include "common/datetime.h"
+#include "common/decimal.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "answers.h"
+#include "efdreinf/answers.h"
 
-#include "error.h"
-#include "xmldoc.h"
+#include "efdreinf/error.h"
+#include "efdreinf/xmldoc.h"
 
 #include <array>
 #include <sstream>

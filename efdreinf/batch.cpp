@@ -1,7 +1,7 @@
-#include "batch.h"
+#include "efdreinf/batch.h"
 
-#include "error.h"
-#include "xmlbuilder.h"
+#include "efdreinf/error.h"
+#include "efdreinf/xmlbuilder.h"
 
 namespace efdreinf {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "eventpipeline.h"
+#include "efdreinf/eventpipeline.h"
 
 #include <string>
 #include <string_view>

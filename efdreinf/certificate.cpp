@@ -1,6 +1,6 @@
-#include "certificate.h"
+#include "efdreinf/certificate.h"
 
-#include "error.h"
+#include "efdreinf/error.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datetime.h"
+#include "common/datetime.h"
 
 #include <memory>
 #include <string>

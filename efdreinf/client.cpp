@@ -1,10 +1,10 @@
-#include "client.h"
+#include "efdreinf/client.h"
 
-#include "batch.h"
-#include "error.h"
-#include "eventid.h"
-#include "schemavalidator.h"
-#include "signer.h"
+#include "efdreinf/batch.h"
+#include "efdreinf/error.h"
+#include "efdreinf/eventid.h"
+#include "efdreinf/schemavalidator.h"
+#include "efdreinf/signer.h"
 
 namespace efdreinf {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "answers.h"
-#include "eventpipeline.h"
-#include "events.h"
-#include "layout.h"
-#include "transport.h"
+#include "efdreinf/answers.h"
+#include "efdreinf/eventpipeline.h"
+#include "efdreinf/events.h"
+#include "efdreinf/layout.h"
+#include "efdreinf/transport.h"
 
 #include <filesystem>
 #include <memory>

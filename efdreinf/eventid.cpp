@@ -1,7 +1,7 @@
-#include "eventid.h"
+#include "efdreinf/eventid.h"
 
-#include "error.h"
-#include "xmlbuilder.h"
+#include "efdreinf/error.h"
+#include "efdreinf/xmlbuilder.h"
 
 #include <array>
 #include <cstdio>

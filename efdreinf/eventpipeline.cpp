@@ -1,10 +1,10 @@
-#include "eventpipeline.h"
+#include "efdreinf/eventpipeline.h"
 
-#include "error.h"
-#include "eventid.h"
-#include "schemavalidator.h"
-#include "signer.h"
-#include "xmldoc.h"
+#include "efdreinf/error.h"
+#include "efdreinf/eventid.h"
+#include "efdreinf/schemavalidator.h"
+#include "efdreinf/signer.h"
+#include "efdreinf/xmldoc.h"
 
 namespace efdreinf {
 

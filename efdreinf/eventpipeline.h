@@ -1,8 +1,8 @@
 #pragma once
 
-#include "events.h"
-#include "eventwriter.h"
-#include "layout.h"
+#include "efdreinf/events.h"
+#include "efdreinf/eventwriter.h"
+#include "efdreinf/layout.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // field names. Empty text, an empty DateTime or an empty optional means "not informed".
 // Amounts are exact decimals written with the layout's decimal comma.
 
-#include "datetime.h"
-#include "decimal.h"
+#include "common/datetime.h"
+#include "common/decimal.h"
 
 #include <optional>
 #include <string>

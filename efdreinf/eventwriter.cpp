@@ -1,8 +1,8 @@
-#include "eventwriter.h"
+#include "efdreinf/eventwriter.h"
 
-#include "error.h"
-#include "eventid.h"
-#include "xmlbuilder.h"
+#include "efdreinf/error.h"
+#include "efdreinf/eventid.h"
+#include "efdreinf/xmlbuilder.h"
 
 namespace efdreinf {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "events.h"
-#include "layout.h"
+#include "efdreinf/events.h"
+#include "efdreinf/layout.h"
 
 #include <string>
 

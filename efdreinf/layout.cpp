@@ -1,6 +1,6 @@
-#include "layout.h"
+#include "efdreinf/layout.h"
 
-#include "error.h"
+#include "efdreinf/error.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events.h"
+#include "efdreinf/events.h"
 
 #include <string>
 #include <string_view>

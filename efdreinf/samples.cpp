@@ -1,4 +1,4 @@
-#include "samples.h"
+#include "efdreinf/samples.h"
 
 namespace efdreinf {
 

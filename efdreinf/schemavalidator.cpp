@@ -1,8 +1,8 @@
-#include "schemavalidator.h"
+#include "efdreinf/schemavalidator.h"
 
-#include "error.h"
-#include "signer.h"
-#include "xmldoc.h"
+#include "efdreinf/error.h"
+#include "efdreinf/signer.h"
+#include "efdreinf/xmldoc.h"
 
 #include <libxml/xmlschemas.h>
 

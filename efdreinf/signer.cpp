@@ -1,7 +1,7 @@
-#include "signer.h"
+#include "efdreinf/signer.h"
 
-#include "error.h"
-#include "xmldoc.h"
+#include "efdreinf/error.h"
+#include "efdreinf/xmldoc.h"
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "certificate.h"
+#include "efdreinf/certificate.h"
 
 #include <libxml/tree.h>
 

@@ -1,6 +1,6 @@
-#include "transport.h"
+#include "efdreinf/transport.h"
 
-#include "error.h"
+#include "efdreinf/error.h"
 
 #include <curl/curl.h>
 

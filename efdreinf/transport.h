@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout.h"
+#include "efdreinf/layout.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "xmlbuilder.h"
+#include "efdreinf/xmlbuilder.h"
 
-#include "error.h"
+#include "efdreinf/error.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "xmldoc.h"
+#include "efdreinf/xmldoc.h"
 
-#include "xmlbuilder.h"
+#include "efdreinf/xmlbuilder.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>

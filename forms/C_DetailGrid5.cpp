@@ -1,10 +1,10 @@
-#include "C_DetailGrid5.h"
+#include "forms/C_DetailGrid5.h"
 
-#include "U_OrvixForms.h"
-#include "dataaware.h"
-#include "datagrid.h"
-#include "dataset.h"
-#include "messagedialog.h"
+#include "forms/U_OrvixForms.h"
+#include "forms/dataaware.h"
+#include "forms/datagrid.h"
+#include "datalayer/dataset.h"
+#include "forms/messagedialog.h"
 
 #include <QAction>
 #include <QApplication>

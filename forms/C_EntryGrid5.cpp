@@ -1,8 +1,8 @@
-#include "C_EntryGrid5.h"
+#include "forms/C_EntryGrid5.h"
 
-#include "C_FiltroGlobal2.h"
-#include "U_Listagem5.h"
-#include "sqltext.h"
+#include "forms/C_FiltroGlobal2.h"
+#include "forms/U_Listagem5.h"
+#include "forms/sqltext.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datagrid.h"
-#include "orvixform.h"
+#include "forms/datagrid.h"
+#include "forms/orvixform.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 class QMenu;

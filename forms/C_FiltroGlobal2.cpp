@@ -1,10 +1,10 @@
-#include "C_FiltroGlobal2.h"
+#include "forms/C_FiltroGlobal2.h"
 
-#include "C_EntryGrid5.h"
-#include "abort.h"
-#include "messagedialog.h"
-#include "query.h"
-#include "sqltext.h"
+#include "forms/C_EntryGrid5.h"
+#include "datalayer/abort.h"
+#include "forms/messagedialog.h"
+#include "datalayer/query.h"
+#include "forms/sqltext.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "C_PesquisaGlobal5.h"
+#include "forms/C_PesquisaGlobal5.h"
 
-#include "sqltext.h"
+#include "forms/sqltext.h"
 
 #include <QAction>
 #include <QComboBox>

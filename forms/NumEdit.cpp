@@ -1,6 +1,6 @@
-#include "NumEdit.h"
+#include "forms/NumEdit.h"
 
-#include "displayformat.h"
+#include "forms/displayformat.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
-#include "decimal.h"
+#include "common/decimal.h"
 #endif
 
 #include <QLineEdit>

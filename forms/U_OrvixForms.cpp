@@ -1,9 +1,9 @@
-#include "U_OrvixForms.h"
+#include "forms/U_OrvixForms.h"
 
-#include "datagrid.h"
-#include "dataset.h"
-#include "messagedialog.h"
-#include "spreadsheet.h"
+#include "forms/datagrid.h"
+#include "datalayer/dataset.h"
+#include "forms/messagedialog.h"
+#include "forms/spreadsheet.h"
 
 #include <QApplication>
 #include <QFileDialog>

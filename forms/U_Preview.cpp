@@ -1,7 +1,7 @@
-#include "U_Preview.h"
+#include "forms/U_Preview.h"
 
-#include "NumEdit.h"
-#include "U_Relatorio_Default5.h"
+#include "forms/NumEdit.h"
+#include "forms/U_Relatorio_Default5.h"
 
 #include <QComboBox>
 #include <QGraphicsView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvixform.h"
+#include "forms/orvixform.h"
 
 class QComboBox;
 class QLabel;

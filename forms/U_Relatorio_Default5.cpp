@@ -1,7 +1,7 @@
-#include "U_Relatorio_Default5.h"
+#include "forms/U_Relatorio_Default5.h"
 
-#include "dataset.h"
-#include "displayformat.h"
+#include "datalayer/dataset.h"
+#include "forms/displayformat.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,11 +1,11 @@
-#include "celleditors.h"
+#include "forms/celleditors.h"
 
-#include "abort.h"
-#include "datagrid.h"
-#include "displayformat.h"
-#include "editmask.h"
-#include "errorboundary.h"
-#include "messagedialog.h"
+#include "datalayer/abort.h"
+#include "forms/datagrid.h"
+#include "forms/displayformat.h"
+#include "forms/editmask.h"
+#include "forms/errorboundary.h"
+#include "forms/messagedialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "dataaware.h"
+#include "forms/dataaware.h"
 
-#include "displayformat.h"
-#include "errorboundary.h"
+#include "forms/displayformat.h"
+#include "forms/errorboundary.h"
 
 #include <QAction>
 #include <QFocusEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "NumEdit.h"
-#include "editmask.h"
+#include "forms/NumEdit.h"
+#include "forms/editmask.h"
 #ifndef Q_MOC_RUN // moc cannot parse the C++20 library headers these pull in
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "datagrid.h"
+#include "forms/datagrid.h"
 
-#include "celleditors.h"
-#include "errorboundary.h"
+#include "forms/celleditors.h"
+#include "forms/errorboundary.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasetmodel.h"
+#include "forms/datasetmodel.h"
 
 #include <QTableView>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "datasetmodel.h"
+#include "forms/datasetmodel.h"
 
-#include "displayformat.h"
-#include "editmask.h"
-#include "errorboundary.h"
+#include "forms/displayformat.h"
+#include "forms/editmask.h"
+#include "forms/errorboundary.h"
 
 #include <QFont>
 #include <map>

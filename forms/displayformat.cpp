@@ -1,4 +1,4 @@
-#include "displayformat.h"
+#include "forms/displayformat.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "editmask.h"
+#include "forms/editmask.h"
 
 #include <QStringList>
 

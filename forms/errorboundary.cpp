@@ -1,6 +1,6 @@
-#include "errorboundary.h"
+#include "forms/errorboundary.h"
 
-#include "abort.h"
+#include "datalayer/abort.h"
 
 #include <QApplication>
 #include <QMessageBox>

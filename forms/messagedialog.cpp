@@ -1,4 +1,4 @@
-#include "messagedialog.h"
+#include "forms/messagedialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

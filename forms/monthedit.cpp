@@ -1,8 +1,8 @@
-#include "monthedit.h"
+#include "forms/monthedit.h"
 
-#include "celleditors.h"
-#include "displayformat.h"
-#include "errorboundary.h"
+#include "forms/celleditors.h"
+#include "forms/displayformat.h"
+#include "forms/errorboundary.h"
 
 #include <QAction>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaware.h"
+#include "forms/dataaware.h"
 
 #include <QLineEdit>
 

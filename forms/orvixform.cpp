@@ -1,8 +1,8 @@
-#include "orvixform.h"
+#include "forms/orvixform.h"
 
-#include "dataaware.h"
-#include "datagrid.h"
-#include "query.h"
+#include "forms/dataaware.h"
+#include "forms/datagrid.h"
+#include "datalayer/query.h"
 
 #include <QAction>
 #include <QApplication>

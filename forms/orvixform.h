@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errorboundary.h"
+#include "forms/errorboundary.h"
 
 #include <QDialog>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "progressdialog.h"
+#include "forms/progressdialog.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "progressiveopen.h"
+#include "forms/progressiveopen.h"
 
-#include "dataset.h"
-#include "errorboundary.h"
-#include "sqlparameters.h"
+#include "datalayer/dataset.h"
+#include "forms/errorboundary.h"
+#include "datalayer/sqlparameters.h"
 
 #include <QSocketNotifier>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection.h"
+#include "datalayer/connection.h"
 
 #include <QObject>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "reportbands.h"
+#include "forms/reportbands.h"
 
-#include "dataset.h"
-#include "displayformat.h"
+#include "datalayer/dataset.h"
+#include "forms/displayformat.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_Relatorio_Default5.h"
+#include "forms/U_Relatorio_Default5.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "spreadsheet.h"
+#include "forms/spreadsheet.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "value.h"
+#include "datalayer/value.h"
 
 #include <string>
 #include <vector>

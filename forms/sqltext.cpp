@@ -1,4 +1,4 @@
-#include "sqltext.h"
+#include "forms/sqltext.h"
 
 namespace SqlText {
 

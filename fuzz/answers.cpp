@@ -1,6 +1,6 @@
 // The Receita's answers (batch answers, return events, SOAP faults) from untrusted bytes.
-#include "answers.h"
-#include "error.h"
+#include "efdreinf/answers.h"
+#include "efdreinf/error.h"
 
 #include <cstdint>
 #include <string_view>

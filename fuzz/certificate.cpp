@@ -1,7 +1,7 @@
 // Certificate files as the module opens them (Certificate::loadPkcs12): any bytes in the file,
 // with the password of the run's test certificates so that valid seeds open all the way.
-#include "certificate.h"
-#include "error.h"
+#include "efdreinf/certificate.h"
+#include "efdreinf/error.h"
 
 #include <cstdint>
 #include <cstdlib>

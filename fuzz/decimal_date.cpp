@@ -1,7 +1,7 @@
 // Typed amounts and dates as users and files give them: whatever parses must print and parse
 // back to the same value.
-#include "datetime.h"
-#include "decimal.h"
+#include "common/datetime.h"
+#include "common/decimal.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // What reinf-tool reads of an event file: the XML signed with the company's certificate
 // (XmlSigner::sign parses it, finds the event and its Id, canonicalises and signs it).
-#include "certificate.h"
-#include "error.h"
-#include "signer.h"
+#include "efdreinf/certificate.h"
+#include "efdreinf/error.h"
+#include "efdreinf/signer.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // What the simulator reads from a request body: the batch document, its contributor and every
 // event inside, and a fault description of the control interface.
-#include "eventinfo.h"
-#include "faultplan.h"
-#include "xmldocument.h"
+#include "simulator/eventinfo.h"
+#include "simulator/faultplan.h"
+#include "simulator/xmldocument.h"
 
 #include <cstdint>
 #include <string>

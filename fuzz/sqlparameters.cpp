@@ -1,6 +1,6 @@
 // The ":name" rewriter of the data layer on any statement text: every "$n" it writes has a
 // name, and text without parameters comes back unchanged.
-#include "sqlparameters.h"
+#include "datalayer/sqlparameters.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "U_Datamodule_Library.h"
+#include "host/U_Datamodule_Library.h"
 
-#include "query.h"
+#include "datalayer/query.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controllocalizer.h"
-#include "database.h"
-#include "languagedispatcher.h"
+#include "host/controllocalizer.h"
+#include "datalayer/database.h"
+#include "host/languagedispatcher.h"
 
 #include <QObject>
 #include <QString>

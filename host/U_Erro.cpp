@@ -1,7 +1,7 @@
-#include "U_Erro.h"
+#include "host/U_Erro.h"
 
-#include "U_ProcessarContabilizacaoInconsistencia.h"
-#include "query.h"
+#include "host/U_ProcessarContabilizacaoInconsistencia.h"
+#include "datalayer/query.h"
 
 #include <QAction>
 #include <QApplication>

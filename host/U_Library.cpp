@@ -1,6 +1,6 @@
 // The module's entry points: exactly these three functions leave the shared library.
 
-#include "modulelifecycle.h"
+#include "host/modulelifecycle.h"
 
 #define ORVIX_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,7 +1,7 @@
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "host/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "U_Orvix.h"
-#include "displayformat.h"
+#include "routines/U_Orvix.h"
+#include "forms/displayformat.h"
 
 #include <QDateTime>
 #include <QPainter>

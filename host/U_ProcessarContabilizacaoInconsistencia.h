@@ -1,10 +1,10 @@
 #pragma once
 
-#include "C_Global_Form5.h"
-#include "U_Relatorio_Default5.h"
-#include "datagrid.h"
+#include "forms/C_Global_Form5.h"
+#include "forms/U_Relatorio_Default5.h"
+#include "forms/datagrid.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 class QToolButton;

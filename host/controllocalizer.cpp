@@ -1,4 +1,4 @@
-#include "controllocalizer.h"
+#include "host/controllocalizer.h"
 
 #include <QFileInfo>
 #include <QSettings>

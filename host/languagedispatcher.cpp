@@ -1,4 +1,4 @@
-#include "languagedispatcher.h"
+#include "host/languagedispatcher.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

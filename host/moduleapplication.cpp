@@ -1,6 +1,6 @@
-#include "moduleapplication.h"
+#include "host/moduleapplication.h"
 
-#include "errorboundary.h"
+#include "forms/errorboundary.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
-#include "modulelifecycle.h"
+#include "host/modulelifecycle.h"
 
-#include "C_PesquisaGlobal5.h"
-#include "U_ApuracaoReinf.h"
-#include "U_Datamodule_Library.h"
-#include "U_Erro.h"
-#include "U_Orvix.h"
-#include "errorboundary.h"
-#include "moduleapplication.h"
+#include "forms/C_PesquisaGlobal5.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
+#include "host/U_Datamodule_Library.h"
+#include "host/U_Erro.h"
+#include "routines/U_Orvix.h"
+#include "forms/errorboundary.h"
+#include "host/moduleapplication.h"
 
 #include <QEventLoop>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "hostsession.h"
+#include "hostapp/hostsession.h"
 
 #include <libpq-fe.h>
 

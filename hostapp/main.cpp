@@ -1,6 +1,6 @@
 // orvix-host: opens the ERP database, loads the EFD-Reinf module and opens its assessment list.
 
-#include "hostsession.h"
+#include "hostapp/hostsession.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "U_CReinfApuracao.h"
+#include "reinf/U_CReinfApuracao.h"
 
-#include "U_ErroFluxo.h"
-#include "U_Eventos.h"
-#include "U_Orvix.h"
-#include "U_TiposEvento.h"
+#include "reinf/U_ErroFluxo.h"
+#include "reinf/U_Eventos.h"
+#include "routines/U_Orvix.h"
+#include "reinf/U_TiposEvento.h"
 
 #include <algorithm>
 #include <stdexcept>

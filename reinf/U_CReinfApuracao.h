@@ -4,7 +4,7 @@
 // of an assessment. The registry and the transmitter are in U_Transmissor.h; the builders in
 // U_Eventos.h.
 
-#include "U_Transmissor.h"
+#include "reinf/U_Transmissor.h"
 
 #include <memory>
 #include <vector>

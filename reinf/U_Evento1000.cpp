@@ -1,6 +1,6 @@
 // R-1000 (contributor information) and R-1070 (processes).
 
-#include "U_Eventos.h"
+#include "reinf/U_Eventos.h"
 
 using orvix::data::Query;
 

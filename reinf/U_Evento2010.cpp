@@ -1,7 +1,7 @@
 // R-2010: services taken with social-security withholding, one event per supplier and
 // establishment. Every list of the event is restricted to the items the event carries.
 
-#include "U_Eventos.h"
+#include "reinf/U_Eventos.h"
 
 #include <map>
 #include <utility>

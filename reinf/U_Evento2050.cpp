@@ -1,7 +1,7 @@
 // R-2050 (commercialization of own rural production), R-2055 (acquisition of rural
 // production) and R-2060 (CPRB): one event per top detail row.
 
-#include "U_Eventos.h"
+#include "reinf/U_Eventos.h"
 
 #include <stdexcept>
 

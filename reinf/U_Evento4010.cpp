@@ -3,7 +3,7 @@
 // nature. A document's detail rows (one per tax, or already one per nature) are summed into
 // one payment that declares the document's gross amount once.
 
-#include "U_Eventos.h"
+#include "reinf/U_Eventos.h"
 
 #include <map>
 #include <optional>

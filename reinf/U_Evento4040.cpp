@@ -2,7 +2,7 @@
 // (withholding on receipts, one event per paying source): one group per nature of income
 // holding that nature's rows in date order.
 
-#include "U_Eventos.h"
+#include "reinf/U_Eventos.h"
 
 #include <map>
 

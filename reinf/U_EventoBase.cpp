@@ -1,4 +1,4 @@
-#include "U_EventoBase.h"
+#include "reinf/U_EventoBase.h"
 
 #include <set>
 #include <stdexcept>

@@ -4,9 +4,9 @@
 // rows still "NE", the loading of one event from its tables, and its exclusion procedure.
 // A builder holds only what differs: its SQL, its field table and the names of its procedures.
 
-#include "U_Transmissor.h"
-#include "error.h"
-#include "events.h"
+#include "reinf/U_Transmissor.h"
+#include "efdreinf/error.h"
+#include "efdreinf/events.h"
 
 #include <cstddef>
 #include <exception>

@@ -1,8 +1,8 @@
 // R-2099 and R-4099 (closings), R-2098 (reopening) and R-9000 (exclusion).
 
-#include "U_ErroFluxo.h"
-#include "U_Eventos.h"
-#include "U_Orvix.h"
+#include "reinf/U_ErroFluxo.h"
+#include "reinf/U_Eventos.h"
+#include "routines/U_Orvix.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 // The fourteen event builders, one per event type, all of the TEventoReinf shape.
 
-#include "U_EventoBase.h"
+#include "reinf/U_EventoBase.h"
 
 #include <exception>
 

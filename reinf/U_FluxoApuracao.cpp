@@ -1,14 +1,14 @@
-#include "U_FluxoApuracao.h"
+#include "reinf/U_FluxoApuracao.h"
 
-#include "U_CReinfApuracao.h"
-#include "U_Eventos.h"
-#include "U_Orvix.h"
-#include "U_TiposEvento.h"
-#include "client.h"
-#include "connection.h"
-#include "database.h"
-#include "databaseerror.h"
-#include "error.h"
+#include "reinf/U_CReinfApuracao.h"
+#include "reinf/U_Eventos.h"
+#include "routines/U_Orvix.h"
+#include "reinf/U_TiposEvento.h"
+#include "efdreinf/client.h"
+#include "datalayer/connection.h"
+#include "datalayer/database.h"
+#include "datalayer/databaseerror.h"
+#include "efdreinf/error.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "U_ReinfConstants.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <array>
 #include <stdexcept>

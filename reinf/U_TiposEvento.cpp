@@ -1,4 +1,4 @@
-#include "U_TiposEvento.h"
+#include "reinf/U_TiposEvento.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // and whether it closes or reopens its series. The package reads the same rows from
 // orvix_fis.reinf_tipo_evento (sql/migrations/080_tipos_evento.sql); a test compares the two.
 
-#include "U_ReinfConstants.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <optional>
 #include <span>

@@ -1,14 +1,14 @@
-#include "U_Transmissor.h"
+#include "reinf/U_Transmissor.h"
 
-#include "U_ErroFluxo.h"
-#include "U_Orvix.h"
-#include "U_TiposEvento.h"
-#include "batch.h"
-#include "client.h"
-#include "connection.h"
-#include "database.h"
-#include "databaseerror.h"
-#include "error.h"
+#include "reinf/U_ErroFluxo.h"
+#include "routines/U_Orvix.h"
+#include "reinf/U_TiposEvento.h"
+#include "efdreinf/batch.h"
+#include "efdreinf/client.h"
+#include "datalayer/connection.h"
+#include "datalayer/database.h"
+#include "datalayer/databaseerror.h"
+#include "efdreinf/error.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,11 +3,11 @@
 // The engine's row registry (TGenericReinf) and its gateway to the Receita (TTransmissor):
 // what every builder needs. The assessment coordinator is in U_CReinfApuracao.h.
 
-#include "U_ReinfConstants.h"
-#include "datetime.h"
-#include "eventpipeline.h"
-#include "events.h"
-#include "query.h"
+#include "reinf/U_ReinfConstants.h"
+#include "common/datetime.h"
+#include "efdreinf/eventpipeline.h"
+#include "efdreinf/events.h"
+#include "datalayer/query.h"
 
 #include <cstdint>
 #include <functional>

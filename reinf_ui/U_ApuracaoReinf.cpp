@@ -1,12 +1,12 @@
-#include "U_ApuracaoReinf.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
 
-#include "C_DetailGrid5.h"
-#include "U_ApuracaoReinfDetalhes.h"
-#include "U_FluxoApuracao.h"
-#include "U_Orvix.h"
-#include "abort.h"
-#include "messagedialog.h"
-#include "query.h"
+#include "forms/C_DetailGrid5.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "routines/U_Orvix.h"
+#include "datalayer/abort.h"
+#include "forms/messagedialog.h"
+#include "datalayer/query.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "C_EntryGrid5.h"
+#include "forms/C_EntryGrid5.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "C_DetailGrid5.h"
-#include "U_ContextoPagina.h"
-#include "U_ReinfConstants.h"
-#include "dataaware.h"
-#include "monthedit.h"
+#include "forms/C_DetailGrid5.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "reinf/U_ReinfConstants.h"
+#include "forms/dataaware.h"
+#include "forms/monthedit.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 #include <QColor>

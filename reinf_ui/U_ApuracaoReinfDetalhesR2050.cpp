@@ -1,7 +1,7 @@
-#include "U_ApuracaoReinfDetalhesR2050.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2050.h"
 
-#include "U_ApuracaoReinfDetalhesR2050Detalhes.h"
-#include "U_Orvix.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2050Detalhes.h"
+#include "routines/U_Orvix.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

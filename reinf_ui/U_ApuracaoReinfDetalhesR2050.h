@@ -1,7 +1,7 @@
 #pragma once
 
-#include "U_EdicaoRural.h"
-#include "dataaware.h"
+#include "reinf_ui/U_EdicaoRural.h"
+#include "forms/dataaware.h"
 
 class QPushButton;
 

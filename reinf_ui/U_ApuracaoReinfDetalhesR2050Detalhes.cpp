@@ -1,10 +1,10 @@
-#include "U_ApuracaoReinfDetalhesR2050Detalhes.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2050Detalhes.h"
 
-#include "U_Orvix.h"
-#include "abort.h"
-#include "celleditors.h"
-#include "messagedialog.h"
-#include "query.h"
+#include "routines/U_Orvix.h"
+#include "datalayer/abort.h"
+#include "forms/celleditors.h"
+#include "forms/messagedialog.h"
+#include "datalayer/query.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "U_ApuracaoReinfDetalhesR2060.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2060.h"
 
-#include "U_ApuracaoReinfDetalhesR2060Detalhes.h"
-#include "U_Orvix.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2060Detalhes.h"
+#include "routines/U_Orvix.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
-#include "U_ApuracaoReinfDetalhesR2060Detalhes.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2060Detalhes.h"
 
-#include "U_Orvix.h"
-#include "celleditors.h"
-#include "editmask.h"
-#include "query.h"
+#include "routines/U_Orvix.h"
+#include "forms/celleditors.h"
+#include "forms/editmask.h"
+#include "datalayer/query.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

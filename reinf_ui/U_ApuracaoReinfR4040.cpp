@@ -1,9 +1,9 @@
-#include "U_ApuracaoReinfR4040.h"
+#include "reinf_ui/U_ApuracaoReinfR4040.h"
 
-#include "U_ContextoPagina.h"
-#include "U_DirfRegras.h"
-#include "U_PaginaDirf.h"
-#include "dataset.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "reinf_ui/U_DirfRegras.h"
+#include "reinf_ui/U_PaginaDirf.h"
+#include "datalayer/dataset.h"
 
 #include <QFormLayout>
 

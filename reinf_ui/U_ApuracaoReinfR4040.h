@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_DialogoRetencao.h"
+#include "reinf_ui/U_DialogoRetencao.h"
 
 // Entry dialog of a payment to an unidentified beneficiary (R-4040): the IR base is computed
 // from the net amount.

@@ -1,10 +1,10 @@
-#include "U_ApuracaoReinfR4080.h"
+#include "reinf_ui/U_ApuracaoReinfR4080.h"
 
-#include "U_DirfRegras.h"
-#include "U_PaginaDirf.h"
-#include "abort.h"
-#include "dataset.h"
-#include "messagedialog.h"
+#include "reinf_ui/U_DirfRegras.h"
+#include "reinf_ui/U_PaginaDirf.h"
+#include "datalayer/abort.h"
+#include "datalayer/dataset.h"
+#include "forms/messagedialog.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_DialogoRetencao.h"
+#include "reinf_ui/U_DialogoRetencao.h"
 
 // Entry dialog of a withholding on a receipt (R-4080): the paying source is an active legal
 // entity.

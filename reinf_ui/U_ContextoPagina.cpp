@@ -1,7 +1,7 @@
-#include "U_ContextoPagina.h"
+#include "reinf_ui/U_ContextoPagina.h"
 
-#include "U_TextoCampo.h"
-#include "dataset.h"
+#include "reinf_ui/U_TextoCampo.h"
+#include "datalayer/dataset.h"
 
 #include <utility>
 

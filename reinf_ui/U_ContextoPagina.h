@@ -1,7 +1,7 @@
 #pragma once
 
-#include "U_ReinfConstants.h"
-#include "datetime.h"
+#include "reinf/U_ReinfConstants.h"
+#include "common/datetime.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "C_DetailGrid5.h"
-#include "U_ReinfConstants.h"
-#include "dataaware.h"
+#include "forms/C_DetailGrid5.h"
+#include "reinf/U_ReinfConstants.h"
+#include "forms/dataaware.h"
 
 #include <QString>
 #include <functional>

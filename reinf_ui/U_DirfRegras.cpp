@@ -1,8 +1,8 @@
-#include "U_DirfRegras.h"
+#include "reinf_ui/U_DirfRegras.h"
 
-#include "U_TextoCampo.h"
-#include "messagedialog.h"
-#include "query.h"
+#include "reinf_ui/U_TextoCampo.h"
+#include "forms/messagedialog.h"
+#include "datalayer/query.h"
 
 #include <QCoreApplication>
 #include <memory>

@@ -3,10 +3,10 @@
 // Checks and recalculations of the withholding (DIRF) block, apart from the widgets that use
 // them: each answers with the warning to show, or an empty text when the value is accepted.
 
-#include "U_ReinfConstants.h"
-#include "datetime.h"
+#include "reinf/U_ReinfConstants.h"
+#include "common/datetime.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 #include <QString>

@@ -1,10 +1,10 @@
-#include "U_EdicaoRural.h"
+#include "reinf_ui/U_EdicaoRural.h"
 
-#include "C_PesquisaGlobal5.h"
-#include "U_ContextoPagina.h"
-#include "abort.h"
-#include "messagedialog.h"
-#include "query.h"
+#include "forms/C_PesquisaGlobal5.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "datalayer/abort.h"
+#include "forms/messagedialog.h"
+#include "datalayer/query.h"
 
 #include <QApplication>
 #include <QCoreApplication>

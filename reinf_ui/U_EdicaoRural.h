@@ -4,10 +4,10 @@
 // fixed order, child rows written as soon as they are posted, the lookup dialog, the
 // establishment's company field, groups of child rows and the event state of a row.
 
-#include "C_DetailGrid5.h"
-#include "datagrid.h"
+#include "forms/C_DetailGrid5.h"
+#include "forms/datagrid.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
-#include "U_PaginaDirf.h"
+#include "reinf_ui/U_PaginaDirf.h"
 
-#include "C_PesquisaGlobal5.h"
-#include "U_ApuracaoReinfR4040.h"
-#include "U_ApuracaoReinfR4080.h"
-#include "U_ContextoPagina.h"
-#include "U_DirfRegras.h"
-#include "U_FluxoApuracao.h"
-#include "U_Orvix.h"
-#include "U_OrvixForms.h"
-#include "abort.h"
-#include "celleditors.h"
-#include "messagedialog.h"
+#include "forms/C_PesquisaGlobal5.h"
+#include "reinf_ui/U_ApuracaoReinfR4040.h"
+#include "reinf_ui/U_ApuracaoReinfR4080.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "reinf_ui/U_DirfRegras.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "routines/U_Orvix.h"
+#include "forms/U_OrvixForms.h"
+#include "datalayer/abort.h"
+#include "forms/celleditors.h"
+#include "forms/messagedialog.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "U_PaginaEvento.h"
-#include "dataaware.h"
-#include "datagrid.h"
+#include "reinf_ui/U_PaginaEvento.h"
+#include "forms/dataaware.h"
+#include "forms/datagrid.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
-#include "updatesql.h"
+#include "datalayer/dataset.h"
+#include "datalayer/updatesql.h"
 #endif
 
 #include <QString>

@@ -1,11 +1,11 @@
-#include "U_PaginaEstabelecimento.h"
+#include "reinf_ui/U_PaginaEstabelecimento.h"
 
-#include "C_DetailGrid5.h"
-#include "U_ContextoPagina.h"
-#include "U_EdicaoRural.h"
-#include "U_FluxoApuracao.h"
-#include "U_Orvix.h"
-#include "messagedialog.h"
+#include "forms/C_DetailGrid5.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "reinf_ui/U_EdicaoRural.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "routines/U_Orvix.h"
+#include "forms/messagedialog.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "U_PaginaEvento.h"
-#include "datagrid.h"
+#include "reinf_ui/U_PaginaEvento.h"
+#include "forms/datagrid.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
-#include "updatesql.h"
+#include "datalayer/dataset.h"
+#include "datalayer/updatesql.h"
 #endif
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "U_PaginaEvento.h"
+#include "reinf_ui/U_PaginaEvento.h"
 
-#include "U_ContextoPagina.h"
+#include "reinf_ui/U_ContextoPagina.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

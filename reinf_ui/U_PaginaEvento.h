@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_ReinfConstants.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <QList>
 #include <QString>

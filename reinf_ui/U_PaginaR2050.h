@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_PaginaEstabelecimento.h"
+#include "reinf_ui/U_PaginaEstabelecimento.h"
 
 // "Produção Produtor Rural PJ / Agroindustria": the establishments' commercialization of
 // rural production (R-2050).

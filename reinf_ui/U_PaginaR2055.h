@@ -1,9 +1,9 @@
 #pragma once
 
-#include "U_PaginaEvento.h"
-#include "datagrid.h"
+#include "reinf_ui/U_PaginaEvento.h"
+#include "forms/datagrid.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 // "Aquisição Produção Rural": the rural producers the company bought from (R-2055), as the

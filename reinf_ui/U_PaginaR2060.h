@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_PaginaEstabelecimento.h"
+#include "reinf_ui/U_PaginaEstabelecimento.h"
 
 class QLabel;
 

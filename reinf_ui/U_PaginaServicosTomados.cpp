@@ -1,10 +1,10 @@
-#include "U_PaginaServicosTomados.h"
+#include "reinf_ui/U_PaginaServicosTomados.h"
 
-#include "U_ContextoPagina.h"
-#include "U_FluxoApuracao.h"
-#include "errorboundary.h"
-#include "messagedialog.h"
-#include "query.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "forms/errorboundary.h"
+#include "forms/messagedialog.h"
+#include "datalayer/query.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "U_PaginaEvento.h"
-#include "datagrid.h"
-#include "progressiveopen.h"
+#include "reinf_ui/U_PaginaEvento.h"
+#include "forms/datagrid.h"
+#include "forms/progressiveopen.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 class QLabel;

@@ -1,11 +1,11 @@
-#include "U_PaginasEventos.h"
+#include "reinf_ui/U_PaginasEventos.h"
 
-#include "U_PaginaDirf.h"
-#include "U_PaginaEvento.h"
-#include "U_PaginaR2050.h"
-#include "U_PaginaR2055.h"
-#include "U_PaginaR2060.h"
-#include "U_PaginaServicosTomados.h"
+#include "reinf_ui/U_PaginaDirf.h"
+#include "reinf_ui/U_PaginaEvento.h"
+#include "reinf_ui/U_PaginaR2050.h"
+#include "reinf_ui/U_PaginaR2055.h"
+#include "reinf_ui/U_PaginaR2060.h"
+#include "reinf_ui/U_PaginaServicosTomados.h"
 
 #include <QtGlobal>
 

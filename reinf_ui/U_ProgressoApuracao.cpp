@@ -1,4 +1,4 @@
-#include "U_ProgressoApuracao.h"
+#include "reinf_ui/U_ProgressoApuracao.h"
 
 #include <QCoreApplication>
 

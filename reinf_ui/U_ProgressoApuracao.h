@@ -3,8 +3,8 @@
 // The assessment workflow behind the progress dialog: its progress lines in the dialog, the
 // dialog's "Cancelar" as the workflow's cancel request.
 
-#include "U_FluxoApuracao.h"
-#include "progressdialog.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "forms/progressdialog.h"
 
 #include <QString>
 #include <functional>

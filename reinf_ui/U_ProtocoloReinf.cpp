@@ -1,6 +1,6 @@
-#include "U_ProtocoloReinf.h"
+#include "reinf_ui/U_ProtocoloReinf.h"
 
-#include "U_Orvix.h"
+#include "routines/U_Orvix.h"
 
 #include <QCoreApplication>
 

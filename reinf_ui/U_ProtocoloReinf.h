@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reportbands.h"
+#include "forms/reportbands.h"
 #ifndef Q_MOC_RUN
-#include "dataset.h"
+#include "datalayer/dataset.h"
 #endif
 
 #include <QString>

@@ -1,10 +1,10 @@
-#include "U_ReinfRetorno.h"
+#include "reinf_ui/U_ReinfRetorno.h"
 
-#include "answers.h"
-#include "errorboundary.h"
-#include "messagedialog.h"
-#include "query.h"
-#include "xmldoc.h"
+#include "efdreinf/answers.h"
+#include "forms/errorboundary.h"
+#include "forms/messagedialog.h"
+#include "datalayer/query.h"
+#include "efdreinf/xmldoc.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "C_Global_Form5.h"
-#include "U_ReinfConstants.h"
+#include "forms/C_Global_Form5.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "U_Orvix.h"
+#include "routines/U_Orvix.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // Small database chores shared by every screen and by the engine. Each routine runs on the
 // module's logical database "data_base" with a query of its own, freed before it returns.
 
-#include "query.h"
+#include "datalayer/query.h"
 
 #include <memory>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "batchprocessor.h"
+#include "simulator/batchprocessor.h"
 
-#include "certificateinfo.h"
-#include "datetime.h"
-#include "inscription.h"
-#include "schemaset.h"
-#include "xmldocument.h"
-#include "xmlsignature.h"
+#include "simulator/certificateinfo.h"
+#include "common/datetime.h"
+#include "simulator/inscription.h"
+#include "simulator/schemaset.h"
+#include "simulator/xmldocument.h"
+#include "simulator/xmlsignature.h"
 
 #include <openssl/evp.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "batchstore.h"
-#include "eventinfo.h"
-#include "registry.h"
-#include "returnbuilder.h"
+#include "simulator/batchstore.h"
+#include "simulator/eventinfo.h"
+#include "simulator/registry.h"
+#include "simulator/returnbuilder.h"
 
 #include <libxml/tree.h>
 #include <openssl/x509.h>

@@ -1,4 +1,4 @@
-#include "batchstore.h"
+#include "simulator/batchstore.h"
 
 #include <fstream>
 #include <regex>

@@ -1,4 +1,4 @@
-#include "certificateinfo.h"
+#include "simulator/certificateinfo.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>

@@ -1,6 +1,6 @@
-#include "eventinfo.h"
+#include "simulator/eventinfo.h"
 
-#include "xmldocument.h"
+#include "simulator/xmldocument.h"
 
 namespace receitasim {
 

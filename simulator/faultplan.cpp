@@ -1,4 +1,4 @@
-#include "faultplan.h"
+#include "simulator/faultplan.h"
 
 #include <algorithm>
 #include <map>

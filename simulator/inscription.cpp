@@ -1,4 +1,4 @@
-#include "inscription.h"
+#include "simulator/inscription.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
-#include "faultplan.h"
-#include "simserver.h"
+#include "simulator/faultplan.h"
+#include "simulator/simserver.h"
 
 #include <pthread.h>
 

@@ -1,8 +1,8 @@
-#include "registry.h"
+#include "simulator/registry.h"
 
-#include "decimal.h"
-#include "inscription.h"
-#include "xmldocument.h"
+#include "common/decimal.h"
+#include "simulator/inscription.h"
+#include "simulator/xmldocument.h"
 
 #include <algorithm>
 #include <sstream>

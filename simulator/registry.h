@@ -1,6 +1,6 @@
 #pragma once
 
-#include "eventinfo.h"
+#include "simulator/eventinfo.h"
 
 #include <map>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "returnbuilder.h"
+#include "simulator/returnbuilder.h"
 
-#include "datetime.h"
-#include "decimal.h"
-#include "xmldocument.h"
-#include "xmlsignature.h"
+#include "common/datetime.h"
+#include "common/decimal.h"
+#include "simulator/xmldocument.h"
+#include "simulator/xmlsignature.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registry.h"
+#include "simulator/registry.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "schemaset.h"
+#include "simulator/schemaset.h"
 
-#include "xmldocument.h"
+#include "simulator/xmldocument.h"
 
 #include <fstream>
 #include <sstream>

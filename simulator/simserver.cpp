@@ -1,13 +1,13 @@
-#include "simserver.h"
+#include "simulator/simserver.h"
 
-#include "batchprocessor.h"
-#include "batchstore.h"
-#include "certificateinfo.h"
-#include "returnbuilder.h"
-#include "schemaset.h"
-#include "soapservice.h"
-#include "xmldocument.h"
-#include "xmlsignature.h"
+#include "simulator/batchprocessor.h"
+#include "simulator/batchstore.h"
+#include "simulator/certificateinfo.h"
+#include "simulator/returnbuilder.h"
+#include "simulator/schemaset.h"
+#include "simulator/soapservice.h"
+#include "simulator/xmldocument.h"
+#include "simulator/xmlsignature.h"
 
 #include <httplib.h>
 #include <openssl/err.h>

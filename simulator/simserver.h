@@ -1,6 +1,6 @@
 #pragma once
 
-#include "faultplan.h"
+#include "simulator/faultplan.h"
 
 #include <chrono>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "soapservice.h"
+#include "simulator/soapservice.h"
 
-#include "batchprocessor.h"
-#include "returnbuilder.h"
-#include "schemaset.h"
-#include "xmldocument.h"
-#include "xmlsignature.h"
+#include "simulator/batchprocessor.h"
+#include "simulator/returnbuilder.h"
+#include "simulator/schemaset.h"
+#include "simulator/xmldocument.h"
+#include "simulator/xmlsignature.h"
 
 namespace receitasim {
 

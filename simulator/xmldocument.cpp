@@ -1,4 +1,4 @@
-#include "xmldocument.h"
+#include "simulator/xmldocument.h"
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>

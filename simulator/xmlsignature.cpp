@@ -1,6 +1,6 @@
-#include "xmlsignature.h"
+#include "simulator/xmlsignature.h"
 
-#include "xmldocument.h"
+#include "simulator/xmldocument.h"
 
 #include <openssl/pem.h>
 #include <xmlsec/base64.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "certificateinfo.h"
+#include "simulator/certificateinfo.h"
 
 #include <libxml/tree.h>
 #include <openssl/evp.h>

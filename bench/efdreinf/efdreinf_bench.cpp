@@ -4,11 +4,11 @@
 //       of OpenSSL with the same key, measured in the same run;
 //   efdreinf_bench memory PFX PASSWORD_FILE SCHEMAS [COUNT]
 //       peak resident memory of a process that signs COUNT events in a row.
-#include "certificate.h"
-#include "eventpipeline.h"
-#include "samples.h"
-#include "schemavalidator.h"
-#include "signer.h"
+#include "efdreinf/certificate.h"
+#include "efdreinf/eventpipeline.h"
+#include "efdreinf/samples.h"
+#include "efdreinf/schemavalidator.h"
+#include "efdreinf/signer.h"
 
 #include <openssl/evp.h>
 #include <openssl/rsa.h>

@@ -2,8 +2,8 @@
 // receita-sim process with every wait at zero; prints the rate and the peak memory.
 // usage: bench_engine [--events N]
 
-#include "U_Eventos.h"
-#include "enginetest.h"
+#include "reinf/U_Eventos.h"
+#include "tests/reinf/enginetest.h"
 
 #include <chrono>
 #include <cstring>

@@ -10,8 +10,8 @@
 //     Every wait at zero, batches of 50: events sent and recorded per second, the rows' states
 //     and the peak memory of the process.
 
-#include "U_FluxoApuracao.h"
-#include "enginetest.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "tests/reinf/enginetest.h"
 
 #include <chrono>
 #include <cstdio>

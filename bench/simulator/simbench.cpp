@@ -1,8 +1,8 @@
 // Measures how many batches receita-sim receives and processes per second on this machine:
 // one client, one kept-alive mutual-TLS connection, batch and event schemas, signatures and
 // business rules all on, return events signed.
-#include "inscription.h"
-#include "simtestsupport.h"
+#include "simulator/inscription.h"
+#include "tests/simulator/simtestsupport.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // reinf-tool: support and check commands over the EFD-Reinf library.
-#include "answers.h"
-#include "eventpipeline.h"
-#include "samples.h"
-#include "schemavalidator.h"
-#include "signer.h"
+#include "efdreinf/answers.h"
+#include "efdreinf/eventpipeline.h"
+#include "efdreinf/samples.h"
+#include "efdreinf/schemavalidator.h"
+#include "efdreinf/signer.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "database.h"
-#include "query.h"
-#include "testdatabase.h"
+#include "datalayer/database.h"
+#include "datalayer/query.h"
+#include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>

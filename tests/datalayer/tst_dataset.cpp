@@ -1,9 +1,9 @@
-#include "abort.h"
-#include "database.h"
-#include "databaseerror.h"
-#include "dataset.h"
-#include "query.h"
-#include "testdatabase.h"
+#include "datalayer/abort.h"
+#include "datalayer/database.h"
+#include "datalayer/databaseerror.h"
+#include "datalayer/dataset.h"
+#include "datalayer/query.h"
+#include "tests/support/testdatabase.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "databaseerror.h"
-#include "query.h"
-#include "testdatabase.h"
+#include "datalayer/databaseerror.h"
+#include "datalayer/query.h"
+#include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>
 

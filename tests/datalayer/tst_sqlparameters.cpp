@@ -1,4 +1,4 @@
-#include "sqlparameters.h"
+#include "datalayer/sqlparameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The signer's own canonical form against libxml2's canonicalizer, on documents that exercise
 // what differs from plain serialization: inherited and redeclared namespaces, attribute order,
 // inherited xml:* attributes, escaping, comments, processing instructions and CDATA.
-#include "xmldoc.h"
+#include "efdreinf/xmldoc.h"
 
 #include <libxml/c14n.h>
 

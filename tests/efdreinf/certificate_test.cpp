@@ -1,8 +1,8 @@
 // Certificate checks done before signing, with the Portuguese messages the user sees.
-#include "certificate.h"
-#include "efdreinf_testenv.h"
-#include "error.h"
-#include "signer.h"
+#include "efdreinf/certificate.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
+#include "efdreinf/error.h"
+#include "efdreinf/signer.h"
 
 #include <gtest/gtest.h>
 

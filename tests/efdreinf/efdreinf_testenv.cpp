@@ -1,4 +1,4 @@
-#include "efdreinf_testenv.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 // The EFD-Reinf library tests' names for the shared test support (tests/support).
 
-#include "testenv.h"
+#include "tests/support/testenv.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 // reinf-tool as support staff run it: samples for every layout, sign, validate, answer.
-#include "efdreinf_testenv.h"
-#include "layout.h"
-#include "samples.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
+#include "efdreinf/layout.h"
+#include "efdreinf/samples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The client against a local mutual-TLS server: batch envelopes as sent on the wire, a kept
 // connection, refused client certificate, untrusted server, timeout and retry.
-#include "batch.h"
-#include "certificate.h"
-#include "client.h"
-#include "efdreinf_testenv.h"
-#include "error.h"
-#include "samples.h"
-#include "schemavalidator.h"
-#include "xmldoc.h"
+#include "efdreinf/batch.h"
+#include "efdreinf/certificate.h"
+#include "efdreinf/client.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
+#include "efdreinf/error.h"
+#include "efdreinf/samples.h"
+#include "efdreinf/schemavalidator.h"
+#include "efdreinf/xmldoc.h"
 
 #include <httplib.h>
 #include <openssl/ssl.h>

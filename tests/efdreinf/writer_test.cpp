@@ -1,10 +1,10 @@
 // Layout rules the writer applies before anything is signed: Id, contributor number,
 // amounts, omitted optional tags, refused values naming their field.
-#include "error.h"
-#include "eventid.h"
-#include "eventpipeline.h"
-#include "eventwriter.h"
-#include "samples.h"
+#include "efdreinf/error.h"
+#include "efdreinf/eventid.h"
+#include "efdreinf/eventpipeline.h"
+#include "efdreinf/eventwriter.h"
+#include "efdreinf/samples.h"
 
 #include <gtest/gtest.h>
 

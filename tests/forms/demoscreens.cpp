@@ -1,6 +1,6 @@
-#include "demoscreens.h"
+#include "tests/forms/demoscreens.h"
 
-#include "query.h"
+#include "datalayer/query.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "C_DetailGrid5.h"
-#include "C_EntryGrid5.h"
-#include "dataaware.h"
-#include "datagrid.h"
+#include "forms/C_DetailGrid5.h"
+#include "forms/C_EntryGrid5.h"
+#include "forms/dataaware.h"
+#include "forms/datagrid.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "formstest.h"
+#include "tests/forms/formstest.h"
 
-#include "errorboundary.h"
-#include "query.h"
+#include "forms/errorboundary.h"
+#include "datalayer/query.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "messagedialog.h"
-#include "testdatabase.h"
+#include "datalayer/database.h"
+#include "forms/messagedialog.h"
+#include "tests/support/testdatabase.h"
 
 #include <QString>
 #include <QStringList>

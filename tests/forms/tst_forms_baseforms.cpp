@@ -1,7 +1,7 @@
-#include "C_Global_Form5.h"
-#include "U_Preview.h"
-#include "demoscreens.h"
-#include "formstest.h"
+#include "forms/C_Global_Form5.h"
+#include "forms/U_Preview.h"
+#include "tests/forms/demoscreens.h"
+#include "tests/forms/formstest.h"
 
 #include <QAction>
 #include <QApplication>

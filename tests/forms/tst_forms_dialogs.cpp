@@ -1,11 +1,11 @@
-#include "C_FiltroGlobal2.h"
-#include "C_PesquisaGlobal5.h"
-#include "U_Listagem5.h"
-#include "U_Preview.h"
-#include "abort.h"
-#include "demoscreens.h"
-#include "formstest.h"
-#include "sqltext.h"
+#include "forms/C_FiltroGlobal2.h"
+#include "forms/C_PesquisaGlobal5.h"
+#include "forms/U_Listagem5.h"
+#include "forms/U_Preview.h"
+#include "datalayer/abort.h"
+#include "tests/forms/demoscreens.h"
+#include "tests/forms/formstest.h"
+#include "forms/sqltext.h"
 
 #include <QApplication>
 #include <QComboBox>

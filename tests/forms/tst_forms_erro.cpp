@@ -1,10 +1,10 @@
-#include "U_Erro.h"
-#include "U_ProcessarContabilizacaoInconsistencia.h"
-#include "abort.h"
-#include "databaseerror.h"
-#include "errorboundary.h"
-#include "formstest.h"
-#include "query.h"
+#include "host/U_Erro.h"
+#include "host/U_ProcessarContabilizacaoInconsistencia.h"
+#include "datalayer/abort.h"
+#include "datalayer/databaseerror.h"
+#include "forms/errorboundary.h"
+#include "tests/forms/formstest.h"
+#include "datalayer/query.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
-#include "U_OrvixForms.h"
-#include "datagrid.h"
-#include "dataset.h"
-#include "formstest.h"
+#include "forms/U_OrvixForms.h"
+#include "forms/datagrid.h"
+#include "datalayer/dataset.h"
+#include "tests/forms/formstest.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // Pieces the screens are made of: message boxes, edit masks, display formats, the month
 // editor, grid cell editors and banded reports.
-#include "U_Preview.h"
-#include "celleditors.h"
-#include "dataaware.h"
-#include "datagrid.h"
-#include "dataset.h"
-#include "displayformat.h"
-#include "editmask.h"
-#include "formstest.h"
-#include "monthedit.h"
-#include "reportbands.h"
+#include "forms/U_Preview.h"
+#include "forms/celleditors.h"
+#include "forms/dataaware.h"
+#include "forms/datagrid.h"
+#include "datalayer/dataset.h"
+#include "forms/displayformat.h"
+#include "forms/editmask.h"
+#include "tests/forms/formstest.h"
+#include "forms/monthedit.h"
+#include "forms/reportbands.h"
 
 #include <QApplication>
 #include <QFile>

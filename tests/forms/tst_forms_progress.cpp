@@ -1,5 +1,5 @@
-#include "U_ProgressoApuracao.h"
-#include "progressdialog.h"
+#include "reinf_ui/U_ProgressoApuracao.h"
+#include "forms/progressdialog.h"
 
 #include <QApplication>
 #include <QLabel>

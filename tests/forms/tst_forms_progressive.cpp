@@ -1,8 +1,8 @@
 // A large statement opened in two steps: its first rows at once, the whole result read on a
 // session of its own while the event loop runs, then in place of the first rows.
-#include "dataset.h"
-#include "formstest.h"
-#include "progressiveopen.h"
+#include "datalayer/dataset.h"
+#include "tests/forms/formstest.h"
+#include "forms/progressiveopen.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

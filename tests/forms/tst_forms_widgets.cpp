@@ -1,10 +1,10 @@
-#include "NumEdit.h"
-#include "U_OrvixForms.h"
-#include "dataaware.h"
-#include "datagrid.h"
-#include "dataset.h"
-#include "displayformat.h"
-#include "formstest.h"
+#include "forms/NumEdit.h"
+#include "forms/U_OrvixForms.h"
+#include "forms/dataaware.h"
+#include "forms/datagrid.h"
+#include "datalayer/dataset.h"
+#include "forms/displayformat.h"
+#include "tests/forms/formstest.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 // The module's export steps inside the test process, so the data module can be inspected.
 
-#include "U_Datamodule_Library.h"
-#include "modulelifecycle.h"
-#include "query.h"
-#include "testdatabase.h"
+#include "host/U_Datamodule_Library.h"
+#include "host/modulelifecycle.h"
+#include "datalayer/query.h"
+#include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>

@@ -1,7 +1,7 @@
 // Loads the real module library with dlopen and drives it through its three exports.
 
-#include "query.h"
-#include "testdatabase.h"
+#include "datalayer/query.h"
+#include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QTimer>

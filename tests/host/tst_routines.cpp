@@ -1,6 +1,6 @@
-#include "U_Orvix.h"
-#include "database.h"
-#include "testdatabase.h"
+#include "routines/U_Orvix.h"
+#include "datalayer/database.h"
+#include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "enginetest.h"
+#include "tests/reinf/enginetest.h"
 
-#include "query.h"
-#include "testenv.h"
+#include "datalayer/query.h"
+#include "tests/support/testenv.h"
 
 namespace enginetest {
 

@@ -3,12 +3,12 @@
 // Shared fixtures of the engine tests: a throw-away database bound to the logical database
 // "data_base", and the Receita simulator running as a process on a free loopback port.
 
-#include "U_CReinfApuracao.h"
-#include "database.h"
-#include "simulatorprocess.h"
-#include "testdatabase.h"
-#include "testenv.h"
-#include "wait.h"
+#include "reinf/U_CReinfApuracao.h"
+#include "datalayer/database.h"
+#include "tests/support/simulatorprocess.h"
+#include "tests/support/testdatabase.h"
+#include "tests/support/testenv.h"
+#include "tests/support/wait.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 // close, send, reopen at the Receita, correct R-2010 through R-9000, close and send again) and
 // the exit codes of work left unfinished.
 
-#include "enginetest.h"
+#include "tests/reinf/enginetest.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "U_CReinfApuracao.h"
+#include "reinf/U_CReinfApuracao.h"
 
 #include <gtest/gtest.h>
 

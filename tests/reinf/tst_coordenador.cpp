@@ -1,7 +1,7 @@
 // The coordinator's send order, closing follow-up and exclusion, against the simulator.
 
-#include "U_Eventos.h"
-#include "enginetest.h"
+#include "reinf/U_Eventos.h"
+#include "tests/reinf/enginetest.h"
 
 #include <gtest/gtest.h>
 

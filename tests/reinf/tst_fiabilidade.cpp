@@ -2,8 +2,8 @@
 // database: whatever broke the first send, a recovery run takes the month to "EV" and the
 // Receita never got one event Id with two contents.
 
-#include "U_FluxoApuracao.h"
-#include "enginetest.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "tests/reinf/enginetest.h"
 
 #include <algorithm>
 #include <csignal>

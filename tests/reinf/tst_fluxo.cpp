@@ -2,8 +2,8 @@
 // stored closings, interrupted and cancelled sends, late answers, reopening per series,
 // exclusion and deletion by the rows' own state, and the check that sends nothing.
 
-#include "U_FluxoApuracao.h"
-#include "enginetest.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "tests/reinf/enginetest.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 // The registry's reads and writes of reinf_evento rows.
 
-#include "enginetest.h"
+#include "tests/reinf/enginetest.h"
 
 #include <gtest/gtest.h>
 

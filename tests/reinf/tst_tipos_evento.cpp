@@ -1,5 +1,5 @@
-#include "U_TiposEvento.h"
-#include "enginetest.h"
+#include "reinf/U_TiposEvento.h"
+#include "tests/reinf/enginetest.h"
 
 #include <gtest/gtest.h>
 

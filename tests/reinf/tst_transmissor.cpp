@@ -1,7 +1,7 @@
 // The transmitter against the Receita simulator: what each kind of answer leaves on the row.
 
-#include "U_Eventos.h"
-#include "enginetest.h"
+#include "reinf/U_Eventos.h"
+#include "tests/reinf/enginetest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 // Reaching the DIRF page of a workspace and acting on its grids as a user would.
 
-#include "U_ApuracaoReinfDetalhes.h"
-#include "U_PaginaDirf.h"
-#include "celleditors.h"
-#include "dataset.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "reinf_ui/U_PaginaDirf.h"
+#include "forms/celleditors.h"
+#include "datalayer/dataset.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "U_ApuracaoReinfDetalhes.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
 
 #include <QProcess>
 #include <QStandardPaths>

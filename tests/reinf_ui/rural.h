@@ -1,14 +1,14 @@
 #pragma once
 
-#include "U_ApuracaoReinfDetalhesR2050.h"
-#include "U_ApuracaoReinfDetalhesR2050Detalhes.h"
-#include "U_ApuracaoReinfDetalhesR2060.h"
-#include "U_ApuracaoReinfDetalhesR2060Detalhes.h"
-#include "U_EdicaoRural.h"
-#include "U_PaginaR2050.h"
-#include "U_PaginaR2055.h"
-#include "U_PaginaR2060.h"
-#include "telas.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2050.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2050Detalhes.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2060.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2060Detalhes.h"
+#include "reinf_ui/U_EdicaoRural.h"
+#include "reinf_ui/U_PaginaR2050.h"
+#include "reinf_ui/U_PaginaR2055.h"
+#include "reinf_ui/U_PaginaR2060.h"
+#include "tests/reinf_ui/telas.h"
 
 #include <QApplication>
 #include <QLabel>

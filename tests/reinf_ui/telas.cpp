@@ -1,6 +1,6 @@
-#include "telas.h"
+#include "tests/reinf_ui/telas.h"
 
-#include "errorboundary.h"
+#include "forms/errorboundary.h"
 
 #include <QComboBox>
 #include <QToolButton>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "U_ApuracaoReinf.h"
-#include "U_ApuracaoReinfDetalhes.h"
-#include "enginetest.h"
-#include "messagedialog.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "tests/reinf/enginetest.h"
+#include "forms/messagedialog.h"
 
 #include <QApplication>
 #include <QStringList>

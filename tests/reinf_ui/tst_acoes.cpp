@@ -1,10 +1,10 @@
-#include "U_EventoBase.h"
-#include "U_ProtocoloReinf.h"
-#include "U_Transmissor.h"
-#include "progressdialog.h"
-#include "protocolo.h"
-#include "query.h"
-#include "telas.h"
+#include "reinf/U_EventoBase.h"
+#include "reinf_ui/U_ProtocoloReinf.h"
+#include "reinf/U_Transmissor.h"
+#include "forms/progressdialog.h"
+#include "tests/reinf_ui/protocolo.h"
+#include "datalayer/query.h"
+#include "tests/reinf_ui/telas.h"
 
 #include <QBuffer>
 #include <QDir>

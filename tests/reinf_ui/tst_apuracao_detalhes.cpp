@@ -1,4 +1,4 @@
-#include "telas.h"
+#include "tests/reinf_ui/telas.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "C_FiltroGlobal2.h"
-#include "U_Preview.h"
-#include "telas.h"
+#include "forms/C_FiltroGlobal2.h"
+#include "forms/U_Preview.h"
+#include "tests/reinf_ui/telas.h"
 
 #include <QToolButton>
 

@@ -1,9 +1,9 @@
-#include "dirf.h"
-#include "telas.h"
+#include "tests/reinf_ui/dirf.h"
+#include "tests/reinf_ui/telas.h"
 
-#include "U_DirfRegras.h"
-#include "U_FluxoApuracao.h"
-#include "query.h"
+#include "reinf_ui/U_DirfRegras.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "datalayer/query.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "dirf.h"
-#include "telas.h"
+#include "tests/reinf_ui/dirf.h"
+#include "tests/reinf_ui/telas.h"
 
-#include "U_ApuracaoReinfR4040.h"
-#include "U_ApuracaoReinfR4080.h"
+#include "reinf_ui/U_ApuracaoReinfR4040.h"
+#include "reinf_ui/U_ApuracaoReinfR4080.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "dirf.h"
-#include "telas.h"
+#include "tests/reinf_ui/dirf.h"
+#include "tests/reinf_ui/telas.h"
 
-#include "C_PesquisaGlobal5.h"
-#include "U_ApuracaoReinfR4040.h"
-#include "U_ApuracaoReinfR4080.h"
-#include "U_FluxoApuracao.h"
+#include "forms/C_PesquisaGlobal5.h"
+#include "reinf_ui/U_ApuracaoReinfR4040.h"
+#include "reinf_ui/U_ApuracaoReinfR4080.h"
+#include "reinf/U_FluxoApuracao.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // clicks on the workspace and answers to its boxes, against the Receita simulator. The
 // database is only read, to check what the screens left behind.
 
-#include "U_PaginaServicosTomados.h"
-#include "protocolo.h"
-#include "telas.h"
+#include "reinf_ui/U_PaginaServicosTomados.h"
+#include "tests/reinf_ui/protocolo.h"
+#include "tests/reinf_ui/telas.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "U_FluxoApuracao.h"
-#include "U_ProgressoApuracao.h"
-#include "enginetest.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_ProgressoApuracao.h"
+#include "tests/reinf/enginetest.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -1,5 +1,5 @@
-#include "abort.h"
-#include "rural.h"
+#include "datalayer/abort.h"
+#include "tests/reinf_ui/rural.h"
 
 #include <QGroupBox>
 

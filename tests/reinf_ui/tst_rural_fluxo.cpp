@@ -1,5 +1,5 @@
-#include "U_FluxoApuracao.h"
-#include "rural.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "tests/reinf_ui/rural.h"
 
 using Tela = TF_ApuracaoReinfDetalhes;
 using namespace enginetest;

@@ -1,6 +1,6 @@
-#include "U_FluxoApuracao.h"
-#include "U_PaginaServicosTomados.h"
-#include "telas.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_PaginaServicosTomados.h"
+#include "tests/reinf_ui/telas.h"
 
 #include <QLabel>
 #include <QPushButton>

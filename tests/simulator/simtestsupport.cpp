@@ -1,10 +1,10 @@
-#include "simtestsupport.h"
+#include "tests/simulator/simtestsupport.h"
 
-#include "wait.h"
+#include "tests/support/wait.h"
 
-#include "datetime.h"
-#include "schemaset.h"
-#include "xmldocument.h"
+#include "common/datetime.h"
+#include "simulator/schemaset.h"
+#include "simulator/xmldocument.h"
 
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "returnbuilder.h"
-#include "simserver.h"
-#include "testenv.h"
-#include "xmldocument.h"
-#include "xmlsignature.h"
+#include "simulator/returnbuilder.h"
+#include "simulator/simserver.h"
+#include "tests/support/testenv.h"
+#include "simulator/xmldocument.h"
+#include "simulator/xmlsignature.h"
 
 #include <curl/curl.h>
 

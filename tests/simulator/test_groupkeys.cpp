@@ -1,8 +1,8 @@
 // The layout's group keys: a group repeated with the same key value is refused, whatever the
 // other rules say about the event.
 
-#include "registry.h"
-#include "xmldocument.h"
+#include "simulator/registry.h"
+#include "simulator/xmldocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "simtestsupport.h"
+#include "tests/simulator/simtestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "schemaset.h"
-#include "simtestsupport.h"
+#include "simulator/schemaset.h"
+#include "tests/simulator/simtestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "batchstore.h"
-#include "schemaset.h"
-#include "simtestsupport.h"
-#include "wait.h"
-#include "xmlsignature.h"
+#include "simulator/batchstore.h"
+#include "simulator/schemaset.h"
+#include "tests/simulator/simtestsupport.h"
+#include "tests/support/wait.h"
+#include "simulator/xmlsignature.h"
 
 #include <gtest/gtest.h>
 

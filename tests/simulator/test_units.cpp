@@ -1,7 +1,7 @@
-#include "faultplan.h"
-#include "inscription.h"
-#include "schemaset.h"
-#include "simtestsupport.h"
+#include "simulator/faultplan.h"
+#include "simulator/inscription.h"
+#include "simulator/schemaset.h"
+#include "tests/simulator/simtestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "simulatorprocess.h"
+#include "tests/support/simulatorprocess.h"
 
-#include "testenv.h"
-#include "transport.h"
-#include "wait.h"
+#include "tests/support/testenv.h"
+#include "efdreinf/transport.h"
+#include "tests/support/wait.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // receita-sim as a child process on a free loopback port, for tests that talk to it the way
 // the module does (engine, screens, command line).
 
-#include "childprocess.h"
+#include "tests/support/childprocess.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "comandos.h"
+#include "tools/reinf-cli/comandos.h"
 
-#include "query.h"
+#include "datalayer/query.h"
 
 #include <iomanip>
 #include <ostream>

@@ -3,7 +3,7 @@
 // The commands of reinf-cli, each a thin shell over the assessment workflow (TFluxoApuracao)
 // on the logical database "data_base".
 
-#include "U_FluxoApuracao.h"
+#include "reinf/U_FluxoApuracao.h"
 
 #include <iosfwd>
 #include <memory>

@@ -1,8 +1,8 @@
 // reinf-cli: the EFD-Reinf engine without screens, for scheduled and scripted work.
 
-#include "comandos.h"
+#include "tools/reinf-cli/comandos.h"
 
-#include "database.h"
+#include "datalayer/database.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formstest.h"
+#include "tests/forms/formstest.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "U_ApuracaoReinf.h"
-#include "U_ApuracaoReinfDetalhes.h"
-#include "U_Preview.h"
-#include "screenshots.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "forms/U_Preview.h"
+#include "tests/reinf_ui/screenshots/screenshots.h"
 
 #include <QApplication>
 #include <QBuffer>

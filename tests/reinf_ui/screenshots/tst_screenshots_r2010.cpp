@@ -1,10 +1,10 @@
-#include "U_ApuracaoReinf.h"
-#include "U_ApuracaoReinfDetalhes.h"
-#include "U_FluxoApuracao.h"
-#include "U_PaginaServicosTomados.h"
-#include "screenshots.h"
-#include "simulatorprocess.h"
-#include "testenv.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_PaginaServicosTomados.h"
+#include "tests/reinf_ui/screenshots/screenshots.h"
+#include "tests/support/simulatorprocess.h"
+#include "tests/support/testenv.h"
 
 #include <QTabWidget>
 #include <QToolButton>

@@ -1,13 +1,13 @@
-#include "U_ApuracaoReinf.h"
-#include "U_ApuracaoReinfDetalhes.h"
-#include "U_ApuracaoReinfDetalhesR2050.h"
-#include "U_ApuracaoReinfDetalhesR2050Detalhes.h"
-#include "U_ApuracaoReinfDetalhesR2060.h"
-#include "U_ApuracaoReinfDetalhesR2060Detalhes.h"
-#include "U_PaginaR2050.h"
-#include "U_PaginaR2055.h"
-#include "U_PaginaR2060.h"
-#include "screenshots.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2050.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2050Detalhes.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2060.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhesR2060Detalhes.h"
+#include "reinf_ui/U_PaginaR2050.h"
+#include "reinf_ui/U_PaginaR2055.h"
+#include "reinf_ui/U_PaginaR2060.h"
+#include "tests/reinf_ui/screenshots/screenshots.h"
 
 #include <QPushButton>
 #include <QTabWidget>
