@@ -1,6 +1,7 @@
 #include "U_CReinfApuracao.h"
 
 #include "U_ErroFluxo.h"
+#include "U_EstadoFechamento.h"
 #include "U_Eventos.h"
 #include "U_Orvix.h"
 
@@ -77,7 +78,7 @@ std::vector<TEventoReinf*> TReinfApuracao::construtoresEmOrdemDeEnvio() const {
 void TReinfApuracao::enviarApuracao(int eventosPorLote) {
     try {
         configurar();
-        const std::size_t porLote = TTransmissor::getInstance().eventosPorLote(eventosPorLote);
+        const std::size_t porLote = TEnvioLotes::getInstance().eventosPorLote(eventosPorLote);
         if (porLote > 1) {
             enviarEmLotes(porLote);
             return;
@@ -110,10 +111,9 @@ void TReinfApuracao::enviarApuracao(int eventosPorLote) {
 }
 
 void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
-    TTransmissor& transmissor = TTransmissor::getInstance();
+    TEnvioLotes& lotes = TEnvioLotes::getInstance();
     // What an earlier send left in processing is finished first.
-    transmissor.acompanharLotes(
-        TGenericReinf::getInstance().lotesEmProcessamento(m_idApuracaoReinf));
+    lotes.acompanharLotes(lotes.lotesEmProcessamento(m_idApuracaoReinf));
     const std::vector<std::vector<TEventoReinf*>> etapas{
         {m_evento1000.get()},
         {m_evento1070.get()},
@@ -135,7 +135,7 @@ void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
             falha = std::current_exception();
         }
         // The batches that left are followed up even when a later one failed.
-        transmissor.acompanharLotes(std::move(noAr));
+        lotes.acompanharLotes(std::move(noAr));
         if (falha)
             std::rethrow_exception(falha);
     }
@@ -250,7 +250,7 @@ void TReinfApuracao::enviarReabertura(SerieFechamento serie) {
         serie == SerieFechamento::R2000 ? m_evento2098->enviar() : m_evento4099->enviar(1);
     if (enviou)
         acompanharEmProcessamento(
-            TGenericReinf::getInstance().ultimaReabertura(m_idApuracaoReinf, serie));
+            TEstadoFechamento::ultimaReabertura(m_idApuracaoReinf, serie));
 }
 
 void TReinfApuracao::acompanharEmProcessamento(IdReinf idEvento) {

@@ -4,7 +4,8 @@
 // rows still "NE", the loading of one event from its tables, and its exclusion procedure.
 // A builder holds only what differs: its SQL, its field table and the names of its procedures.
 
-#include "U_Transmissor.h"
+#include "U_EnvioEvento.h"
+#include "U_EnvioLotes.h"
 #include "error.h"
 #include "events.h"
 

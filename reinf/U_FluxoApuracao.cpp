@@ -1,6 +1,7 @@
 #include "U_FluxoApuracao.h"
 
 #include "U_CReinfApuracao.h"
+#include "U_EstadoFechamento.h"
 #include "U_Eventos.h"
 #include "U_Orvix.h"
 #include "client.h"
@@ -56,26 +57,6 @@ select cast(:id as bigint), cast(:codigo_empresa as bigint), cast(:data_inicial 
   from ()SQL";
 
 } // namespace
-
-// ---- ErroFluxo ------------------------------------------------------------------------------
-
-ErroFluxo::Tipo ErroFluxo::classificar(std::exception_ptr falha) {
-    try {
-        std::rethrow_exception(falha);
-    } catch (const ErroFluxo& e) {
-        return e.tipo();
-    } catch (const orvix::data::DatabaseError&) {
-        return Tipo::Banco;
-    } catch (const efdreinf::CertificateError&) {
-        return Tipo::Certificado;
-    } catch (const efdreinf::TransportError&) {
-        return Tipo::Transporte;
-    } catch (const efdreinf::AnswerError&) {
-        return Tipo::Transporte;
-    } catch (...) {
-        return Tipo::Schema;
-    }
-}
 
 namespace {
 
@@ -532,7 +513,7 @@ void TFluxoApuracao::enviar() {
             }
         }
         // Whatever stopped the send, the closings already answered decide the situation.
-        TGenericReinf::getInstance().atualizarSituacaoPelosFechamentos(m_idApuracao);
+        TEstadoFechamento::atualizarSituacaoPelosFechamentos(m_idApuracao);
         if (falha)
             std::rethrow_exception(falha);
     });
@@ -580,14 +561,14 @@ void TFluxoApuracao::consultar() {
                         transmissor.consultar(linha.id, linha.protocolo);
                         acompanhamento.eventoConcluido(linha.id);
                     } else if (lotesConsultados.insert(linha.idLote).second) {
-                        transmissor.consultarLote({linha.idLote, linha.protocolo});
+                        TEnvioLotes::getInstance().consultarLote({linha.idLote, linha.protocolo});
                     }
                 }
             } catch (...) {
                 falha = std::current_exception();
             }
         }
-        TGenericReinf::getInstance().atualizarSituacaoPelosFechamentos(m_idApuracao);
+        TEstadoFechamento::atualizarSituacaoPelosFechamentos(m_idApuracao);
         if (falha)
             std::rethrow_exception(falha);
     });
@@ -605,14 +586,13 @@ void TFluxoApuracao::reabrir() {
             throw ErroFluxo(Tipo::Situacao,
                             "Há eventos que a Receita pode ter recebido sem que a resposta "
                             "chegasse: envie a apuração novamente antes de reabri-la.");
-        TGenericReinf& registro = TGenericReinf::getInstance();
         std::vector<SerieFechamento> fechadas;
         for (SerieFechamento serie : {SerieFechamento::R2000, SerieFechamento::R4000})
-            if (registro.serieFechadaNaReceita(m_idApuracao, serie))
+            if (TEstadoFechamento::serieFechadaNaReceita(m_idApuracao, serie))
                 fechadas.push_back(serie);
         if (fechadas.empty()) {
             // Nothing closed at the Receita: the period reopens in the database only.
-            if (!registro.concluirReabertura(m_idApuracao))
+            if (!TEstadoFechamento::concluirReabertura(m_idApuracao))
                 throw ErroFluxo(Tipo::Situacao, "Há uma reabertura em processamento na Receita: "
                                                 "consulte a apuração antes de reabri-la.");
             return;
@@ -633,7 +613,7 @@ void TFluxoApuracao::reabrir() {
             auto q = TGenericReinf::getInstance().getDataSet(
                 "select situacao_rfb, coalesce(mensagem, '') mensagem\n"
                 "  from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
-            q->bind("id_reinf_evento", registro.ultimaReabertura(m_idApuracao, serie));
+            q->bind("id_reinf_evento", TEstadoFechamento::ultimaReabertura(m_idApuracao, serie));
             q->open();
             const std::string estado =
                 q->eof() ? std::string() : q->field("situacao_rfb").asString();
@@ -648,7 +628,7 @@ void TFluxoApuracao::reabrir() {
                         "Reabertura em processamento na Receita: consulte mais tarde.");
             return;
         }
-        registro.concluirReabertura(m_idApuracao);
+        TEstadoFechamento::concluirReabertura(m_idApuracao);
     });
 }
 
