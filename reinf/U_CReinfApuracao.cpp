@@ -4,6 +4,10 @@
 #include "reinf/U_Eventos.h"
 #include "routines/U_Orvix.h"
 #include "reinf/U_TiposEvento.h"
+#include "reinf/U_ErroFluxo.h"
+#include "reinf/U_EstadoFechamento.h"
+#include "reinf/U_Eventos.h"
+#include "routines/U_Orvix.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -119,7 +123,7 @@ std::vector<TEventoReinf*> TReinfApuracao::construtoresEmOrdemDeEnvio() const {
 void TReinfApuracao::enviarApuracao(int eventosPorLote) {
     try {
         configurar();
-        const std::size_t porLote = TTransmissor::getInstance().eventosPorLote(eventosPorLote);
+        const std::size_t porLote = TEnvioLotes::getInstance().eventosPorLote(eventosPorLote);
         if (porLote > 1) {
             enviarEmLotes(porLote);
             return;
@@ -151,10 +155,9 @@ void TReinfApuracao::enviarApuracao(int eventosPorLote) {
 }
 
 void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
-    TTransmissor& transmissor = TTransmissor::getInstance();
+    TEnvioLotes& lotes = TEnvioLotes::getInstance();
     // What an earlier send left in processing is finished first.
-    transmissor.acompanharLotes(
-        TGenericReinf::getInstance().lotesEmProcessamento(m_idApuracaoReinf));
+    lotes.acompanharLotes(lotes.lotesEmProcessamento(m_idApuracaoReinf));
     // Closings go once every event of their series is accepted (their pending rows say so).
     for (EtapaEnvio passo : {EtapaEnvio::Contribuinte, EtapaEnvio::Processos,
                              EtapaEnvio::Periodicos, EtapaEnvio::Fechamentos}) {
@@ -172,7 +175,7 @@ void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
             falha = std::current_exception();
         }
         // The batches that left are followed up even when a later one failed.
-        transmissor.acompanharLotes(std::move(noAr));
+        lotes.acompanharLotes(std::move(noAr));
         if (falha)
             std::rethrow_exception(falha);
     }
@@ -262,7 +265,7 @@ void TReinfApuracao::enviarReabertura(SerieFechamento serie) {
         serie == SerieFechamento::R2000 ? m_evento2098->enviar() : m_evento4099->enviar(1);
     if (enviou)
         acompanharEmProcessamento(
-            TGenericReinf::getInstance().ultimaReabertura(m_idApuracaoReinf, serie));
+            TEstadoFechamento::ultimaReabertura(m_idApuracaoReinf, serie));
 }
 
 void TReinfApuracao::acompanharEmProcessamento(IdReinf idEvento) {

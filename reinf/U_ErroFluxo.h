@@ -1,7 +1,7 @@
 #pragma once
 
-// The engine's typed failure, raised by the workflow and the transmitter alike (declared here so
-// that the lower layers need not include the workflow).
+// The engine's typed failure, raised by the workflow and the transmitter alike; it lives in a unit
+// of its own so that every layer of the engine can raise and classify it.
 
 #include <exception>
 #include <stdexcept>

@@ -77,26 +77,25 @@ bool TEventoReinf::enviar() {
 }
 
 void TEventoReinf::enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noAr) {
-    TTransmissor& transmissor = TTransmissor::getInstance();
-    TGenericReinf& registro = TGenericReinf::getInstance();
+    TEnvioLotes& lotes = TEnvioLotes::getInstance();
     // Rows of a batch posted again are answered by it (a refusal at reception is signed anew
     // by the next send, as one event at a time would be).
     std::set<IdReinf> jaEnviados;
-    for (IdReinf idLote : registro.lotesNaoDecididos(m_idReinfApuracao, m_tipo)) {
-        const std::vector<IdReinf> eventos = registro.eventosDoLote(idLote);
+    for (IdReinf idLote : lotes.lotesNaoDecididos(m_idReinfApuracao, m_tipo)) {
+        const std::vector<IdReinf> eventos = lotes.eventosDoLote(idLote);
         jaEnviados.insert(eventos.begin(), eventos.end());
-        transmissor.reenviarLote(idLote, noAr);
+        lotes.reenviarLote(idLote, noAr);
     }
-    transmissor.limparTransmissor();
+    lotes.limpar();
     std::vector<IdReinf> bloco;
     auto enviarBloco = [&] {
         if (bloco.empty())
             return;
         std::vector<efdreinf::Event> eventos = carregarBloco(bloco);
         for (std::size_t i = 0; i < bloco.size(); ++i)
-            transmissor.adicionarAoLote(bloco[i], std::move(eventos[i]));
+            lotes.adicionarAoLote(bloco[i], std::move(eventos[i]));
         bloco.clear();
-        transmissor.enviarLote(noAr);
+        lotes.enviarLote(noAr);
     };
     auto pendentes = abrirPendentes();
     for (; !pendentes->eof(); pendentes->next()) {
@@ -109,14 +108,14 @@ void TEventoReinf::enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noA
                 enviarBloco();
             continue;
         }
-        transmissor.adicionarAoLote(m_idEvento, carregarDados(*pendentes));
-        if (transmissor.eventosNoLote() >= porLote)
-            transmissor.enviarLote(noAr);
+        lotes.adicionarAoLote(m_idEvento, carregarDados(*pendentes));
+        if (lotes.eventosNoLote() >= porLote)
+            lotes.enviarLote(noAr);
         if (somentePrimeiro())
             break;
     }
     enviarBloco();
-    transmissor.enviarLote(noAr);
+    lotes.enviarLote(noAr);
 }
 
 std::vector<efdreinf::Event> TEventoReinf::carregarBloco(const std::vector<IdReinf>& ids) {
@@ -129,7 +128,7 @@ void TEventoReinf::enviarLinha(const Query& pendente) {
     transmissor.limparTransmissor();
     m_idEvento = pendente.field("id_reinf_evento").asInteger();
     transmissor.adicionarEvento(carregarDados(pendente));
-    aposEnvio(pendente, transmissor.enviarEvento(m_idEvento));
+    aposEnvio(pendente, TEnvioEvento::enviarEvento(m_idEvento));
 }
 
 namespace campos {

@@ -7,6 +7,10 @@
 #include "reinf/U_Transmissor.h"
 #include "efdreinf/error.h"
 #include "efdreinf/events.h"
+#include "reinf/U_EnvioEvento.h"
+#include "reinf/U_EnvioLotes.h"
+#include "efdreinf/error.h"
+#include "efdreinf/events.h"
 
 #include <cstddef>
 #include <exception>

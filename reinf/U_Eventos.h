@@ -198,7 +198,7 @@ protected:
 };
 
 // R-9000: sends every pending exclusion of the assessment; the transmitter releases the
-// excluded event once the Receita accepts (TGenericReinf::cumprirAceite). An exclusion that
+// excluded event once the Receita accepts (TEstadoFechamento::cumprirAceite). An exclusion that
 // fails leaves its message on its row, the others are still sent, and enviar raises the first
 // failure at the end.
 class TEvento9000 : public TEventoReinf {

@@ -9,6 +9,15 @@
 #include "datalayer/database.h"
 #include "datalayer/databaseerror.h"
 #include "efdreinf/error.h"
+#include "reinf/U_CReinfApuracao.h"
+#include "reinf/U_EstadoFechamento.h"
+#include "reinf/U_Eventos.h"
+#include "routines/U_Orvix.h"
+#include "efdreinf/client.h"
+#include "datalayer/connection.h"
+#include "datalayer/database.h"
+#include "datalayer/databaseerror.h"
+#include "efdreinf/error.h"
 
 #include <algorithm>
 #include <functional>
@@ -65,26 +74,6 @@ select cast(:id as bigint), cast(:codigo_empresa as bigint), cast(:data_inicial 
   from ()SQL";
 
 } // namespace
-
-// ---- ErroFluxo ------------------------------------------------------------------------------
-
-ErroFluxo::Tipo ErroFluxo::classificar(std::exception_ptr falha) {
-    try {
-        std::rethrow_exception(falha);
-    } catch (const ErroFluxo& e) {
-        return e.tipo();
-    } catch (const orvix::data::DatabaseError&) {
-        return Tipo::Banco;
-    } catch (const efdreinf::CertificateError&) {
-        return Tipo::Certificado;
-    } catch (const efdreinf::TransportError&) {
-        return Tipo::Transporte;
-    } catch (const efdreinf::AnswerError&) {
-        return Tipo::Transporte;
-    } catch (...) {
-        return Tipo::Schema;
-    }
-}
 
 namespace {
 
@@ -539,7 +528,7 @@ void TFluxoApuracao::enviar() {
             }
         }
         // Whatever stopped the send, the closings already answered decide the situation.
-        TGenericReinf::getInstance().atualizarSituacaoPelosFechamentos(m_idApuracao);
+        TEstadoFechamento::atualizarSituacaoPelosFechamentos(m_idApuracao);
         if (falha)
             std::rethrow_exception(falha);
     });
@@ -588,14 +577,14 @@ void TFluxoApuracao::consultar() {
                         transmissor.consultar(linha.id, linha.protocolo);
                         acompanhamento.eventoConcluido(linha.id);
                     } else if (lotesConsultados.insert(linha.idLote).second) {
-                        transmissor.consultarLote({linha.idLote, linha.protocolo});
+                        TEnvioLotes::getInstance().consultarLote({linha.idLote, linha.protocolo});
                     }
                 }
             } catch (...) {
                 falha = std::current_exception();
             }
         }
-        TGenericReinf::getInstance().atualizarSituacaoPelosFechamentos(m_idApuracao);
+        TEstadoFechamento::atualizarSituacaoPelosFechamentos(m_idApuracao);
         if (falha)
             std::rethrow_exception(falha);
     });
@@ -614,14 +603,13 @@ void TFluxoApuracao::reabrir() {
             throw ErroFluxo(Tipo::Situacao,
                             "Há eventos que a Receita pode ter recebido sem que a resposta "
                             "chegasse: envie a apuração novamente antes de reabri-la.");
-        TGenericReinf& registro = TGenericReinf::getInstance();
         std::vector<SerieFechamento> fechadas;
         for (SerieFechamento serie : {SerieFechamento::R2000, SerieFechamento::R4000})
-            if (registro.serieFechadaNaReceita(m_idApuracao, serie))
+            if (TEstadoFechamento::serieFechadaNaReceita(m_idApuracao, serie))
                 fechadas.push_back(serie);
         if (fechadas.empty()) {
             // Nothing closed at the Receita: the period reopens in the database only.
-            if (!registro.concluirReabertura(m_idApuracao))
+            if (!TEstadoFechamento::concluirReabertura(m_idApuracao))
                 throw ErroFluxo(Tipo::Situacao, "Há uma reabertura em processamento na Receita: "
                                                 "consulte a apuração antes de reabri-la.");
             return;
@@ -642,7 +630,7 @@ void TFluxoApuracao::reabrir() {
             auto q = TGenericReinf::getInstance().getDataSet(
                 "select situacao_rfb, coalesce(mensagem, '') mensagem\n"
                 "  from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
-            q->bind("id_reinf_evento", registro.ultimaReabertura(m_idApuracao, serie));
+            q->bind("id_reinf_evento", TEstadoFechamento::ultimaReabertura(m_idApuracao, serie));
             q->open();
             const std::string estado =
                 q->eof() ? std::string() : q->field("situacao_rfb").asString();
@@ -657,7 +645,7 @@ void TFluxoApuracao::reabrir() {
                         "Reabertura em processamento na Receita: consulte mais tarde.");
             return;
         }
-        registro.concluirReabertura(m_idApuracao);
+        TEstadoFechamento::concluirReabertura(m_idApuracao);
     });
 }
 

@@ -30,7 +30,7 @@ int enviarR1000(IdReinf apuracao, IdReinf idEvento) {
     EXPECT_EQ(eventos.size(), 1u);
     t.limparTransmissor();
     t.adicionarEvento(eventos.at(0));
-    return t.enviarEvento(idEvento);
+    return TEnvioEvento::enviarEvento(idEvento);
 }
 
 } // namespace

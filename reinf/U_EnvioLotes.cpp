@@ -1,0 +1,411 @@
+#include "reinf/U_EnvioLotes.h"
+
+#include "reinf/U_ErroFluxo.h"
+#include "reinf/U_EstadoFechamento.h"
+#include "routines/U_Orvix.h"
+#include "efdreinf/batch.h"
+#include "efdreinf/client.h"
+
+#include <algorithm>
+
+using orvix::DateTime;
+using orvix::data::Null;
+using orvix::data::Query;
+using orvix::data::Value;
+
+namespace {
+
+TTransmissor& transmissor() {
+    return TTransmissor::getInstance();
+}
+
+std::unique_ptr<Query> getDataSet(const std::string& sql) {
+    return TGenericReinf::getInstance().getDataSet(sql);
+}
+
+} // namespace
+
+TEnvioLotes& TEnvioLotes::getInstance() {
+    static TEnvioLotes instancia;
+    return instancia;
+}
+
+// ---- The stored batches ---------------------------------------------------------------------
+
+IdReinf TEnvioLotes::registrarLote(IdReinf idApuracao, const std::string& xmlLote,
+                                   const std::vector<EventoDoLote>& eventos) {
+    IdReinf idLote = 0;
+    ExecutarEmTransacao([&] {
+        auto lote = getDataSet("insert into orvix_fis.reinf_lote (id_reinf_apuracao, xml_lote)\n"
+                               "values (:id_reinf_apuracao, :xml_lote) returning id_reinf_lote");
+        lote->bind("id_reinf_apuracao", idApuracao).bind("xml_lote", xmlLote);
+        lote->open();
+        idLote = lote->field("id_reinf_lote").asInteger();
+        // Every row of the batch in one statement: a batch of 50 is one round trip.
+        std::string valores;
+        for (std::size_t i = 0; i < eventos.size(); ++i) {
+            const std::string n = std::to_string(i);
+            valores += (i ? ", " : "") + ("(cast(:e" + n + " as bigint), cast(:i" + n +
+                                          " as text), cast(:x" + n + " as text))");
+        }
+        auto q = getDataSet(
+            "update orvix_fis.reinf_evento e\n"
+            "   set id_reinf_lote = :id_reinf_lote, id_evento_envio = v.id_xml,\n"
+            "       xml_envio = coalesce(v.xml, e.xml_envio), possivelmente_recebido = true\n"
+            "  from (values " +
+            valores +
+            ") v(id_reinf_evento, id_xml, xml)\n"
+            " where e.id_reinf_evento = v.id_reinf_evento and e.situacao_rfb = 'NE'\n"
+            "   and not e.possivelmente_recebido");
+        q->bind("id_reinf_lote", idLote);
+        for (std::size_t i = 0; i < eventos.size(); ++i) {
+            const std::string n = std::to_string(i);
+            q->bind("e" + n, eventos[i].idEvento)
+                .bind("i" + n, eventos[i].idXml)
+                .bind("x" + n, eventos[i].xml.empty() ? Value(Null{})
+                                                      : Value(TextoArmazenavel(eventos[i].xml)));
+        }
+        if (q->execSql() != static_cast<long long>(eventos.size()))
+            throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                            "Um evento do lote não está mais pendente de envio (outra estação o "
+                            "enviou?).");
+    });
+    return idLote;
+}
+
+std::optional<LoteEnviado> TEnvioLotes::loteNaoDecidido(IdReinf idEvento) const {
+    auto q = getDataSet("select l.id_reinf_lote, l.xml_lote\n"
+                        "  from orvix_fis.reinf_evento e\n"
+                        "  join orvix_fis.reinf_lote l on l.id_reinf_lote = e.id_reinf_lote\n"
+                        " where e.id_reinf_evento = :id_reinf_evento and e.possivelmente_recebido");
+    q->bind("id_reinf_evento", idEvento);
+    q->open();
+    if (q->eof())
+        return std::nullopt;
+    return LoteEnviado{q->field("id_reinf_lote").asInteger(), q->field("xml_lote").asString()};
+}
+
+std::optional<LoteEnviado> TEnvioLotes::loteGuardado(IdReinf idLote) const {
+    auto q = getDataSet("select xml_lote from orvix_fis.reinf_lote where id_reinf_lote = :id");
+    q->bind("id", idLote);
+    q->open();
+    if (q->eof())
+        return std::nullopt;
+    return LoteEnviado{idLote, q->field("xml_lote").asString()};
+}
+
+std::vector<IdReinf> TEnvioLotes::lotesNaoDecididos(IdReinf idApuracao, EnumTipoEvento tipo) const {
+    auto q = getDataSet("select distinct e.id_reinf_lote from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                        "   and e.tipo_evento = :tipo_evento and e.situacao_rfb = 'NE'\n"
+                        "   and e.possivelmente_recebido and e.id_reinf_lote is not null\n"
+                        " order by e.id_reinf_lote");
+    q->bind("id_reinf_apuracao", idApuracao).bind("tipo_evento", TipoEventoTexto(tipo));
+    q->open();
+    std::vector<IdReinf> lotes;
+    for (; !q->eof(); q->next())
+        lotes.push_back(q->field("id_reinf_lote").asInteger());
+    return lotes;
+}
+
+std::vector<LoteNoAr> TEnvioLotes::lotesEmProcessamento(IdReinf idApuracao) const {
+    auto q = getDataSet("select e.id_reinf_lote, min(e.numero_protocolo) numero_protocolo\n"
+                        "  from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao and e.situacao_rfb = 'P'\n"
+                        "   and e.numero_protocolo is not null and e.id_reinf_lote is not null\n"
+                        " group by e.id_reinf_lote order by e.id_reinf_lote");
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    std::vector<LoteNoAr> lotes;
+    for (; !q->eof(); q->next())
+        lotes.push_back(
+            {q->field("id_reinf_lote").asInteger(), q->field("numero_protocolo").asString()});
+    return lotes;
+}
+
+std::vector<IdReinf> TEnvioLotes::eventosDoLote(IdReinf idLote) const {
+    auto q = getDataSet("select id_reinf_evento from orvix_fis.reinf_evento\n"
+                        " where id_reinf_lote = :id_reinf_lote order by id_reinf_evento");
+    q->bind("id_reinf_lote", idLote);
+    q->open();
+    std::vector<IdReinf> ids;
+    for (; !q->eof(); q->next())
+        ids.push_back(q->field("id_reinf_evento").asInteger());
+    return ids;
+}
+
+void TEnvioLotes::registrarProtocoloDoLote(IdReinf idLote, const std::string& protocolo) {
+    auto q = getDataSet("update orvix_fis.reinf_lote set numero_protocolo = :protocolo\n"
+                        " where id_reinf_lote = :id_reinf_lote");
+    q->bind("protocolo", protocolo).bind("id_reinf_lote", idLote);
+    q->execSql();
+}
+
+// ---- One event ------------------------------------------------------------------------------
+
+// Same bytes, same Ids: the Receita answers a batch posted again with the original receipts.
+efdreinf::Exchange TEnvioLotes::postarLoteDoEvento(IdReinf idEvento, IdReinf& idLote) {
+    efdreinf::Client& componente = TTransmissor::getInstance().componente();
+    efdreinf::Exchange lote;
+    if (auto pendente = loteNaoDecidido(idEvento)) {
+        idLote = pendente->idLote;
+        lote.url = componente.receptionUrl();
+        lote.requestXml = std::move(pendente->xml);
+    } else {
+        lote = componente.prepareBatch();
+        std::vector<EventoDoLote> eventos;
+        for (const efdreinf::SignedEvent& evento : lote.events)
+            eventos.push_back({idEvento, evento.id, {}});
+        idLote = registrarLote(TTransmissor::getInstance().configuracao().idApuracao,
+                               lote.requestXml, eventos);
+    }
+    return componente.post(std::move(lote));
+}
+
+// ---- Batch mode -----------------------------------------------------------------------------
+
+void TEnvioLotes::limpar() {
+    transmissor().limparTransmissor();
+    m_lote.clear();
+}
+
+namespace {
+
+std::string descricaoLote(IdReinf idLote) {
+    return "Lote " + std::to_string(idLote) + ": ";
+}
+
+std::string ocorrenciasDoLote(const efdreinf::Answer& resposta) {
+    std::string mensagem;
+    for (const auto& o : resposta.occurrences)
+        AcrescentarLinha(mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
+    return mensagem.empty() ? resposta.statusDescription : mensagem;
+}
+
+} // namespace
+
+std::size_t TEnvioLotes::eventosPorLote(int pedido) const {
+    if (!transmissor().layout2())
+        return 1; // layout 1.x answers one event per batch
+    const int porLote = pedido > 0 ? pedido : transmissor().configuracao().eventosPorLote;
+    return static_cast<std::size_t>(
+        std::clamp<int>(porLote, 1, static_cast<int>(efdreinf::MaxEventsAsyncBatch)));
+}
+
+void TEnvioLotes::adicionarAoLote(IdReinf idEvento, efdreinf::Event evento) {
+    if (m_lote.empty())
+        transmissor().exigirContribuinteAceito(idEvento);
+    try {
+        m_lote.emplace_back(idEvento, transmissor().componente().sign(evento));
+    } catch (const ErroFluxo&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
+                        TTransmissor::descricaoRegistro(idEvento) + e.what());
+    }
+}
+
+void TEnvioLotes::enviarLote(std::vector<LoteNoAr>& noAr) {
+    if (m_lote.empty())
+        return;
+    transmissor().pararSeCancelado();
+    std::vector<efdreinf::SignedEvent> assinados;
+    std::vector<EventoDoLote> eventos;
+    for (auto& [idEvento, assinado] : m_lote) {
+        eventos.push_back({idEvento, assinado.id, assinado.xml});
+        assinados.push_back(std::move(assinado));
+    }
+    m_lote.clear();
+    efdreinf::Exchange pedido = transmissor().componente().prepareBatch(std::move(assinados));
+    LoteEnviado lote;
+    lote.idLote =
+        registrarLote(transmissor().configuracao().idApuracao, pedido.requestXml, eventos);
+    lote.xml = std::move(pedido.requestXml);
+    postarLoteGuardado(lote, noAr);
+}
+
+void TEnvioLotes::reenviarLote(IdReinf idLote, std::vector<LoteNoAr>& noAr) {
+    transmissor().pararSeCancelado();
+    const std::vector<IdReinf> eventos = eventosDoLote(idLote);
+    if (!eventos.empty())
+        transmissor().exigirContribuinteAceito(eventos.front());
+    if (auto lote = loteGuardado(idLote))
+        postarLoteGuardado(*lote, noAr);
+}
+
+void TEnvioLotes::postarLoteGuardado(const LoteEnviado& lote, std::vector<LoteNoAr>& noAr) {
+    efdreinf::Exchange pedido;
+    pedido.url = transmissor().componente().receptionUrl();
+    pedido.requestXml = lote.xml;
+    efdreinf::Exchange troca;
+    try {
+        troca = transmissor().componente().post(std::move(pedido));
+    } catch (const std::exception& e) {
+        // Its rows keep the mark: the next send posts these bytes again.
+        throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
+                        descricaoLote(lote.idLote) + e.what() +
+                            " O lote pode ter sido recebido: o próximo envio o reenvia idêntico.");
+    }
+    registrarRecepcaoDoLote(lote.idLote, troca, noAr);
+}
+
+// The reception answer goes on every row of the batch at once, as the one-event send records
+// it on its row: received (P with the protocol), refused at reception (NE with the batch's
+// occurrences, signed anew next time), or unreadable (the mark stays).
+void TEnvioLotes::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchange& troca,
+                                          std::vector<LoteNoAr>& noAr) {
+    const long http = troca.response.status;
+    const bool recusado = http == 422 && troca.answer && troca.answer->statusCode == "7";
+    if (!recusado && (http < 200 || http >= 300))
+        throw ErroFluxo(ErroFluxo::Tipo::Transporte,
+                        descricaoLote(idLote) + "a Receita não recebeu o lote (HTTP " +
+                            std::to_string(http) + "). " +
+                            TextoArmazenavel(troca.response.body.substr(0, 500)));
+    const std::string protocolo =
+        !recusado && troca.answer ? troca.answer->protocoloEnvio : std::string();
+    std::string situacao = SituacaoRfb::NaoEnviado;
+    std::string mensagem = TextoArmazenavel(troca.response.body);
+    if (recusado)
+        mensagem = ocorrenciasDoLote(*troca.answer);
+    else if (!protocolo.empty())
+        situacao = SituacaoRfb::EmProcessamento;
+    const bool decidido = recusado || !protocolo.empty();
+    const DateTime data = DataAtualServidor();
+    if (!protocolo.empty())
+        registrarProtocoloDoLote(idLote, protocolo);
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "update orvix_fis.reinf_evento\n"
+        "   set situacao_rfb = :situacao_rfb, mensagem = :mensagem, xml_retorno = :xml_retorno,\n"
+        "       numero_protocolo = coalesce(:numero_protocolo, numero_protocolo),\n"
+        "       data_transmissao = :data_transmissao,\n"
+        "       possivelmente_recebido = possivelmente_recebido and not :decidido\n"
+        " where id_reinf_lote = :id_reinf_lote and situacao_rfb = 'NE' and possivelmente_recebido\n"
+        "returning id_reinf_evento");
+    q->bind("situacao_rfb", situacao)
+        .bind("mensagem", TextoArmazenavel(mensagem))
+        .bind("xml_retorno", TextoArmazenavel(troca.response.body))
+        .bind("numero_protocolo", TextoOuNulo(protocolo))
+        .bind("data_transmissao", DataOuHoje(data))
+        .bind("decidido", decidido)
+        .bind("id_reinf_lote", idLote);
+    q->open();
+    std::vector<IdReinf> registrados;
+    for (; !q->eof(); q->next())
+        registrados.push_back(q->field("id_reinf_evento").asInteger());
+    if (registrados.empty())
+        throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                        descricaoLote(idLote) +
+                            "os eventos foram alterados por outra estação durante a comunicação "
+                            "com a Receita; a resposta não foi gravada. Consulte a apuração.");
+    transmissor().anotarProcessamento(protocolo, data);
+    for (IdReinf id : registrados)
+        transmissor().notificar(id, situacao, protocolo);
+    if (!protocolo.empty())
+        noAr.push_back({idLote, protocolo});
+    else if (recusado)
+        concluirEventos(registrados);
+}
+
+TEnvioLotes::EstadoLote TEnvioLotes::consultarLote(const LoteNoAr& lote) {
+    efdreinf::Exchange troca;
+    try {
+        troca = transmissor().componente().consult(lote.protocolo);
+    } catch (const std::exception&) {
+        return EstadoLote::SemResposta;
+    }
+    if (troca.response.status != 200 || !troca.answer)
+        return EstadoLote::SemResposta;
+    const std::string& status = troca.answer->statusCode;
+    if (status == "1")
+        return EstadoLote::EmProcessamento;
+    if (status != "0" && status != "2" && status != "3")
+        return EstadoLote::SemResposta; // the consultation itself failed
+    registrarLinhasDoLote(lote, *troca.answer);
+    return EstadoLote::Processado;
+}
+
+// Every row of a processed batch by its own return, in one transaction: either the whole
+// batch's verdicts are recorded or none, and the rows stay in processing for a later
+// consultation.
+void TEnvioLotes::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::Answer& resposta) {
+    TGenericReinf& registro = TGenericReinf::getInstance();
+    struct Linha {
+        IdReinf id;
+        std::string idXml;
+        EnumTipoEvento tipo;
+    };
+    std::vector<Linha> linhas;
+    {
+        auto q = registro.getDataSet(
+            "select id_reinf_evento, coalesce(id_evento_envio, '') id_evento_envio,\n"
+            "       tipo_evento\n"
+            "  from orvix_fis.reinf_evento\n"
+            " where id_reinf_lote = :id_reinf_lote and situacao_rfb = 'P'\n"
+            " order by id_reinf_evento");
+        q->bind("id_reinf_lote", lote.idLote);
+        q->open();
+        for (; !q->eof(); q->next())
+            linhas.push_back({q->field("id_reinf_evento").asInteger(),
+                              q->field("id_evento_envio").asString(),
+                              TipoEventoDeTexto(q->field("tipo_evento").asString())});
+    }
+    struct Registrado {
+        IdReinf id;
+        std::string situacao;
+    };
+    std::vector<Registrado> registrados;
+    ExecutarEmTransacao([&] {
+        registrados.clear();
+        for (const Linha& linha : linhas) {
+            TTransmissor::LeituraConsulta leitura =
+                TTransmissor::lerConsulta(resposta, lote.protocolo, true, linha.idXml);
+            if (!leitura.registrar)
+                continue;
+            leitura.registro.decidido = true;
+            leitura.registro.situacaoAnterior = SituacaoRfb::EmProcessamento;
+            registro.atualizarEvento(linha.id, leitura.registro);
+            if (leitura.registro.situacao == SituacaoRfb::Autorizado &&
+                TEstadoFechamento::temDeverDeAceite(linha.tipo))
+                TEstadoFechamento::cumprirAceite(linha.id);
+            registrados.push_back({linha.id, leitura.registro.situacao});
+        }
+    });
+    std::vector<IdReinf> ids;
+    for (const Registrado& r : registrados) {
+        transmissor().notificar(r.id, r.situacao, lote.protocolo);
+        ids.push_back(r.id);
+    }
+    concluirEventos(ids);
+}
+
+void TEnvioLotes::concluirEventos(const std::vector<IdReinf>& idsEventos) {
+    for (IdReinf id : idsEventos)
+        transmissor().eventoConcluido(id);
+}
+
+void TEnvioLotes::acompanharLotes(std::vector<LoteNoAr> lotes) {
+    for (int rodada = 0;
+         !lotes.empty() && rodada < std::max(1, transmissor().configuracao().consultasPorLote);
+         ++rodada) {
+        // Later rounds pause a little even with the wait at zero: the Receita needs the time.
+        constexpr long PausaMinimaEntreRodadas = 50;
+        const long espera = rodada == 0 ? transmissor().configuracao().esperaConsultaMs
+                                        : std::max(transmissor().configuracao().esperaConsultaMs,
+                                                   PausaMinimaEntreRodadas);
+        if (!transmissor().esperar(espera))
+            throw ErroFluxo(ErroFluxo::Tipo::Cancelado, ErroFluxo::MensagemCancelado);
+        std::vector<LoteNoAr> restantes;
+        bool respondeu = false;
+        for (const LoteNoAr& lote : lotes) {
+            const EstadoLote estado = consultarLote(lote);
+            respondeu = respondeu || estado != EstadoLote::SemResposta;
+            if (estado != EstadoLote::Processado)
+                restantes.push_back(lote);
+        }
+        lotes = std::move(restantes);
+        if (!respondeu)
+            break; // the Receita is not answering: a later consultation completes them
+    }
+    for (const LoteNoAr& lote : lotes)
+        concluirEventos(eventosDoLote(lote.idLote));
+}

@@ -1,0 +1,163 @@
+#include "reinf/U_Registro.h"
+
+#include "reinf/U_ErroFluxo.h"
+#include "routines/U_Orvix.h"
+#include "datalayer/connection.h"
+#include "datalayer/database.h"
+
+using orvix::data::Null;
+using orvix::data::Query;
+using orvix::data::Value;
+
+Value TextoOuNulo(const std::string& texto) {
+    return texto.empty() ? Value(Null{}) : Value(texto);
+}
+
+void ExecutarEmTransacao(const std::function<void()>& trabalho) {
+    orvix::data::Transaction transacao(orvix::data::Database::get("data_base").connection());
+    trabalho();
+    transacao.commit();
+}
+
+std::string TextoArmazenavel(std::string_view bytes) {
+    constexpr std::string_view Substituto = "\xEF\xBF\xBD";
+    std::string texto;
+    texto.reserve(bytes.size());
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    auto continuacao = [&](size_t i) { return i < bytes.size() && (byte(i) & 0xC0) == 0x80; };
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char c = byte(i);
+        size_t tamanho = 0;
+        if (c >= 0x01 && c < 0x80)
+            tamanho = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            tamanho = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            tamanho = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            tamanho = 4;
+        bool valido = tamanho > 0;
+        for (size_t k = 1; valido && k < tamanho; ++k)
+            valido = continuacao(i + k);
+        if (valido && tamanho >= 3) {
+            // No overlong forms, no surrogates, nothing above U+10FFFF.
+            const unsigned char c1 = byte(i + 1);
+            valido = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 > 0x9F) &&
+                     !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 > 0x8F);
+        }
+        if (valido) {
+            texto.append(bytes.substr(i, tamanho));
+            i += tamanho;
+        } else {
+            texto.append(Substituto);
+            ++i;
+        }
+    }
+    return texto;
+}
+
+TGenericReinf& TGenericReinf::getInstance() {
+    static TGenericReinf instancia;
+    return instancia;
+}
+
+std::unique_ptr<Query> TGenericReinf::getDataSet(const std::string& sql) const {
+    return std::make_unique<Query>("data_base", sql);
+}
+
+EnumTipoEvento TGenericReinf::tipoEvento(std::string_view eventoStr) const {
+    return TipoEventoDeTexto(eventoStr);
+}
+
+IdReinf TGenericReinf::novoEvento(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento,
+                                  const std::string& referencia,
+                                  const std::string& idEventoReferencia) {
+    const auto id = static_cast<IdReinf>(ProximoSequencial("orvix_fis.sq_reinf_evento"));
+    auto q = getDataSet(
+        "INSERT INTO orvix_fis.reinf_evento\n"
+        "  (id_reinf_evento, id_reinf_apuracao, tipo_evento, situacao_evento, situacao_rfb, "
+        "referencia, id_reinf_evento_referencia)\n"
+        "VALUES\n"
+        "  (:v_id_reinf_evento, :v_id_reinf_apuracao, :v_tipo_evento, :v_situacao_evento, "
+        ":v_situacao_rfb, :v_referencia, :v_id_reinf_evento_referencia)");
+    q->bind("v_id_reinf_evento", id)
+        .bind("v_id_reinf_apuracao", idApuracaoReinf)
+        .bind("v_tipo_evento", tipoEventoStr(tipoEvento))
+        .bind("v_situacao_evento", std::string("N"))
+        .bind("v_situacao_rfb", std::string(SituacaoRfb::NaoEnviado))
+        .bind("v_referencia", referencia)
+        .bind("v_id_reinf_evento_referencia", idEventoReferencia);
+    q->execSql();
+    return id;
+}
+
+IdReinf TGenericReinf::eventoAutorizadoNaReceita(IdReinf idApuracaoReinf,
+                                                 EnumTipoEvento tipoEvento) const {
+    auto q = getDataSet("select e.id_reinf_evento from orvix_fis.reinf_evento e\n"
+                        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+                        "   and e.tipo_evento = :tipo_evento\n"
+                        "   and e.situacao_rfb = 'A'\n"
+                        "   and not exists (select 1 from orvix_fis.reinf_evento ee\n"
+                        "                    where ee.id_reinf_evento_referencia = "
+                        "e.id_reinf_evento)\n"
+                        " order by e.id_reinf_evento");
+    q->bind("id_reinf_apuracao", idApuracaoReinf).bind("tipo_evento", tipoEventoStr(tipoEvento));
+    q->open();
+    return q->eof() ? 0 : q->field("id_reinf_evento").asInteger();
+}
+
+void TGenericReinf::excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento) {
+    auto q = getDataSet("delete from orvix_fis.reinf_evento\n"
+                        " where tipo_evento = :tipo_evento\n"
+                        "   and situacao_rfb = 'NE' and not possivelmente_recebido\n"
+                        "   and id_reinf_apuracao = :id_reinf_apuracao");
+    q->bind("tipo_evento", tipoEventoStr(tipoEvento)).bind("id_reinf_apuracao", idApuracaoReinf);
+    q->execSql();
+}
+
+void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& r) {
+    const bool decidido = r.decidido || r.situacao == SituacaoRfb::Autorizado ||
+                          r.situacao == SituacaoRfb::EmProcessamento;
+    std::string sql = "update orvix_fis.reinf_evento set\n"
+                      "  numero_protocolo = coalesce(:numero_protocolo, numero_protocolo)\n"
+                      " ,numero_recibo    = coalesce(:numero_recibo, numero_recibo)\n"
+                      " ,data_transmissao = :data_transmissao\n"
+                      " ,situacao_rfb     = :situacao_rfb\n"
+                      " ,mensagem         = :mensagem\n";
+    if (decidido)
+        sql += " ,possivelmente_recebido = false\n";
+    if (!r.xmlEnvio.empty())
+        sql += " ,xml_envio        = :xml_envio\n";
+    if (!r.xmlRetorno.empty())
+        sql += " ,xml_retorno      = :xml_retorno\n";
+    sql += "where id_reinf_evento = :id_reinf_evento";
+    if (!r.situacaoAnterior.empty())
+        sql += " and situacao_rfb = :situacao_anterior";
+    auto q = getDataSet(sql);
+    q->bind("id_reinf_evento", idEvento)
+        .bind("numero_protocolo", TextoOuNulo(r.protocolo))
+        .bind("numero_recibo", TextoOuNulo(r.recibo))
+        .bind("data_transmissao", DataOuHoje(r.dhProcesso))
+        .bind("situacao_rfb", r.situacao)
+        .bind("mensagem", TextoArmazenavel(r.mensagem));
+    if (!r.xmlEnvio.empty())
+        q->bind("xml_envio", TextoArmazenavel(r.xmlEnvio));
+    if (!r.xmlRetorno.empty())
+        q->bind("xml_retorno", TextoArmazenavel(r.xmlRetorno));
+    if (!r.situacaoAnterior.empty())
+        q->bind("situacao_anterior", r.situacaoAnterior);
+    if (q->execSql() == 0 && !r.situacaoAnterior.empty())
+        throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                        "O evento " + std::to_string(idEvento) +
+                            " foi alterado por outra estação durante a comunicação com a "
+                            "Receita; a resposta \"" +
+                            r.situacao + "\" não foi gravada. Consulte a apuração.");
+}
+
+std::string TGenericReinf::situacaoEvento(IdReinf idEvento) const {
+    auto q = getDataSet(
+        "select situacao_rfb from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+    q->bind("id_reinf_evento", idEvento);
+    q->open();
+    return q->eof() ? std::string() : q->field("situacao_rfb").asString();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The event registry (TGenericReinf): creates, reads and records single reinf_evento rows, and
+// the helpers every unit that writes them shares. It is not the only writer: U_EnvioLotes
+// (batches), U_EstadoFechamento (a failed duty's message), the workflow (local deletions), the
+// coordinator and the closing builder (a column each) and the pkg_reinf_apuracao package
+// (sql/migrations) write rows too.
+
+#include "reinf/U_ReinfConstants.h"
+#include "common/datetime.h"
+#include "datalayer/query.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+using IdReinf = std::int64_t;
+
+// Runs `trabalho` as one unit of work on "data_base": a transaction of its own, or a savepoint
+// of the one the caller already opened.
+void ExecutarEmTransacao(const std::function<void()>& trabalho);
+
+// Any bytes as text the database stores: valid UTF-8 stays as it is, every byte that is not
+// part of a valid sequence (and NUL) becomes U+FFFD.
+std::string TextoArmazenavel(std::string_view bytes);
+
+// NULL for empty text, so that coalesce keeps the stored value.
+orvix::data::Value TextoOuNulo(const std::string& texto);
+
+// What one answer of the Receita leaves on an event row.
+struct RegistroRetorno {
+    std::string protocolo; // empty keeps the stored one
+    std::string mensagem;
+    orvix::DateTime dhProcesso; // empty: today
+    std::string xmlEnvio;       // empty keeps the stored one (consultations)
+    std::string xmlRetorno;     // empty keeps the stored one
+    std::string situacao;
+    std::string recibo; // receipt of an accepted event; empty keeps the stored one
+    // The answer decides the row (accepted, processing under a protocol, or refused): it may
+    // be signed anew. An answer that decides nothing leaves a possibly received row as it is.
+    bool decidido = false;
+    // The state the row must still have for the answer to be recorded; empty: any.
+    std::string situacaoAnterior;
+};
+
+// Reads and writes single reinf_evento rows for the engine. Stateless.
+class TGenericReinf {
+public:
+    static TGenericReinf& getInstance();
+
+    // A new, unopened query on "data_base"; the caller owns it.
+    std::unique_ptr<orvix::data::Query> getDataSet(const std::string& sql) const;
+    std::string tipoEventoStr(EnumTipoEvento evento) const { return TipoEventoTexto(evento); }
+    EnumTipoEvento tipoEvento(std::string_view eventoStr) const;
+    IdReinf novoEvento(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento,
+                       const std::string& referencia, const std::string& idEventoReferencia);
+    // Id of an accepted row of the type that no other row references, or 0.
+    IdReinf eventoAutorizadoNaReceita(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento) const;
+    void excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento);
+    // Records an answer on the row. ErroFluxo Situacao when the row no longer has the state the
+    // answer expects (another workstation recorded it meanwhile). Text that is not valid UTF-8
+    // is stored with each invalid byte replaced by U+FFFD.
+    void atualizarEvento(IdReinf idEvento, const RegistroRetorno& retorno);
+    // Stored state of a row ("" when there is none).
+    std::string situacaoEvento(IdReinf idEvento) const;
+
+private:
+    TGenericReinf() = default;
+};
