@@ -19,11 +19,12 @@ create table orvix_fis.reinf_natureza_rendimento_cr (
 create index reinf_natureza_rendimento_cr_ix on orvix_fis.reinf_natureza_rendimento_cr (codigo_receita);
 
 create table orvix_fis.reinf_codigo_receita_contribuicao (
-    codigo_receita char(6) primary key,
     evento         varchar(6) not null,
+    codigo_receita char(6) not null,
     grupo          varchar(20) not null,
     condicao       text,
-    aliquota       numeric(5, 2)
+    aliquota       numeric(5, 2),
+    constraint reinf_codigo_receita_contribuicao_pk primary key (evento, codigo_receita)
 );
 
 create temp table csv_natureza_cr (evento text, natureza text, exterior text, tributo text, classtrib_85 text,
