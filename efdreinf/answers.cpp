@@ -34,6 +34,139 @@ xmlNode* findElement(xmlNode* node, std::initializer_list<std::string_view> name
 
 void collectReturns(xmlDoc* doc, xmlNode* node, std::vector<ReturnEvent>& out);
 
+std::optional<orvix::Decimal> amount(xmlNode* node, const char* name) {
+    xmlNode* value = childNamed(node, name);
+    if (!value)
+        return std::nullopt;
+    auto parsed = orvix::Decimal::tryParse(childText(node, name));
+    if (!parsed)
+        throw AnswerError("Valor inválido em " + std::string(name) +
+                          " do totalizador: " + childText(node, name) + ".");
+    return parsed;
+}
+
+// R-2000 series groups: CR element, value, suspended value, base and counterpart.
+struct ContributionGroup {
+    const char *group, *code, *value, *suspended, *base, *counterpart;
+};
+constexpr ContributionGroup ContributionGroups[] = {
+    {"RComl", "CRComl", "vlrCRComl", "vlrCRComlSusp", nullptr, nullptr},
+    {"RAquis", "CRAquis", "vlrCRAquis", "vlrCRAquisSusp", nullptr, nullptr},
+    {"RCPRB", "CRCPRB", "vlrCRCPRB", "vlrCRCPRBSusp", nullptr, nullptr},
+    {"RRecRepAD", "CRRecRepAD", "vlrCRRecRepAD", "vlrCRRecRepADSusp", "vlrTotalRep",
+     "cnpjAssocDesp"},
+    {"RRecEspetDesp", "CRRecEspetDesp", "vlrCRRecEspetDesp", "vlrCRRecEspetDespSusp",
+     "vlrReceitaTotal", nullptr},
+};
+
+constexpr std::pair<std::string_view, const char*> Periods[] = {{"Men", "mensal"},
+                                                                {"Qui", "quinzenal"},
+                                                                {"Dec", "decendial"},
+                                                                {"Sem", "semanal"},
+                                                                {"Dia", "diario"}};
+
+// Groups below an establishment (R-9001 ideEstab) or the closing's infoTotalContrib.
+void readContributionTotals(xmlNode* parent, const TotalLine& where, std::vector<TotalLine>& out) {
+    for (xmlNode* g = firstElementChild(parent); g; g = nextElement(g)) {
+        const std::string_view name = localName(g);
+        if (name == "RTom") {
+            TotalLine line = where;
+            line.group = "RTom";
+            line.counterpart = childText(g, "cnpjPrestador");
+            line.base = amount(g, "vlrTotalBaseRet");
+            for (xmlNode* cr = firstElementChild(g); cr; cr = nextElement(cr)) {
+                if (localName(cr) != "infoCRTom")
+                    continue;
+                TotalLine byCode = line;
+                byCode.code = childText(cr, "CRTom");
+                byCode.informed = amount(cr, "vlrCRTom").value_or(orvix::Decimal());
+                byCode.suspended = amount(cr, "vlrCRTomSusp");
+                out.push_back(std::move(byCode));
+            }
+        } else if (name == "RPrest") {
+            TotalLine line = where;
+            line.group = "RPrest";
+            line.counterpart = childText(g, "nrInscTomador");
+            line.base = amount(g, "vlrTotalBaseRet");
+            line.informed = amount(g, "vlrTotalRetPrinc").value_or(orvix::Decimal());
+            line.suspended = amount(g, "vlrTotalNRetPrinc");
+            out.push_back(std::move(line));
+        } else {
+            for (const ContributionGroup& c : ContributionGroups) {
+                if (name != c.group)
+                    continue;
+                TotalLine line = where;
+                line.group = c.group;
+                line.code = childText(g, c.code);
+                line.informed = amount(g, c.value).value_or(orvix::Decimal());
+                line.suspended = amount(g, c.suspended);
+                if (c.base)
+                    line.base = amount(g, c.base);
+                if (c.counterpart)
+                    line.counterpart = childText(g, c.counterpart);
+                out.push_back(std::move(line));
+            }
+        }
+    }
+}
+
+// totApurXxx groups of R-9005 (with totApurTribXxx) and R-9015 (flat, with the DCTF figures).
+void readWithholdingTotals(xmlNode* parent, const TotalLine& where, std::vector<TotalLine>& out) {
+    for (xmlNode* g = firstElementChild(parent); g; g = nextElement(g)) {
+        const std::string_view name = localName(g);
+        if (name.substr(0, 7) != "totApur" || name.size() != 10)
+            continue;
+        const std::string s(name.substr(7));
+        TotalLine line = where;
+        line.group = std::string(name);
+        for (const auto& [suffix, period] : Periods)
+            if (suffix == s)
+                line.period = period;
+        const std::string number = childText(g, ("perApur" + s).c_str());
+        if (number.size() > 2 || number.find_first_not_of("0123456789") != std::string::npos)
+            throw AnswerError("Período inválido no totalizador: " + number + ".");
+        line.periodNumber = number.empty() ? 0 : std::stoi(number);
+        line.code = childText(g, ("CR" + s).c_str());
+        line.nature = childText(g, "natRend");
+        line.base = amount(g, ("vlrBaseCR" + s).c_str());
+        line.suspendedBase = amount(g, ("vlrBaseCR" + s + "Susp").c_str());
+        xmlNode* tax = childNamed(g, ("totApurTrib" + s).c_str());
+        xmlNode* figures = tax ? tax : g;
+        const std::string v = "vlrCR" + s;
+        line.informed = amount(figures, (v + "Inf").c_str()).value_or(orvix::Decimal());
+        line.calculated = amount(figures, (v + "Calc").c_str());
+        line.suspended = amount(figures, (v + "SuspInf").c_str());
+        line.suspendedCalculated = amount(figures, (v + "SuspCalc").c_str());
+        if (!line.suspendedCalculated) // the schema spells the fortnight's one vlrCRQuisSuspCalc
+            line.suspendedCalculated = amount(figures, "vlrCRQuisSuspCalc");
+        line.dctf = amount(figures, (v + "DCTF").c_str());
+        line.suspendedDctf = amount(figures, (v + "SuspDCTF").c_str());
+        out.push_back(std::move(line));
+    }
+}
+
+void readTotals(xmlNode* event, ReturnEvent& r) {
+    if (xmlNode* info = childNamed(event, "infoTotal")) {
+        xmlNode* estab = childNamed(info, "ideEstab");
+        if (!estab)
+            return;
+        TotalLine where;
+        where.tpInsc = childText(estab, "tpInsc");
+        where.nrInsc = childText(estab, "nrInsc");
+        where.counterpart = childText(estab, "nrInscBenef");
+        readContributionTotals(estab, where, r.totals);
+        readWithholdingTotals(estab, where, r.totals);
+    }
+    for (const char* group : {"infoTotalContrib", "infoCR_CNR"}) {
+        if (xmlNode* info = childNamed(event, group)) {
+            r.indExistInfo = childText(info, "indExistInfo");
+            r.identEscritDCTF = childText(info, "identEscritDCTF");
+            readContributionTotals(info, {}, r.totals);
+            readWithholdingTotals(info, {}, r.totals);
+        }
+    }
+}
+
 ReturnEvent readReturn(xmlDoc* doc, xmlNode* event) {
     ReturnEvent r;
     r.kind = std::string(localName(event));
@@ -65,6 +198,7 @@ ReturnEvent readReturn(xmlDoc* doc, xmlNode* event) {
         for (const char* group : {"infoTotal", "infoTotalContrib"})
             if (xmlNode* totals = childNamed(event, group); totals && r.nrRecArqBase.empty())
                 r.nrRecArqBase = childText(totals, "nrRecArqBase");
+    readTotals(event, r);
     // The return's own Reinf root (with its signature) when there is one.
     xmlNode* outer = event->parent && event->parent->type == XML_ELEMENT_NODE &&
                              localName(event->parent) == "Reinf"
@@ -210,6 +344,27 @@ void describeReturn(std::ostringstream& out, const ReturnEvent& r, const std::st
     line(out, in, "idEv", r.idEv);
     line(out, in, "hash", r.hash);
     line(out, in, "fechRet", r.fechRet);
+    line(out, in, "indExistInfo", r.indExistInfo);
+    line(out, in, "identEscritDCTF", r.identEscritDCTF);
+    for (const TotalLine& t : r.totals) {
+        out << in << "total " << t.group << " CR " << t.code;
+        if (!t.nature.empty())
+            out << " natureza " << t.nature;
+        if (t.periodNumber)
+            out << " período " << t.periodNumber;
+        if (!t.nrInsc.empty())
+            out << " estab " << t.nrInsc;
+        if (!t.counterpart.empty())
+            out << " " << t.counterpart;
+        if (t.base)
+            out << " base " << t.base->toString(2);
+        out << " informado " << t.informed.toString(2);
+        if (t.calculated)
+            out << " calculado " << t.calculated->toString(2);
+        if (t.suspended)
+            out << " suspenso " << t.suspended->toString(2);
+        out << "\n";
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/decimal.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,23 @@ struct ReturnOccurrence {
     std::string tpOcorr, localErroAviso, codResp, dscResp;
 };
 
+// One total line of a return, in exact decimals. R-9001/R-9011: per establishment (R-9001
+// only), provider (RTom) or other R-2000 group and CR. R-9005/R-9015: per establishment and
+// beneficiary (R-9005 only), CR, nature and period. Absent optional figures stay unset.
+struct TotalLine {
+    std::string group;             // RTom, RPrest, RComl, RAquis, RCPRB, totApurMen ...
+    std::string tpInsc, nrInsc;    // establishment
+    std::string counterpart;       // provider, taker or beneficiary
+    std::string code;              // CR
+    std::string nature;            // natRend (R-9005, R-9015)
+    std::string period = "mensal"; // mensal, quinzenal, decendial, semanal, diario
+    int periodNumber = 0;          // perApurQui/Dec/Sem/Dia
+    std::optional<orvix::Decimal> base, suspendedBase;
+    orvix::Decimal informed; // tax informed (vlrCRTom, vlrCRMenInf, ...)
+    std::optional<orvix::Decimal> calculated, suspended, suspendedCalculated;
+    std::optional<orvix::Decimal> dctf, suspendedDctf; // R-9015
+};
+
 // A return event signed by the Receita: R-9001 evtTotal, R-9005 evtRet, R-9011
 // evtTotalContrib, R-9015 evtRetCons (layout 2.x) or R-5001 evtTotal / R-5011
 // evtTotalContrib (layout 1.x). Totals stay in `xml`.
@@ -28,6 +48,8 @@ struct ReturnEvent {
     // infoRecEv; nrRecArqBase is also looked up in the 1.x totals group
     std::string nrRecArqBase, nrProtEntr, nrProtLote, dhRecepcao, dhProcess, tpEv, idEv, hash,
         fechRet;
+    std::string indExistInfo, identEscritDCTF; // R-9011, R-9015
+    std::vector<TotalLine> totals;
     std::string xml;
 };
 

@@ -6,6 +6,13 @@
 #include "simulator/schemaset.h"
 #include "simulator/xmldocument.h"
 #include "simulator/xmlsignature.h"
+#include "simulator/certificateinfo.h"
+#include "common/datetime.h"
+#include "simulator/inscription.h"
+#include "simulator/schemaset.h"
+#include "simulator/withholding.h"
+#include "simulator/xmldocument.h"
+#include "simulator/xmlsignature.h"
 
 #include <openssl/evp.h>
 
@@ -203,24 +210,50 @@ BatchProcessor::Outcome BatchProcessor::processEvent(xmlNode* wrapper, const std
     return finish({});
 }
 
+bool BatchProcessor::takeSkew() const {
+    return m_skewTotal && m_skewTotal();
+}
+
 std::string BatchProcessor::totalsFor(const EventInfo& info, Receipt& receipt) const {
+    std::string dctf = receipt.number.substr(0, receipt.number.find('-'));
+    dctf.insert(0, dctf.size() < 8 ? 8 - dctf.size() : 0, '0');
     if (info.type() == "R-2010") {
         xmlNode* provider = path(info.element, "infoServTom/ideEstabObra/idePrestServ");
-        const ServiceTotal total{textAt(provider, "cnpjPrestador"),
-                                 textAt(provider, "vlrTotalBaseRet"),
-                                 textAt(provider, "vlrTotalRetPrinc")};
+        const ServiceTotal total{
+            textAt(provider, "cnpjPrestador"),     textAt(provider, "vlrTotalBaseRet"),
+            textAt(provider, "vlrTotalRetPrinc"),  textAt(provider, "vlrTotalRetAdic"),
+            textAt(provider, "vlrTotalNRetPrinc"), textAt(provider, "vlrTotalNRetAdic")};
         receipt.totals = total.encode();
         return ReturnBuilder::serviceTotals(
-            textAt(info.element, "infoServTom/ideEstabObra/nrInscEstab"), total);
+            textAt(info.element, "infoServTom/ideEstabObra/nrInscEstab"), total,
+            ReturnBuilder::hasContribution(total) && takeSkew());
     }
     if (info.type() == "R-2099") {
         std::vector<ServiceTotal> totals;
+        bool contribution = false;
         for (const Receipt* r :
-             m_registry.activeReceipts(info.contributor(), "R-2010", info.perApur))
+             m_registry.activeReceipts(info.contributor(), "R-2010", info.perApur)) {
             totals.push_back(ServiceTotal::decode(r->totals));
-        std::string dctf = receipt.number.substr(0, receipt.number.find('-'));
-        dctf.insert(0, dctf.size() < 8 ? 8 - dctf.size() : 0, '0');
-        return ReturnBuilder::closingTotals(totals, dctf);
+            contribution |= ReturnBuilder::hasContribution(totals.back());
+        }
+        return ReturnBuilder::closingTotals(totals, dctf, contribution && takeSkew());
+    }
+    if (info.kind->family == EventFamily::Periodic4000) {
+        const std::vector<WithholdingLine> lines = withholdingLines(info);
+        receipt.totals = encodeLines(lines);
+        return withholdingTotals(info, lines, !lines.empty() && takeSkew());
+    }
+    if (info.type() == "R-4099" && info.fechRet != "1") {
+        std::vector<WithholdingLine> lines;
+        bool movement = false;
+        for (const char* type : {"R-4010", "R-4020", "R-4040", "R-4080"})
+            for (const Receipt* r :
+                 m_registry.activeReceipts(info.contributor(), type, info.perApur)) {
+                movement = true;
+                for (WithholdingLine& line : decodeLines(r->totals))
+                    lines.push_back(std::move(line));
+            }
+        return withholdingClosingTotals(lines, movement, dctf, !lines.empty() && takeSkew());
     }
     return {};
 }

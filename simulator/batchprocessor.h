@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 #include <openssl/x509.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // The answer to a consultation while the batch is still in processing.
     std::string pendingAnswer(const BatchMeta& meta) const;
 
+    // Asked once per totalizer with a tax figure; true adds 1,00 to it (the wrongtotal fault).
+    void setTotalSkew(std::function<bool()> skew) { m_skewTotal = std::move(skew); }
+
     // Copy of every receipt, taken under the processing lock.
     std::vector<Receipt> receipts();
     void reset();
@@ -56,6 +60,7 @@ private:
     // Totals group of the return (R-2010 in R-9001, the period's sums in R-9011); remembers
     // the R-2010 amounts in the receipt.
     std::string totalsFor(const EventInfo& info, Receipt& receipt) const;
+    bool takeSkew() const;
 
     const SchemaSet& m_schemas;
     X509_STORE* m_trusted;
@@ -65,6 +70,7 @@ private:
     Registry m_registry;
     long long m_receiptSequence = 0;
     long long m_processingSequence = 0;
+    std::function<bool()> m_skewTotal;
     std::mutex m_mutex; // one batch at a time: the registry is the Receita's single truth
 };
 

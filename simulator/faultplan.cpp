@@ -21,7 +21,8 @@ const std::map<std::string, FaultKind>& kindNames() {
         {"storedtimeout", FaultKind::StoredTimeout},
         {"storedreset", FaultKind::StoredReset},
         {"storedgarbage", FaultKind::StoredGarbage},
-        {"storedhttp500", FaultKind::StoredHttp500}};
+        {"storedhttp500", FaultKind::StoredHttp500},
+        {"wrongtotal", FaultKind::WrongTotal}};
     return names;
 }
 
@@ -40,6 +41,8 @@ FaultStage stageOf(FaultKind kind) {
     case FaultKind::StoredGarbage:
     case FaultKind::StoredHttp500:
         return FaultStage::Stored;
+    case FaultKind::WrongTotal:
+        return FaultStage::Totals;
     default:
         return FaultStage::Request;
     }

@@ -21,11 +21,13 @@ enum class FaultKind {
     StoredReset,
     StoredGarbage,
     StoredHttp500,
+    // The next totalizer with a tax figure reports 1,00 more than was informed.
+    WrongTotal,
 };
 
 // When a fault acts: on the request before it is handled, on the batch it receives (stuck),
-// or after the batch was stored, on its answer.
-enum class FaultStage { Request, Batch, Stored };
+// after the batch was stored, on its answer, or on a totalizer being built.
+enum class FaultStage { Request, Batch, Stored, Totals };
 FaultStage stageOf(FaultKind kind);
 
 // One armed misbehaviour. Text form: KIND[:MILLISECONDS][@SCOPE][*COUNT], e.g.

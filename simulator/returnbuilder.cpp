@@ -6,6 +6,7 @@
 #include "simulator/xmlsignature.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -102,53 +103,88 @@ std::string layout1Totals(const ReturnData& data) {
 } // namespace
 
 std::string ServiceTotal::encode() const {
-    return cnpjPrestador + ";" + base + ";" + retention;
+    return cnpjPrestador + ";" + base + ";" + retention + ";" + additional + ";" + suspended + ";" +
+           suspendedAdditional;
 }
 
 ServiceTotal ServiceTotal::decode(const std::string& text) {
-    ServiceTotal total;
-    const size_t first = text.find(';');
-    const size_t second = text.find(';', first + 1);
-    if (first == std::string::npos || second == std::string::npos)
-        return total;
-    total.cnpjPrestador = text.substr(0, first);
-    total.base = text.substr(first + 1, second - first - 1);
-    total.retention = text.substr(second + 1);
-    return total;
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (size_t end; (end = text.find(';', start)) != std::string::npos; start = end + 1)
+        f.push_back(text.substr(start, end - start));
+    f.push_back(text.substr(start));
+    if (f.size() < 3)
+        return {};
+    f.resize(6);
+    return {f[0], f[1], f[2], f[3], f[4], f[5]};
 }
 
 namespace {
 
-std::string serviceGroup(const ServiceTotal& total) {
+orvix::Decimal amountOf(const std::string& text) {
+    return orvix::Decimal::tryParse(text).value_or(orvix::Decimal());
+}
+
+// infoCRTom of one CR: the contribution and the suspended part, each only when above zero.
+std::string contribution(const char* code, const std::string& value, const std::string& suspended,
+                         bool& skew) {
+    orvix::Decimal amount = amountOf(value);
+    const orvix::Decimal held = amountOf(suspended);
+    if (amount.sign() <= 0 && held.sign() <= 0)
+        return {};
+    if (skew && amount.sign() > 0) {
+        amount += 1;
+        skew = false;
+    }
+    std::string xml = std::string("<infoCRTom><CRTom>") + code + "</CRTom>";
+    if (amount.sign() > 0)
+        xml += element("vlrCRTom", amount.toString(2, ','));
+    if (held.sign() > 0)
+        xml += element("vlrCRTomSusp", held.toString(2, ','));
+    return xml + "</infoCRTom>";
+}
+
+std::string serviceGroup(const ServiceTotal& total, bool& skew) {
     std::string xml = "<RTom>" + element("cnpjPrestador", total.cnpjPrestador) +
                       element("vlrTotalBaseRet", total.base);
-    if (total.retention != "0,00")
-        xml += "<infoCRTom><CRTom>114106</CRTom>" + element("vlrCRTom", total.retention) +
-               "</infoCRTom>";
+    xml += contribution("116201", total.retention, total.suspended, skew);
+    xml += contribution("114106", total.additional, total.suspendedAdditional, skew);
     return xml + "</RTom>";
 }
 
 } // namespace
 
+bool ReturnBuilder::hasContribution(const ServiceTotal& total) {
+    return amountOf(total.retention).sign() > 0 || amountOf(total.additional).sign() > 0;
+}
+
 std::string ReturnBuilder::serviceTotals(const std::string& establishment,
-                                         const ServiceTotal& total) {
+                                         const ServiceTotal& total, bool skew) {
     return "<infoTotal><ideEstab><tpInsc>1</tpInsc>" + element("nrInsc", establishment) +
-           serviceGroup(total) + "</ideEstab></infoTotal>";
+           serviceGroup(total, skew) + "</ideEstab></infoTotal>";
 }
 
 std::string ReturnBuilder::closingTotals(const std::vector<ServiceTotal>& totals,
-                                         const std::string& dctfId) {
-    std::map<std::string, std::pair<orvix::Decimal, orvix::Decimal>> byProvider;
+                                         const std::string& dctfId, bool skew) {
+    std::map<std::string, std::array<orvix::Decimal, 5>> byProvider;
     for (const ServiceTotal& total : totals) {
-        auto& [base, retention] = byProvider[total.cnpjPrestador];
-        base += orvix::Decimal::tryParse(total.base).value_or(orvix::Decimal());
-        retention += orvix::Decimal::tryParse(total.retention).value_or(orvix::Decimal());
+        auto& sums = byProvider[total.cnpjPrestador];
+        const std::string* fields[] = {&total.base, &total.retention, &total.additional,
+                                       &total.suspended, &total.suspendedAdditional};
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i] += amountOf(*fields[i]);
     }
     std::string xml = "<infoTotalContrib>" +
                       element("indExistInfo", byProvider.empty() ? "3" : "1") +
                       element("identEscritDCTF", dctfId);
-    for (const auto& [cnpj, sums] : byProvider)
-        xml += serviceGroup({cnpj, sums.first.toString(2, ','), sums.second.toString(2, ',')});
+    for (const auto& [cnpj, sums] : byProvider) {
+        ServiceTotal sum{cnpj, {}, {}, {}, {}, {}};
+        std::string* fields[] = {&sum.base, &sum.retention, &sum.additional, &sum.suspended,
+                                 &sum.suspendedAdditional};
+        for (size_t i = 0; i < sums.size(); ++i)
+            *fields[i] = sums[i].toString(2, ',');
+        xml += serviceGroup(sum, skew);
+    }
     return xml + "</infoTotalContrib>";
 }
 

@@ -26,8 +26,10 @@ struct ReturnData {
 // Amounts of one R-2010 provider, kept with its receipt for the R-9001 and R-9011 totals.
 struct ServiceTotal {
     std::string cnpjPrestador;
-    std::string base;      // layout format "1234,56"
-    std::string retention; // CR 114106
+    std::string base;       // layout format "1234,56"
+    std::string retention;  // CR 116201, the retention of art. 31 of Lei 8.212/91
+    std::string additional; // CR 114106, its additional
+    std::string suspended, suspendedAdditional; // not withheld by a court decision
     std::string encode() const;
     static ServiceTotal decode(const std::string& text);
 };
@@ -62,11 +64,14 @@ public:
     static std::string buildReturn(const ReturnData& data, const XmlSigner& signer);
     static std::string buildBatchAnswer(const BatchAnswer& answer);
     static std::string returnId(const std::string& tpInsc, const std::string& nrInsc);
-    // R-9001 infoTotal of an R-2010.
-    static std::string serviceTotals(const std::string& establishment, const ServiceTotal& total);
+    // R-9001 infoTotal of an R-2010; skew adds 1,00 to the first contribution.
+    static std::string serviceTotals(const std::string& establishment, const ServiceTotal& total,
+                                     bool skew = false);
     // R-9011 infoTotalContrib: the period's R-2010 amounts summed per provider.
     static std::string closingTotals(const std::vector<ServiceTotal>& totals,
-                                     const std::string& dctfId);
+                                     const std::string& dctfId, bool skew = false);
+    // Whether a provider's totals carry a contribution the skew fault can change.
+    static bool hasContribution(const ServiceTotal& total);
 };
 
 } // namespace receitasim

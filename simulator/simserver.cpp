@@ -109,6 +109,8 @@ SimServer::Impl::Impl(SimConfig config)
       m_delayMs(m_config.processingDelayMs) {
     for (const Fault& fault : m_config.faults)
         m_faults.add(fault);
+    m_processor.setTotalSkew(
+        [this] { return m_faults.take("all", FaultStage::Totals).has_value(); });
     m_processor.replay();
 
     const std::string cert = m_config.certFile, key = m_config.keyFile, ca = m_config.caFile;

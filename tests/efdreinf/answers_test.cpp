@@ -260,6 +260,98 @@ TEST_F(Answers, Layout1SoapAnswerWithR5001) {
     EXPECT_EQ(total->cdRetorno, "0");
 }
 
+// The totals reach the engine as exact decimals per CR, nature, period and establishment;
+// optional figures the Receita left out stay unset. Fixtures valid against the return XSDs.
+TEST_F(Answers, TotalizerFiguresAsExactDecimals) {
+    const std::string info =
+        "<infoRecEv><nrRecArqBase>9-20-2024-0601-9</nrRecArqBase><nrProtLote>2.202406.124"
+        "</nrProtLote><dhRecepcao>2024-06-01T10:20:31</dhRecepcao><dhProcess>"
+        "2024-06-01T10:21:00</dhProcess><tpEv>R-4020</tpEv><idEv>" +
+        EventId + "</idEv><hash>def456=</hash></infoRecEv>";
+    const std::string r9005 = signedDocument(
+        Ns2 + "evtRet/v2_01_02", "evtRet", "ID1112223330000002024060110203100005",
+        "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri + Status0 + info +
+            "<infoTotal><ideEstab><tpInsc>1</tpInsc><nrInsc>11222333000181</nrInsc>"
+            "<nrInscBenef>11444777000161</nrInscBenef>"
+            "<totApurMen><CRMen>328006</CRMen><vlrBaseCRMen>99999999999,99</vlrBaseCRMen>"
+            "<natRend>15001</natRend><totApurTribMen><vlrCRMenInf>1499999999,99</vlrCRMenInf>"
+            "<vlrCRMenCalc>1500000000,00</vlrCRMenCalc></totApurTribMen></totApurMen>"
+            "<totApurDia><perApurDia>5</perApurDia><CRDia>047301</CRDia><vlrBaseCRDia>100,10"
+            "</vlrBaseCRDia><vlrBaseCRDiaSusp>50,05</vlrBaseCRDiaSusp><natRend>15001</natRend>"
+            "<totApurTribDia><vlrCRDiaInf>15,01</vlrCRDiaInf><vlrCRDiaSuspInf>7,50"
+            "</vlrCRDiaSuspInf></totApurTribDia></totApurDia></ideEstab></infoTotal>");
+    Answer a = parseAnswer(r9005);
+    ASSERT_EQ(a.returns.at(0).totals.size(), 2u);
+    const TotalLine& month = a.returns[0].totals[0];
+    EXPECT_EQ(month.group, "totApurMen");
+    EXPECT_EQ(month.nrInsc, "11222333000181");
+    EXPECT_EQ(month.counterpart, "11444777000161");
+    EXPECT_EQ(month.code, "328006");
+    EXPECT_EQ(month.nature, "15001");
+    EXPECT_EQ(month.period, "mensal");
+    EXPECT_EQ(month.base->toString(2), "99999999999.99") << "no binary floating point";
+    EXPECT_EQ(month.informed.toString(2), "1499999999.99");
+    EXPECT_EQ(month.calculated->toString(2), "1500000000.00");
+    EXPECT_FALSE(month.suspended.has_value());
+    const TotalLine& day = a.returns[0].totals[1];
+    EXPECT_EQ(day.period, "diario");
+    EXPECT_EQ(day.periodNumber, 5);
+    EXPECT_EQ(day.code, "047301");
+    EXPECT_EQ(day.suspendedBase->toString(2), "50.05");
+    EXPECT_EQ(day.suspended->toString(2), "7.50");
+    EXPECT_FALSE(day.calculated.has_value());
+
+    const std::string r9001 = signedDocument(
+        Ns2 + "evtTotal/v2_01_02", "evtTotal", "ID1112223330000002024060110203100006",
+        "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri + Status0 +
+            "<infoRecEv><nrRecArqBase>8-10-2024-0601-8</nrRecArqBase><nrProtEntr>2.202406.123"
+            "</nrProtEntr><dhRecepcao>2024-06-01T10:20:31</dhRecepcao><dhProcess>"
+            "2024-06-01T10:21:00</dhProcess><tpEv>R-2010</tpEv><idEv>" +
+            EventId +
+            "</idEv><hash>abc123=</hash></infoRecEv><infoTotal><ideEstab><tpInsc>1</tpInsc>"
+            "<nrInsc>11222333000181</nrInsc><RTom><cnpjPrestador>11444777000161</cnpjPrestador>"
+            "<vlrTotalBaseRet>1000,00</vlrTotalBaseRet><infoCRTom><CRTom>116201</CRTom>"
+            "<vlrCRTom>110,00</vlrCRTom><vlrCRTomSusp>5,00</vlrCRTomSusp></infoCRTom><infoCRTom>"
+            "<CRTom>114106</CRTom><vlrCRTom>20,00</vlrCRTom></infoCRTom></RTom></ideEstab>"
+            "</infoTotal>");
+    a = parseAnswer(r9001);
+    const auto& services = a.returns.at(0).totals;
+    ASSERT_EQ(services.size(), 2u);
+    EXPECT_EQ(services[0].group, "RTom");
+    EXPECT_EQ(services[0].counterpart, "11444777000161");
+    EXPECT_EQ(services[0].base->toString(2), "1000.00");
+    EXPECT_EQ(services[0].code, "116201");
+    EXPECT_EQ(services[0].informed.toString(2), "110.00");
+    EXPECT_EQ(services[0].suspended->toString(2), "5.00");
+    EXPECT_EQ(services[1].code, "114106");
+    EXPECT_EQ(services[1].informed.toString(2), "20.00");
+
+    const std::string r9015 = signedDocument(
+        Ns2 + "evtRetCons/v2_01_02", "evtRetCons", "ID1112223330000002024060110203100007",
+        "<ideEvento><perApur>2024-05</perApur></ideEvento>" + Contri + Status0 +
+            "<infoRecEv><nrRecArqBase>777-12-2024-0501-9</nrRecArqBase><dhRecepcao>"
+            "2024-06-01T10:20:31</dhRecepcao><dhProcess>2024-06-01T10:23:00</dhProcess><tpEv>"
+            "R-4099</tpEv><idEv>ID1112223330000002024060110203000013</idEv><hash>jkl012=</hash>"
+            "<fechRet>0</fechRet></infoRecEv><infoCR_CNR><indExistInfo>1</indExistInfo>"
+            "<identEscritDCTF>00000777</identEscritDCTF><totApurSem><perApurSem>2</perApurSem>"
+            "<CRSem>625604</CRSem><vlrCRSemInf>30,00</vlrCRSemInf><vlrCRSemDCTF>31,00"
+            "</vlrCRSemDCTF><natRend>17001</natRend></totApurSem></infoCR_CNR>");
+    a = parseAnswer(r9015);
+    EXPECT_EQ(a.returns.at(0).indExistInfo, "1");
+    EXPECT_EQ(a.returns[0].identEscritDCTF, "00000777");
+    ASSERT_EQ(a.returns[0].totals.size(), 1u);
+    const TotalLine& week = a.returns[0].totals[0];
+    EXPECT_EQ(week.period, "semanal");
+    EXPECT_EQ(week.periodNumber, 2);
+    EXPECT_EQ(week.informed.toString(2), "30.00");
+    EXPECT_EQ(week.dctf->toString(2), "31.00");
+    EXPECT_FALSE(week.base.has_value());
+
+    std::string damaged = r9015;
+    damaged.replace(damaged.find("30,00"), 5, "3O,00");
+    EXPECT_THROW(parseAnswer(damaged), AnswerError) << "a damaged figure is not read as zero";
+}
+
 TEST(AnswerParsing, RefusesDtdsEntitiesAndGarbage) {
     const std::string cases[] = {
         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"

@@ -206,7 +206,7 @@ TEST(BusinessRules, ClosingTotalsSumTheActiveServicesOfThePeriod) {
     const EventResult first = send(Events::r2010({}));
     EXPECT_NE(first.document.find("<RTom><cnpjPrestador>11444777000161</cnpjPrestador>"
                                   "<vlrTotalBaseRet>1000,00</vlrTotalBaseRet><infoCRTom>"
-                                  "<CRTom>114106</CRTom><vlrCRTom>110,00</vlrCRTom>"),
+                                  "<CRTom>116201</CRTom><vlrCRTom>110,00</vlrCRTom>"),
               std::string::npos)
         << first.document;
     EventFields retified;
@@ -233,9 +233,9 @@ TEST(BusinessRules, ClosingTotalsSumTheActiveServicesOfThePeriod) {
     for (const char* expected :
          {"<indExistInfo>1</indExistInfo>",
           "<cnpjPrestador>11444777000161</cnpjPrestador><vlrTotalBaseRet>2000,00</vlrTotalBaseRet>"
-          "<infoCRTom><CRTom>114106</CRTom><vlrCRTom>220,00</vlrCRTom>",
+          "<infoCRTom><CRTom>116201</CRTom><vlrCRTom>220,00</vlrCRTom>",
           "<cnpjPrestador>11222333000181</cnpjPrestador><vlrTotalBaseRet>300,00</vlrTotalBaseRet>"
-          "<infoCRTom><CRTom>114106</CRTom><vlrCRTom>33,00</vlrCRTom>"})
+          "<infoCRTom><CRTom>116201</CRTom><vlrCRTom>33,00</vlrCRTom>"})
         EXPECT_NE(closing.document.find(expected), std::string::npos) << expected;
     EXPECT_EQ(closing.document.find("500,00"), std::string::npos) << "the excluded R-2010 counts";
 }
@@ -270,4 +270,46 @@ TEST(BusinessRules, ServiceOccurrencesNameTheInvoicePosition) {
     EXPECT_NE(document.find("<localErroAviso>vlrTotalBruto</localErroAviso>"), std::string::npos)
         << document;
     EXPECT_EQ(returnProblem(document), "") << document;
+}
+
+// R-9005 gives each R-4020 payment the CR of its nature from the manual's table; R-9015 sums
+// the period per CR and nature. The wrongtotal fault skews the next informed tax by 1,00.
+TEST(BusinessRules, WithholdingTotalsFollowTheNatureTableAndTheClosingSumsThem) {
+    TempDir state;
+    RunningSim sim(state.path().string());
+    Client client;
+    auto send = [&](const std::string& event) {
+        const Answer answer = sendAndWait(client, sim, Events::batch({Events::sign(event)}));
+        EXPECT_EQ(answer.cdResposta, 2) << (answer.events.empty() ? "" : answer.events[0].document);
+        return answer.events.at(0);
+    };
+    send(Events::r1000({}));
+    const EventResult first = send(Events::r4020({}));
+    EXPECT_EQ(returnProblem(first.document), "");
+    EXPECT_NE(first.document.find("<nrInscBenef>11444777000161</nrInscBenef><totApurMen>"
+                                  "<CRMen>328006</CRMen><vlrBaseCRMen>1000,00</vlrBaseCRMen>"
+                                  "<natRend>15001</natRend><totApurTribMen>"
+                                  "<vlrCRMenInf>15,00</vlrCRMenInf></totApurTribMen>"),
+              std::string::npos)
+        << first.document;
+    EventFields other;
+    other.cnpjBenef = "11222333000181";
+    ASSERT_EQ(client.post(sim.url("/_control/faults"), "wrongtotal*1", "text/plain").status, 200);
+    const EventResult skewed = send(Events::r4020(other));
+    EXPECT_EQ(returnProblem(skewed.document), "");
+    EXPECT_NE(skewed.document.find("<vlrCRMenInf>16,00</vlrCRMenInf>"), std::string::npos)
+        << skewed.document;
+
+    EventFields closing;
+    closing.fechRet = "0";
+    const EventResult consolidated = send(Events::r4099(closing));
+    EXPECT_EQ(consolidated.returnType, "R-9015");
+    EXPECT_EQ(returnProblem(consolidated.document), "");
+    EXPECT_NE(consolidated.document.find("<indExistInfo>1</indExistInfo>"), std::string::npos);
+    EXPECT_NE(consolidated.document.find("<totApurMen><CRMen>328006</CRMen>"
+                                         "<vlrCRMenInf>30,00</vlrCRMenInf>"
+                                         "<vlrCRMenDCTF>30,00</vlrCRMenDCTF>"
+                                         "<natRend>15001</natRend></totApurMen>"),
+              std::string::npos)
+        << "the honest figures, not the skewed one: " << consolidated.document;
 }
