@@ -47,7 +47,7 @@ foreach(source ${forms_files})
 endforeach()
 
 # screens and tools -> engine headers behind the workflow
-set(engine_face U_FluxoApuracao.h U_ErroFluxo.h U_ReinfConstants.h)
+set(engine_face U_FluxoApuracao.h U_ErroFluxo.h U_ReinfConstants.h U_TiposEvento.h)
 headers_of("reinf" engine_headers)
 if(engine_headers)
   list(REMOVE_ITEM engine_headers ${engine_face})

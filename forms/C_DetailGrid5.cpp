@@ -1,9 +1,9 @@
 #include "forms/C_DetailGrid5.h"
 
+#include "datalayer/dataset.h"
 #include "forms/U_OrvixForms.h"
 #include "forms/dataaware.h"
 #include "forms/datagrid.h"
-#include "datalayer/dataset.h"
 #include "forms/messagedialog.h"
 
 #include <QAction>

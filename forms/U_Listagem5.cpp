@@ -1,8 +1,8 @@
 #include "forms/U_Listagem5.h"
 
-#include "routines/U_Orvix.h"
 #include "forms/U_Preview.h"
 #include "forms/datagrid.h"
+#include "routines/U_Orvix.h"
 
 TF_Listagem5::TF_Listagem5(QWidget* owner) : m_owner(owner) {
     QRLabel1 = QStringLiteral("Visualização");

@@ -1,7 +1,7 @@
 #include "forms/U_OrvixForms.h"
 
-#include "forms/datagrid.h"
 #include "datalayer/dataset.h"
+#include "forms/datagrid.h"
 #include "forms/messagedialog.h"
 #include "forms/spreadsheet.h"
 

@@ -1,8 +1,8 @@
 #include "forms/orvixform.h"
 
+#include "datalayer/query.h"
 #include "forms/dataaware.h"
 #include "forms/datagrid.h"
-#include "datalayer/query.h"
 
 #include <QAction>
 #include <QApplication>

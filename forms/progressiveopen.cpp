@@ -1,8 +1,8 @@
 #include "forms/progressiveopen.h"
 
 #include "datalayer/dataset.h"
-#include "forms/errorboundary.h"
 #include "datalayer/sqlparameters.h"
+#include "forms/errorboundary.h"
 
 #include <QSocketNotifier>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/controllocalizer.h"
 #include "datalayer/database.h"
+#include "host/controllocalizer.h"
 #include "host/languagedispatcher.h"
 
 #include <QObject>

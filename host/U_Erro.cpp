@@ -1,7 +1,7 @@
 #include "host/U_Erro.h"
 
-#include "host/U_ProcessarContabilizacaoInconsistencia.h"
 #include "datalayer/query.h"
+#include "host/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "routines/U_Orvix.h"
 #include "forms/displayformat.h"
+#include "routines/U_Orvix.h"
 
 #include <QDateTime>
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "host/modulelifecycle.h"
 
 #include "forms/C_PesquisaGlobal5.h"
-#include "reinf_ui/U_ApuracaoReinf.h"
+#include "forms/errorboundary.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_Erro.h"
-#include "routines/U_Orvix.h"
-#include "forms/errorboundary.h"
 #include "host/moduleapplication.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
+#include "routines/U_Orvix.h"
 
 #include <QEventLoop>
 #include <QLocale>

@@ -1,12 +1,9 @@
 #include "reinf/U_CReinfApuracao.h"
 
 #include "reinf/U_ErroFluxo.h"
-#include "reinf/U_Eventos.h"
-#include "routines/U_Orvix.h"
-#include "reinf/U_TiposEvento.h"
-#include "reinf/U_ErroFluxo.h"
 #include "reinf/U_EstadoFechamento.h"
 #include "reinf/U_Eventos.h"
+#include "reinf/U_TiposEvento.h"
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
@@ -264,8 +261,7 @@ void TReinfApuracao::enviarReabertura(SerieFechamento serie) {
     const bool enviou =
         serie == SerieFechamento::R2000 ? m_evento2098->enviar() : m_evento4099->enviar(1);
     if (enviou)
-        acompanharEmProcessamento(
-            TEstadoFechamento::ultimaReabertura(m_idApuracaoReinf, serie));
+        acompanharEmProcessamento(TEstadoFechamento::ultimaReabertura(m_idApuracaoReinf, serie));
 }
 
 void TReinfApuracao::acompanharEmProcessamento(IdReinf idEvento) {

@@ -1,9 +1,9 @@
 #include "reinf/U_EnvioEvento.h"
 
+#include "efdreinf/client.h"
 #include "reinf/U_EnvioLotes.h"
 #include "reinf/U_ErroFluxo.h"
 #include "routines/U_Orvix.h"
-#include "efdreinf/client.h"
 
 #include <exception>
 

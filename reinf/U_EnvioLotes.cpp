@@ -1,10 +1,10 @@
 #include "reinf/U_EnvioLotes.h"
 
+#include "efdreinf/batch.h"
+#include "efdreinf/client.h"
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_EstadoFechamento.h"
 #include "routines/U_Orvix.h"
-#include "efdreinf/batch.h"
-#include "efdreinf/client.h"
 
 #include <algorithm>
 

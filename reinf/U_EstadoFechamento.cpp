@@ -1,8 +1,8 @@
 #include "reinf/U_EstadoFechamento.h"
 
-#include "routines/U_Orvix.h"
-#include "reinf/U_TiposEvento.h"
 #include "datalayer/database.h"
+#include "reinf/U_TiposEvento.h"
+#include "routines/U_Orvix.h"
 
 #include <algorithm>
 

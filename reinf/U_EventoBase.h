@@ -4,13 +4,11 @@
 // rows still "NE", the loading of one event from its tables, and its exclusion procedure.
 // A builder holds only what differs: its SQL, its field table and the names of its procedures.
 
-#include "reinf/U_Transmissor.h"
 #include "efdreinf/error.h"
 #include "efdreinf/events.h"
 #include "reinf/U_EnvioEvento.h"
 #include "reinf/U_EnvioLotes.h"
-#include "efdreinf/error.h"
-#include "efdreinf/events.h"
+#include "reinf/U_Transmissor.h"
 
 #include <cstddef>
 #include <exception>

@@ -1,23 +1,15 @@
 #include "reinf/U_FluxoApuracao.h"
 
-#include "reinf/U_CReinfApuracao.h"
-#include "reinf/U_Eventos.h"
-#include "routines/U_Orvix.h"
-#include "reinf/U_TiposEvento.h"
-#include "efdreinf/client.h"
 #include "datalayer/connection.h"
 #include "datalayer/database.h"
 #include "datalayer/databaseerror.h"
+#include "efdreinf/client.h"
 #include "efdreinf/error.h"
 #include "reinf/U_CReinfApuracao.h"
 #include "reinf/U_EstadoFechamento.h"
 #include "reinf/U_Eventos.h"
+#include "reinf/U_TiposEvento.h"
 #include "routines/U_Orvix.h"
-#include "efdreinf/client.h"
-#include "datalayer/connection.h"
-#include "datalayer/database.h"
-#include "datalayer/databaseerror.h"
-#include "efdreinf/error.h"
 
 #include <algorithm>
 #include <functional>

@@ -13,9 +13,9 @@
 // One object is used by one thread at a time. A screen runs long operations on a worker
 // thread and keeps its own widgets away from the database meanwhile (modal progress dialog).
 
+#include "common/datetime.h"
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_ReinfConstants.h"
-#include "common/datetime.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "reinf/U_Registro.h"
 
-#include "reinf/U_ErroFluxo.h"
-#include "routines/U_Orvix.h"
 #include "datalayer/connection.h"
 #include "datalayer/database.h"
+#include "reinf/U_ErroFluxo.h"
+#include "routines/U_Orvix.h"
 
 using orvix::data::Null;
 using orvix::data::Query;

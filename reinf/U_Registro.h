@@ -6,9 +6,9 @@
 // coordinator and the closing builder (a column each) and the pkg_reinf_apuracao package
 // (sql/migrations) write rows too.
 
-#include "reinf/U_ReinfConstants.h"
 #include "common/datetime.h"
 #include "datalayer/query.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <cstdint>
 #include <functional>

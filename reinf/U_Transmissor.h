@@ -3,14 +3,12 @@
 // The transmitter (TTransmissor): configuration, the operation's session and follow-up, and the
 // recording of the Receita's answers on event rows. The registry is in U_Registro.h.
 
-#include "reinf/U_ReinfConstants.h"
 #include "common/datetime.h"
-#include "efdreinf/eventpipeline.h"
-#include "efdreinf/events.h"
 #include "datalayer/query.h"
-#include "reinf/U_Registro.h"
 #include "efdreinf/eventpipeline.h"
 #include "efdreinf/events.h"
+#include "reinf/U_Registro.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <cstddef>
 #include <functional>

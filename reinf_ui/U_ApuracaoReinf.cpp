@@ -1,12 +1,12 @@
 #include "reinf_ui/U_ApuracaoReinf.h"
 
-#include "forms/C_DetailGrid5.h"
-#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
-#include "reinf/U_FluxoApuracao.h"
-#include "routines/U_Orvix.h"
 #include "datalayer/abort.h"
-#include "forms/messagedialog.h"
 #include "datalayer/query.h"
+#include "forms/C_DetailGrid5.h"
+#include "forms/messagedialog.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "routines/U_Orvix.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

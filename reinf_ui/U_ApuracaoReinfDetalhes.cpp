@@ -1,20 +1,20 @@
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
 
-#include "reinf_ui/U_ApuracaoReinf.h"
-#include "reinf/U_FluxoApuracao.h"
-#include "routines/U_Orvix.h"
+#include "datalayer/abort.h"
+#include "datalayer/databaseerror.h"
+#include "datalayer/query.h"
 #include "forms/U_OrvixForms.h"
+#include "forms/U_Preview.h"
+#include "forms/messagedialog.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_PaginaEvento.h"
 #include "reinf_ui/U_PaginasEventos.h"
-#include "forms/U_Preview.h"
 #include "reinf_ui/U_ProgressoApuracao.h"
 #include "reinf_ui/U_ProtocoloReinf.h"
 #include "reinf_ui/U_ReinfRetorno.h"
 #include "reinf_ui/U_TextoCampo.h"
-#include "datalayer/abort.h"
-#include "datalayer/databaseerror.h"
-#include "forms/messagedialog.h"
-#include "datalayer/query.h"
+#include "routines/U_Orvix.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reinf_ui/U_EdicaoRural.h"
 #include "forms/dataaware.h"
+#include "reinf_ui/U_EdicaoRural.h"
 
 class QPushButton;
 

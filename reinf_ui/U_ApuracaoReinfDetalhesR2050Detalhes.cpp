@@ -1,10 +1,10 @@
 #include "reinf_ui/U_ApuracaoReinfDetalhesR2050Detalhes.h"
 
-#include "routines/U_Orvix.h"
 #include "datalayer/abort.h"
+#include "datalayer/query.h"
 #include "forms/celleditors.h"
 #include "forms/messagedialog.h"
-#include "datalayer/query.h"
+#include "routines/U_Orvix.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "reinf_ui/U_ApuracaoReinfDetalhesR2060Detalhes.h"
 
-#include "routines/U_Orvix.h"
+#include "datalayer/query.h"
 #include "forms/celleditors.h"
 #include "forms/editmask.h"
-#include "datalayer/query.h"
+#include "routines/U_Orvix.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "reinf_ui/U_ContextoPagina.h"
 
-#include "reinf_ui/U_TextoCampo.h"
 #include "datalayer/dataset.h"
+#include "reinf_ui/U_TextoCampo.h"
 
 #include <utility>
 

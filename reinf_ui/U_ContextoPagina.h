@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reinf/U_ReinfConstants.h"
 #include "common/datetime.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <QString>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "reinf_ui/U_DialogoRetencao.h"
 
-#include "reinf_ui/U_ContextoPagina.h"
-#include "reinf_ui/U_DirfRegras.h"
-#include "reinf_ui/U_PaginaDirf.h"
 #include "datalayer/abort.h"
 #include "datalayer/dataset.h"
 #include "forms/messagedialog.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "reinf_ui/U_DirfRegras.h"
+#include "reinf_ui/U_PaginaDirf.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>

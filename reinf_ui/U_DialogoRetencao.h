@@ -1,8 +1,8 @@
 #pragma once
 
 #include "forms/C_DetailGrid5.h"
-#include "reinf/U_ReinfConstants.h"
 #include "forms/dataaware.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "reinf_ui/U_DirfRegras.h"
 
-#include "reinf_ui/U_TextoCampo.h"
-#include "forms/messagedialog.h"
 #include "datalayer/query.h"
+#include "forms/messagedialog.h"
+#include "reinf_ui/U_TextoCampo.h"
 
 #include <QCoreApplication>
 #include <memory>

@@ -3,8 +3,8 @@
 // Checks and recalculations of the withholding (DIRF) block, apart from the widgets that use
 // them: each answers with the warning to show, or an empty text when the value is accepted.
 
-#include "reinf/U_ReinfConstants.h"
 #include "common/datetime.h"
+#include "reinf/U_ReinfConstants.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
 #endif

@@ -1,16 +1,16 @@
 #include "reinf_ui/U_PaginaDirf.h"
 
+#include "datalayer/abort.h"
 #include "forms/C_PesquisaGlobal5.h"
+#include "forms/U_OrvixForms.h"
+#include "forms/celleditors.h"
+#include "forms/messagedialog.h"
+#include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinfR4040.h"
 #include "reinf_ui/U_ApuracaoReinfR4080.h"
 #include "reinf_ui/U_ContextoPagina.h"
 #include "reinf_ui/U_DirfRegras.h"
-#include "reinf/U_FluxoApuracao.h"
 #include "routines/U_Orvix.h"
-#include "forms/U_OrvixForms.h"
-#include "datalayer/abort.h"
-#include "forms/celleditors.h"
-#include "forms/messagedialog.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "reinf_ui/U_PaginaEstabelecimento.h"
 
 #include "forms/C_DetailGrid5.h"
+#include "forms/messagedialog.h"
+#include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ContextoPagina.h"
 #include "reinf_ui/U_EdicaoRural.h"
-#include "reinf/U_FluxoApuracao.h"
 #include "routines/U_Orvix.h"
-#include "forms/messagedialog.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reinf_ui/U_PaginaEvento.h"
 #include "forms/datagrid.h"
+#include "reinf_ui/U_PaginaEvento.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
 #endif

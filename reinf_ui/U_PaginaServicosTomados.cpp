@@ -1,10 +1,10 @@
 #include "reinf_ui/U_PaginaServicosTomados.h"
 
-#include "reinf_ui/U_ContextoPagina.h"
-#include "reinf/U_FluxoApuracao.h"
+#include "datalayer/query.h"
 #include "forms/errorboundary.h"
 #include "forms/messagedialog.h"
-#include "datalayer/query.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_ContextoPagina.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // The assessment workflow behind the progress dialog: its progress lines in the dialog, the
 // dialog's "Cancelar" as the workflow's cancel request.
 
-#include "reinf/U_FluxoApuracao.h"
 #include "forms/progressdialog.h"
+#include "reinf/U_FluxoApuracao.h"
 
 #include <QString>
 #include <functional>

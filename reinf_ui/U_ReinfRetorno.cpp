@@ -1,10 +1,10 @@
 #include "reinf_ui/U_ReinfRetorno.h"
 
+#include "datalayer/query.h"
 #include "efdreinf/answers.h"
+#include "efdreinf/xmldoc.h"
 #include "forms/errorboundary.h"
 #include "forms/messagedialog.h"
-#include "datalayer/query.h"
-#include "efdreinf/xmldoc.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,13 +1,7 @@
 #include "simulator/batchprocessor.h"
 
-#include "simulator/certificateinfo.h"
 #include "common/datetime.h"
-#include "simulator/inscription.h"
-#include "simulator/schemaset.h"
-#include "simulator/xmldocument.h"
-#include "simulator/xmlsignature.h"
 #include "simulator/certificateinfo.h"
-#include "common/datetime.h"
 #include "simulator/inscription.h"
 #include "simulator/schemaset.h"
 #include "simulator/withholding.h"

@@ -4,9 +4,9 @@
 // row to its last, painting each page on the way. Prints the figures bench/run.sh reads.
 //   bench_pagina_r2010 --conninfo STR [--apuracao ID] [--no-scroll]
 
-#include "reinf_ui/U_PaginaServicosTomados.h"
 #include "datalayer/database.h"
 #include "datalayer/dataset.h"
+#include "reinf_ui/U_PaginaServicosTomados.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,10 +1,10 @@
 // Answer parsers against answers shaped exactly like the official schemas: every fixture is
 // signed (as the Receita signs it) and validated against its XSD before it is parsed.
 #include "efdreinf/answers.h"
-#include "tests/efdreinf/efdreinf_testenv.h"
 #include "efdreinf/error.h"
 #include "efdreinf/schemavalidator.h"
 #include "efdreinf/signer.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Certificate checks done before signing, with the Portuguese messages the user sees.
 #include "efdreinf/certificate.h"
-#include "tests/efdreinf/efdreinf_testenv.h"
 #include "efdreinf/error.h"
 #include "efdreinf/signer.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
 
 #include <gtest/gtest.h>
 

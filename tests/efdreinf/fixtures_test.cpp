@@ -1,12 +1,12 @@
 // Every event type of every layout, built from the fixtures that fill every optional group:
 // valid for the official XSD, signature verified by the xmlsec1 command-line tool, and a
 // tampered copy refused by it.
-#include "tests/efdreinf/efdreinf_testenv.h"
 #include "efdreinf/eventpipeline.h"
 #include "efdreinf/samples.h"
 #include "efdreinf/schemavalidator.h"
 #include "efdreinf/signer.h"
 #include "efdreinf/xmldoc.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // reinf-tool as support staff run it: samples for every layout, sign, validate, answer.
-#include "tests/efdreinf/efdreinf_testenv.h"
 #include "efdreinf/layout.h"
 #include "efdreinf/samples.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "efdreinf/batch.h"
 #include "efdreinf/certificate.h"
 #include "efdreinf/client.h"
-#include "tests/efdreinf/efdreinf_testenv.h"
 #include "efdreinf/error.h"
 #include "efdreinf/samples.h"
 #include "efdreinf/schemavalidator.h"
 #include "efdreinf/xmldoc.h"
+#include "tests/efdreinf/efdreinf_testenv.h"
 
 #include <httplib.h>
 #include <openssl/ssl.h>

@@ -1,7 +1,7 @@
 #include "tests/forms/formstest.h"
 
-#include "forms/errorboundary.h"
 #include "datalayer/query.h"
+#include "forms/errorboundary.h"
 
 #include <QApplication>
 #include <QTimer>

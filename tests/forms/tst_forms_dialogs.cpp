@@ -1,11 +1,11 @@
+#include "datalayer/abort.h"
 #include "forms/C_FiltroGlobal2.h"
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/U_Listagem5.h"
 #include "forms/U_Preview.h"
-#include "datalayer/abort.h"
+#include "forms/sqltext.h"
 #include "tests/forms/demoscreens.h"
 #include "tests/forms/formstest.h"
-#include "forms/sqltext.h"
 
 #include <QApplication>
 #include <QComboBox>

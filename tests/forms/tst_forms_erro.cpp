@@ -1,10 +1,10 @@
-#include "host/U_Erro.h"
-#include "host/U_ProcessarContabilizacaoInconsistencia.h"
 #include "datalayer/abort.h"
 #include "datalayer/databaseerror.h"
-#include "forms/errorboundary.h"
-#include "tests/forms/formstest.h"
 #include "datalayer/query.h"
+#include "forms/errorboundary.h"
+#include "host/U_Erro.h"
+#include "host/U_ProcessarContabilizacaoInconsistencia.h"
+#include "tests/forms/formstest.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
+#include "datalayer/dataset.h"
 #include "forms/U_OrvixForms.h"
 #include "forms/datagrid.h"
-#include "datalayer/dataset.h"
 #include "tests/forms/formstest.h"
 
 #include <QDir>

@@ -1,15 +1,15 @@
 // Pieces the screens are made of: message boxes, edit masks, display formats, the month
 // editor, grid cell editors and banded reports.
+#include "datalayer/dataset.h"
 #include "forms/U_Preview.h"
 #include "forms/celleditors.h"
 #include "forms/dataaware.h"
 #include "forms/datagrid.h"
-#include "datalayer/dataset.h"
 #include "forms/displayformat.h"
 #include "forms/editmask.h"
-#include "tests/forms/formstest.h"
 #include "forms/monthedit.h"
 #include "forms/reportbands.h"
+#include "tests/forms/formstest.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "reinf_ui/U_ProgressoApuracao.h"
 #include "forms/progressdialog.h"
+#include "reinf_ui/U_ProgressoApuracao.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,9 @@
 // A large statement opened in two steps: its first rows at once, the whole result read on a
 // session of its own while the event loop runs, then in place of the first rows.
 #include "datalayer/dataset.h"
-#include "tests/forms/formstest.h"
 #include "forms/progressiveopen.h"
+#include "tests/forms/formstest.h"
+#include "tests/support/wait.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -66,7 +67,16 @@ TEST_F(ProgressiveOpenTest, AReopenDropsTheEarlierReading) {
     abertura.open(Numeros);
     ASSERT_TRUE(completos.wait(5000));
     EXPECT_EQ(numeros(ds), deUmAte(20));
-    QTest::qWait(200);
+    // Once no other session still runs the statement, anything the earlier reading could
+    // deliver is already in the event queue.
+    orvix::test::waitUntil(
+        [&] {
+            return scalar("select count(*) from pg_stat_activity where pid <> pg_backend_pid() "
+                          "and state = 'active' and query like '%generate_series%'") == "0";
+        },
+        "the earlier reading's session idle", std::chrono::seconds(30),
+        [] { QCoreApplication::processEvents(); });
+    QCoreApplication::processEvents();
     EXPECT_EQ(completos.count(), 1);
     EXPECT_EQ(numeros(ds), deUmAte(20));
 }

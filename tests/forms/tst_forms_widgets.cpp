@@ -1,8 +1,8 @@
+#include "datalayer/dataset.h"
 #include "forms/NumEdit.h"
 #include "forms/U_OrvixForms.h"
 #include "forms/dataaware.h"
 #include "forms/datagrid.h"
-#include "datalayer/dataset.h"
 #include "forms/displayformat.h"
 #include "tests/forms/formstest.h"
 

@@ -1,8 +1,8 @@
 // The module's export steps inside the test process, so the data module can be inspected.
 
+#include "datalayer/query.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/modulelifecycle.h"
-#include "datalayer/query.h"
 #include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>

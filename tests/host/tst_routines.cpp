@@ -1,5 +1,5 @@
-#include "routines/U_Orvix.h"
 #include "datalayer/database.h"
+#include "routines/U_Orvix.h"
 #include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // Shared fixtures of the engine tests: a throw-away database bound to the logical database
 // "data_base", and the Receita simulator running as a process on a free loopback port.
 
-#include "reinf/U_CReinfApuracao.h"
 #include "datalayer/database.h"
+#include "reinf/U_CReinfApuracao.h"
 #include "tests/support/simulatorprocess.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/testenv.h"

@@ -1,10 +1,10 @@
 // Each builder's field table on small fixtures of the demo database: the events the builder
 // would send, loaded but not sent.
 
-#include "reinf/U_Eventos.h"
 #include "efdreinf/client.h"
-#include "tests/reinf/enginetest.h"
 #include "efdreinf/eventid.h"
+#include "reinf/U_Eventos.h"
+#include "tests/reinf/enginetest.h"
 
 #include <gtest/gtest.h>
 

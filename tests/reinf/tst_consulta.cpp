@@ -1,7 +1,7 @@
 // How a consultation answer becomes the row's new values (no network: parsed answer texts).
 
-#include "reinf/U_CReinfApuracao.h"
 #include "efdreinf/answers.h"
+#include "reinf/U_CReinfApuracao.h"
 
 #include <gtest/gtest.h>
 

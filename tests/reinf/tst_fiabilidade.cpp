@@ -246,15 +246,19 @@ TEST(Fiabilidade, SessionTerminatedDuringTheReceptionExchange) {
     conferirRecuperacao(db, sim);
 }
 
-// Two workstations started together: one sends, the other is told who holds the month.
+// Two workstations on one month, in a set order: the second starts while the first holds the
+// month in the middle of a reception exchange, and is told the month is in use.
 TEST(Fiabilidade, TwoTransmittersInTheSameSecond) {
     EngineDatabase db;
     Simulator sim;
     prepararMes(db, sim);
+    db.setSetting("timeout_ms", "30000");
+    sim.control("POST", "faults", "storedtimeout:8000@recepcao*1");
     Cli primeiro(db, {"send", "1"});
+    ASSERT_TRUE(aguardar(db, LoteSaiuSemResposta));
     Cli segundo(db, {"send", "1"});
-    std::multiset<int> saidas{primeiro.wait(), segundo.wait()};
-    EXPECT_EQ(saidas.count(3), 1u) << "one of them must find the month in use";
+    EXPECT_EQ(segundo.wait(), 3) << "the second must find the month in use";
+    EXPECT_NE(primeiro.wait(), 3) << "the first keeps the month";
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
 }

@@ -2,10 +2,10 @@
 // the demo's own events. Every row must end as one event per batch would leave it, each with
 // its own verdict, and no event may reach the Receita signed twice.
 
+#include "efdreinf/eventwriter.h"
 #include "reinf/U_Eventos.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "tests/reinf/enginetest.h"
-#include "efdreinf/eventwriter.h"
 
 #include <algorithm>
 #include <csignal>

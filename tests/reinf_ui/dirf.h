@@ -2,10 +2,10 @@
 
 // Reaching the DIRF page of a workspace and acting on its grids as a user would.
 
+#include "datalayer/dataset.h"
+#include "forms/celleditors.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
 #include "reinf_ui/U_PaginaDirf.h"
-#include "forms/celleditors.h"
-#include "datalayer/dataset.h"
 
 #include <QApplication>
 #include <QLabel>

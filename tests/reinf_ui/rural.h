@@ -58,19 +58,3 @@ protected:
 private:
     decltype(rural::pesquisa) m_pesquisa;
 };
-
-// Runs `acao` once a modal window of type T is up (editors opened by a button).
-template <class T> void quandoAbrir(std::function<void(T&)> acao) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, acao = std::move(acao)] {
-        auto* tela = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!tela || !tela->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QApplication::processEvents();
-        acao(*tela);
-    });
-    timer->start();
-}

@@ -5,22 +5,6 @@
 #include <QComboBox>
 #include <QToolButton>
 
-void quandoModal(std::function<void()> action) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QApplication::setActiveWindow(modal);
-        QApplication::processEvents();
-        action();
-    });
-    timer->start();
-}
-
 void TelasTest::SetUp() {
     MessageDialog::setAnswerer([this](const MessageDialog::Request& box) {
         mensagens << box.text;

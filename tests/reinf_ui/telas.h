@@ -1,9 +1,9 @@
 #pragma once
 
+#include "forms/messagedialog.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
 #include "tests/reinf/enginetest.h"
-#include "forms/messagedialog.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -34,5 +34,25 @@ protected:
     QMessageBox::StandardButton resposta = QMessageBox::Yes; // to confirmations
 };
 
-// Runs `action` as soon as a modal window is up.
-void quandoModal(std::function<void()> action);
+// Runs `acao` as soon as a modal window of type T is up and active (polled on the event loop,
+// since the modal's own exec() keeps the test's call stack waiting).
+template <class T> void quandoAbrir(std::function<void(T&)> acao) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, acao = std::move(acao)] {
+        auto* tela = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!tela || !tela->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QApplication::setActiveWindow(tela);
+        QApplication::processEvents();
+        acao(*tela);
+    });
+    timer->start();
+}
+
+// Runs `action` as soon as any modal window is up.
+inline void quandoModal(std::function<void()> action) {
+    quandoAbrir<QWidget>([action = std::move(action)](QWidget&) { action(); });
+}

@@ -1,9 +1,9 @@
 #include "tests/reinf_ui/dirf.h"
 #include "tests/reinf_ui/telas.h"
 
-#include "reinf_ui/U_DirfRegras.h"
-#include "reinf/U_FluxoApuracao.h"
 #include "datalayer/query.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_DirfRegras.h"
 
 #include <QLabel>
 #include <QPushButton>

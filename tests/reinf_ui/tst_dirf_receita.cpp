@@ -2,9 +2,9 @@
 #include "tests/reinf_ui/telas.h"
 
 #include "forms/C_PesquisaGlobal5.h"
+#include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinfR4040.h"
 #include "reinf_ui/U_ApuracaoReinfR4080.h"
-#include "reinf/U_FluxoApuracao.h"
 
 #include <QLabel>
 #include <QPushButton>

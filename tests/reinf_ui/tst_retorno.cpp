@@ -1,7 +1,7 @@
+#include "forms/messagedialog.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ReinfRetorno.h"
 #include "tests/reinf/enginetest.h"
-#include "forms/messagedialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "simulator/returnbuilder.h"
 #include "simulator/simserver.h"
-#include "tests/support/testenv.h"
 #include "simulator/xmldocument.h"
 #include "simulator/xmlsignature.h"
+#include "tests/support/testenv.h"
 
 #include <curl/curl.h>
 

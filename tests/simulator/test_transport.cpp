@@ -1,8 +1,8 @@
 #include "simulator/batchstore.h"
 #include "simulator/schemaset.h"
+#include "simulator/xmlsignature.h"
 #include "tests/simulator/simtestsupport.h"
 #include "tests/support/wait.h"
-#include "simulator/xmlsignature.h"
 
 #include <gtest/gtest.h>
 

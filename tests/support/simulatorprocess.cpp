@@ -1,7 +1,7 @@
 #include "tests/support/simulatorprocess.h"
 
-#include "tests/support/testenv.h"
 #include "efdreinf/transport.h"
+#include "tests/support/testenv.h"
 #include "tests/support/wait.h"
 
 #include <filesystem>

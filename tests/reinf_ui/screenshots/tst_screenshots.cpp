@@ -1,16 +1,16 @@
 #include "forms/C_FiltroGlobal2.h"
 #include "forms/C_Global_Form5.h"
 #include "forms/C_PesquisaGlobal5.h"
-#include "reinf_ui/U_ApuracaoReinf.h"
-#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
-#include "host/U_Erro.h"
 #include "forms/U_Listagem5.h"
 #include "forms/U_Preview.h"
+#include "forms/progressdialog.h"
+#include "host/U_Erro.h"
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
+#include "reinf_ui/U_ApuracaoReinf.h"
+#include "reinf_ui/U_ApuracaoReinfDetalhes.h"
 #include "reinf_ui/U_ReinfRetorno.h"
 #include "tests/forms/demoscreens.h"
 #include "tests/forms/formstest.h"
-#include "forms/progressdialog.h"
 #include "tests/reinf_ui/screenshots/screenshots.h"
 
 #include <QApplication>
@@ -157,10 +157,17 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
     // The progress dialog, shot while its operation runs.
     ProgressDialog progresso(QStringLiteral("Enviar Eventos"));
     std::atomic<bool> shot{false};
-    QTimer::singleShot(200, &progresso, [&] {
+    // Shot once the three lines are on the screen.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &progresso, [&] {
+        if (shot || progresso.Memo1->blockCount() < 3)
+            return;
+        poll.stop();
         shoot(progresso, "ProgressDialog");
         shot = true;
     });
+    poll.start();
     progresso.run([&](ProgressDialog::Channel& channel) {
         channel.line(QStringLiteral("R-1000 1 de 1 — autorizado"));
         channel.line(QStringLiteral("R-2010 1 de 12 — autorizado"));

@@ -1,11 +1,11 @@
 #include "forms/C_PesquisaGlobal5.h"
+#include "forms/celleditors.h"
+#include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
 #include "reinf_ui/U_ApuracaoReinfR4040.h"
 #include "reinf_ui/U_ApuracaoReinfR4080.h"
-#include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_PaginaDirf.h"
-#include "forms/celleditors.h"
 #include "tests/reinf_ui/screenshots/screenshots.h"
 
 #include <QApplication>

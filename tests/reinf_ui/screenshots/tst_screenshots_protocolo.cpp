@@ -1,6 +1,6 @@
+#include "forms/U_Preview.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
-#include "forms/U_Preview.h"
 #include "tests/reinf_ui/screenshots/screenshots.h"
 
 #include <QApplication>

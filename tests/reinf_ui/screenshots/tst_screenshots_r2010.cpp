@@ -1,10 +1,11 @@
+#include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
-#include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_PaginaServicosTomados.h"
 #include "tests/reinf_ui/screenshots/screenshots.h"
 #include "tests/support/simulatorprocess.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wait.h"
 
 #include <QTabWidget>
 #include <QToolButton>
@@ -112,10 +113,12 @@ TEST_F(ScreenshotsTest, PaginaServicosTomadosEPainelDeEventos) {
 
     simulador.control("POST", "process");
     simulador.control("POST", "delay", "0");
-    for (int i = 0; i < 50 && fluxo.situacao() != "EV"; ++i) {
-        fluxo.consultar();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    orvix::test::waitUntil(
+        [&] {
+            fluxo.consultar();
+            return fluxo.situacao() == "EV";
+        },
+        "the month sent once the Receita processed its batches");
     ASSERT_EQ(fluxo.situacao(), "EV");
 
     // a withholding above 11 % of the base: the Receita refuses the services taken
