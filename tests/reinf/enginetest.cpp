@@ -2,6 +2,7 @@
 
 #include "datalayer/query.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wait.h"
 
 namespace enginetest {
 
@@ -110,6 +111,15 @@ void gerarServicosTomados(EngineDatabase& db, int prestadores, int recusado, boo
             "id_reinf_apuracao, id_reinf_evento, sequencial_item_entrada) select 100000 + g, 1, "
             "20000 + g, 100000 + g from " +
             serie);
+}
+
+void aguardarTravasLiberadas(EngineDatabase& db) {
+    orvix::test::waitUntil(
+        [&] {
+            return db.value("select count(*) from pg_locks where locktype = 'advisory' "
+                            "and classid = 7305") == "0";
+        },
+        "the assessment locks released by the server");
 }
 
 } // namespace enginetest

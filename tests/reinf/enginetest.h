@@ -58,4 +58,8 @@ IdReinf novoEvento(IdReinf apuracao, EnumTipoEvento tipo, IdReinf referencia = 0
 void gerarServicosTomados(EngineDatabase& db, int prestadores, int recusado = 0,
                           bool comEventos = false);
 
+// Waits until no session holds an assessment's lock: a killed process's backend ends a moment
+// after the process, taking the lock with it.
+void aguardarTravasLiberadas(EngineDatabase& db);
+
 } // namespace enginetest

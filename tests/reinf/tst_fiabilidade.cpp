@@ -226,6 +226,7 @@ TEST(Fiabilidade, KilledWhileTheReceitaHoldsTheAnswerAndASecondWorkstationWaits)
 
     cli.signal(SIGKILL);
     EXPECT_EQ(cli.wait(), 128 + SIGKILL);
+    aguardarTravasLiberadas(db);
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
 }

@@ -413,6 +413,7 @@ TEST(Lote, KilledWhileTheReceitaHoldsABatchThenResumed) {
     cli.signal(SIGKILL);
     EXPECT_EQ(cli.wait(), 128 + SIGKILL);
     ASSERT_TRUE(saiu) << "the fourth batch never left";
+    aguardarTravasLiberadas(db);
 
     sim.control("POST", "faults"); // an empty body clears them
     TFluxoApuracao fluxo(ApuracaoEmpresa1);
