@@ -77,6 +77,9 @@ void DataGridView::applyColumnLayout() {
         setColumnHidden(c, !column.visible);
         if (column.width > 0)
             setColumnWidth(c, column.width);
+        else if (column.visible)
+            // Unsized columns take their content's width, so a description can be read.
+            setColumnWidth(c, std::min(sizeHintForColumn(c), MaxContentWidth));
     }
     if (m_observed && m_observed->recNo() >= 0) {
         m_syncing = true;
@@ -152,6 +155,20 @@ void DataGridView::keyPressEvent(QKeyEvent* event) {
 
 // ---- bands and footer ----
 
+namespace {
+// Where column `c` is drawn in the grid widget's coordinates: the header already sits inside
+// the view's frame, and sectionViewportPosition already follows the horizontal scroll.
+QRect columnRect(const DataGridView* view, int c, int height) {
+    const auto* header = view->horizontalHeader();
+    return {view->x() + header->x() + header->sectionViewportPosition(c), 0,
+            header->sectionSize(c), height};
+}
+QRect visibleStrip(const DataGridView* view, int height) {
+    const auto* header = view->horizontalHeader();
+    return {view->x() + header->x(), 0, header->width(), height};
+}
+} // namespace
+
 class DataGrid::BandBar : public QWidget {
 public:
     explicit BandBar(DataGridView* view, QWidget* parent) : QWidget(parent), m_view(view) {
@@ -160,12 +177,9 @@ public:
     // Consecutive visible columns with the same band make one band.
     std::vector<std::pair<QString, QRect>> bands() const {
         std::vector<std::pair<QString, QRect>> result;
-        auto* header = m_view->horizontalHeader();
-        const int offset = m_view->frameWidth() - header->offset();
         for (int c : m_view->visibleColumns()) {
             const QString band = m_view->gridModel()->columns()[c].band;
-            const QRect r(header->sectionViewportPosition(c) + offset + header->x(), 0,
-                          header->sectionSize(c), height());
+            const QRect r = columnRect(m_view, c, height());
             if (!result.empty() && result.back().first == band)
                 result.back().second = result.back().second.united(r);
             else
@@ -175,6 +189,7 @@ public:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setClipRect(visibleStrip(m_view, height()));
         for (const auto& [caption, rect] : bands()) {
             p.drawRect(rect.adjusted(0, 0, -1, -1));
             p.drawText(rect, Qt::AlignCenter, caption);
@@ -192,12 +207,10 @@ public:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        auto* header = m_view->horizontalHeader();
-        const int offset = m_view->frameWidth() - header->offset();
+        p.setClipRect(visibleStrip(m_view, height()));
         auto* model = m_view->gridModel();
         for (int c : m_view->visibleColumns()) {
-            const QRect r(header->sectionViewportPosition(c) + offset + header->x(), 0,
-                          header->sectionSize(c), height());
+            const QRect r = columnRect(m_view, c, height());
             const QString text = model->footerText(c);
             if (text.isEmpty())
                 continue;
@@ -262,4 +275,8 @@ QStringList DataGrid::bandCaptions() const {
     for (const auto& band : m_bands->bands())
         captions << band.first;
     return captions;
+}
+
+QRect DataGrid::footerCellRect(int column) const {
+    return columnRect(m_view, column, m_footer->height());
 }

@@ -7,6 +7,8 @@
 #include "tests/forms/formstest.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,6 +130,38 @@ TEST_F(WidgetsTest, GridModelFormatsEditsAndSums) {
     EXPECT_EQ(items.recNo(), 2);
     items.first();
     EXPECT_EQ(grid.view()->currentIndex().row(), 0);
+}
+
+TEST_F(WidgetsTest, FooterCellsStayUnderTheirTitlesWhenScrolledAndUnsizedColumnsFitContent) {
+    conn().executeCommand("update public.item set nome = 'Serviços de limpeza e conservação' "
+                          "where id = 1");
+    items.close();
+    items.open();
+    DataGrid grid;
+    grid.setDataSet(&items, {{.fieldName = "id", .width = 300},
+                             {.fieldName = "nome", .caption = "Descrição"},
+                             {.fieldName = "valor",
+                              .displayFormat = DisplayFormat::Money,
+                              .width = 300,
+                              .footer = GridColumn::Sum,
+                              .footerFormat = DisplayFormat::Money}});
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::processEvents();
+    auto* view = grid.view();
+    EXPECT_GE(view->columnWidth(1),
+              view->fontMetrics().horizontalAdvance("Serviços de limpeza e conservação"))
+        << "a description is read whole";
+    EXPECT_EQ(grid.footerTexts().at(2), "1.244,50");
+    for (const int scroll : {0, view->horizontalScrollBar()->maximum() / 2,
+                             view->horizontalScrollBar()->maximum()}) {
+        view->horizontalScrollBar()->setValue(scroll);
+        QApplication::processEvents();
+        auto* header = view->horizontalHeader();
+        const int titleLeft =
+            header->mapTo(&grid, QPoint(header->sectionViewportPosition(2), 0)).x();
+        EXPECT_EQ(grid.footerCellRect(2).left(), titleLeft) << "scrolled to " << scroll;
+    }
 }
 
 TEST_F(WidgetsTest, EnterInAGridMovesToTheNextColumnAndWraps) {
