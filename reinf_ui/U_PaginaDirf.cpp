@@ -10,7 +10,9 @@
 #include "forms/U_OrvixForms.h"
 #include "datalayer/abort.h"
 #include "forms/celleditors.h"
+#include "forms/displayformat.h"
 #include "forms/messagedialog.h"
+#include "reinf_ui/U_EstadoEvento.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -34,7 +36,7 @@ QString traduz(const char* texto) {
 }
 
 const QColor CorCelulaEditavel(255, 255, 202);
-const QString FormatoDinheiro = QStringLiteral("#,0.00");
+const QString FormatoDinheiro = DisplayFormat::Money;
 
 GridColumn coluna(const char* campo, const char* titulo, const char* banda = "",
                   bool editavel = false) {
@@ -55,6 +57,8 @@ GridColumn coluna(const char* campo, const char* titulo, const char* banda = "",
     for (const auto& [nome, largura] : largas)
         if (c.fieldName == QLatin1String(nome))
             c.width = largura;
+    if (c.fieldName == QLatin1String("situacao_rfb"))
+        c.codes = estadosEvento();
     return c;
 }
 

@@ -1,7 +1,9 @@
 #include "reinf_ui/U_PaginaServicosTomados.h"
+#include "reinf_ui/U_EstadoEvento.h"
 
 #include "reinf_ui/U_ContextoPagina.h"
 #include "reinf/U_FluxoApuracao.h"
+#include "forms/displayformat.h"
 #include "forms/errorboundary.h"
 #include "forms/messagedialog.h"
 #include "datalayer/query.h"
@@ -15,7 +17,7 @@
 namespace {
 
 // Formats of the grid: the data is never translated.
-const QString Valor = QStringLiteral(",0.00");
+const QString Valor = DisplayFormat::Money;
 const QString Aliquota = QStringLiteral("0.00 %");
 const QString Data = QStringLiteral("dd/mm/yyyy");
 
@@ -106,7 +108,10 @@ void TGradeServicosTomados::retranslateUi() {
     // the company is shown by its group's title only
     setDataSet(&m_qry, {{.fieldName = "empresa", .caption = tr("Empresa"), .visible = false},
                         texto("id_reinf_evento", tr("Id Evento"), evento, 70),
-                        texto("situacao_rfb", tr("Situação"), evento, 70),
+                        {.fieldName = "situacao_rfb",
+                         .caption = tr("Situação"),
+                         .band = evento,
+                         .codes = estadosEvento()},
                         texto("cnpj_prestador", tr("CNPJ"), prestador, 130),
                         texto("razao_social_prestador", tr("Razão Social"), prestador, 220),
                         texto("previdencia_sobre_receita_bru", tr("CPRB"), prestador, 45),
