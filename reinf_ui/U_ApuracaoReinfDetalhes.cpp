@@ -821,6 +821,15 @@ void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
                                 "Favor consultar o administrador do sistema."));
         return;
     }
+    Query pendentes("data_base", R"SQL(select 1 from orvix_fis.reinf_evento
+ where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'P')SQL");
+    pendentes.bind("id_reinf_apuracao", std::int64_t(idApuracao())).open();
+    if (pendentes.isEmpty()) {
+        MessageDialog::information(this, tr("Consultar Fechamento"),
+                                   tr("Não há eventos em processamento na Receita para "
+                                      "consultar."));
+        return;
+    }
     executaAcao(tr("Consultar Fechamento"), [](TFluxoApuracao& f) { f.consultar(); });
 }
 

@@ -110,12 +110,24 @@ void enviaMenosFechamentos(IdReinf apuracao) {
 // The situation after Enviar and Consultar comes from both closings as stored: one refused
 // keeps "FE" whatever the other did; the refused one accepted later joins the one accepted
 // before; a closing answered after the send is consulted into "EV" (one without its protocol
-// cannot be, and the user is told); a month without the
+// cannot be, and the user is told, as when nothing is in processing); a month without the
 // withholding series has no R-4099 to wait for; a closing the Receita keeps processing makes
 // "PR", and a consultation that finds it still processing leaves "PR".
 TEST_F(AcoesTest, EnviarEConsultarPelosFechamentosGravados) {
     const Passo sequencia[] = {
         {"fechado", 1, {}, apurarEFechar, "FE", "NE", "NE"},
+        {"consultado sem nada em processamento",
+         1,
+         {},
+         [](Tela& tela) { tela.btnConsultar->click(); },
+         "FE",
+         "NE",
+         "NE",
+         [&] {
+             EXPECT_EQ(titulos, QStringList{"Consultar Fechamento"});
+             EXPECT_EQ(mensagens.value(0).toStdString(),
+                       "Não há eventos em processamento na Receita para consultar.");
+         }},
         {"um recusado",
          1,
          {R2010SemEnvio},

@@ -3,8 +3,11 @@
 #include "tests/reinf/enginetest.h"
 #include "forms/messagedialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -304,6 +307,29 @@ TEST(ReinfRetorno, VisualizarTwiceAndSalvar) {
     }
     for (const QString& nome : abertos)
         EXPECT_FALSE(QFile::exists(nome)) << nome.toStdString();
+}
+
+// Without a test hook "Visualizar" shows the XML in the program's own viewer.
+TEST(ReinfRetorno, VisualizarShowsTheXmlInsideTheProgram) {
+    EngineDatabase db;
+    const std::string xml = "<envio><nome>Construções São João</nome></envio>";
+    evento(db, "R1070", "NE", xml, retorno9001({{"", "Descrição"}}));
+    TF_ReinfRetorno form(nullptr, ApuracaoEmpresa1, teR1070);
+    form.show();
+    ASSERT_EQ(form.grdRetorno->rowCount(), 1);
+    QString mostrado, janela;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        janela = modal->objectName();
+        if (auto* texto = modal->findChild<QPlainTextEdit*>())
+            mostrado = texto->toPlainText();
+        modal->close();
+    });
+    Respostas respostas("Visualizar");
+    botaoXml(form, 0, TF_ReinfRetorno::XmlEnvio)->click();
+    EXPECT_EQ(janela, "F_VisualizaXml");
+    EXPECT_EQ(mostrado.toStdString(), xml);
 }
 
 // The month sent to the simulator with two of the supplier's three October invoices withholding
