@@ -122,7 +122,7 @@ TEST_F(ServicosTomadosTest, ItensAgrupadosPorEstabelecimentoComOTotalRetido) {
             EXPECT_EQ(aliquotas[i], esperado[i].aliquota);
             EXPECT_EQ(totais[i], esperado[i].total);
         }
-        EXPECT_EQ(coluna(grade, "situacao_rfb"), QStringList(6, "NE"));
+        EXPECT_EQ(coluna(grade, "situacao_rfb"), QStringList(6, "Não enviado"));
         // an item's double-click opens the returns of the type; a group title's folds it
         const auto viewer = Tela::exibirRetornos;
         std::vector<std::pair<int, long long>> abertos;
@@ -211,7 +211,7 @@ TEST_F(ServicosTomadosTest, ApurarComEventoAutorizadoExcluiNaReceitaEApuraDeNovo
     naPagina(1, [&](Tela& tela, TPaginaServicosTomados& pagina) {
         EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"A"}));
         pagina.btnApurarServicosTomados->click();
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"NE"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Não enviado"}));
         EXPECT_NE(coluna(*pagina.grdServicosTomados, "id_reinf_evento").value(0),
                   QString::fromStdString(autorizado));
         tela.pgctrlApuracao->setCurrentWidget(tela.tbFechamento);
@@ -253,7 +253,7 @@ TEST_F(ServicosTomadosTest, FalhaNaExclusaoMantemOAutorizadoEOutroApurarConclui)
         mensagens.clear();
         pagina.btnApurarServicosTomados->click();
         EXPECT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"NE"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Não enviado"}));
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
     EXPECT_EQ(exclusoes("A"), "1");
@@ -270,7 +270,7 @@ TEST_F(ServicosTomadosTest, QualquerItemAutorizadoTrazOAviso) {
             "11 and tipo_evento = 'R2010')");
     resposta = QMessageBox::No;
     naPagina(11, [&](Tela&, TPaginaServicosTomados& pagina) {
-        ASSERT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb").value(0), "NE");
+        ASSERT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb").value(0), "Não enviado");
         pagina.btnApurarServicosTomados->click();
     });
     ASSERT_EQ(mensagens.size(), 1);
