@@ -1,9 +1,9 @@
 #include "forms/C_FiltroGlobal2.h"
 
-#include "forms/C_EntryGrid5.h"
 #include "datalayer/abort.h"
-#include "forms/messagedialog.h"
 #include "datalayer/query.h"
+#include "forms/C_EntryGrid5.h"
+#include "forms/messagedialog.h"
 #include "forms/sqltext.h"
 
 #include <QApplication>

@@ -193,13 +193,14 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
     else if (Query.recordCount() > 1)
         Query.first();
     else
-        MessageDialog::information(this, tr("Nenhum registro encontrado para \"%1\".")
-                                             .arg(Word_Search->text().trimmed()));
+        MessageDialog::information(
+            this, tr("Nenhum registro encontrado para \"%1\".").arg(Word_Search->text().trimmed()));
 }
 
-TF_PesquisaGlobal5::SearchCondition
-TF_PesquisaGlobal5::searchCondition(const QString& columnName, const QString& op, CaseRule rule,
-                                    const QString& typed) {
+TF_PesquisaGlobal5::SearchCondition TF_PesquisaGlobal5::searchCondition(const QString& columnName,
+                                                                        const QString& op,
+                                                                        CaseRule rule,
+                                                                        const QString& typed) {
     const QString column = SqlText::quoted(columnName);
     // An operator outside the list (an empty box included) searches by "Contendo".
     const QString known = Operadores.contains(op) ? op : QStringLiteral("Contendo");

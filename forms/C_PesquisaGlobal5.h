@@ -44,8 +44,8 @@ public:
         QString sql;   // "<expression> <operator> :PESQUISA"
         QString value; // bound to :PESQUISA, never pasted into the statement
     };
-    static SearchCondition searchCondition(const QString& column, const QString& op,
-                                           CaseRule rule, const QString& typed);
+    static SearchCondition searchCondition(const QString& column, const QString& op, CaseRule rule,
+                                           const QString& typed);
 
     void B_LocalizaClick();
     void DBGrid1TitleClick(int column);

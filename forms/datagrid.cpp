@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using orvix::data::DataSetChange;
 
@@ -25,6 +26,12 @@ DataGridView::DataGridView(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGridView::titleClicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
+    // rows read later (progressive opening) may be wider than the first ones
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (m_model->columns()[c].width <= 0 && !isColumnHidden(c))
+                setColumnWidth(c, std::max(columnWidth(c), contentWidth(c)));
+    });
     connect(this, &QAbstractItemView::doubleClicked, this,
             guardedSlot(this, [this](const QModelIndex& index) {
                 if (m_model->isGroupRow(index.row()))
@@ -79,7 +86,7 @@ void DataGridView::applyColumnLayout() {
             setColumnWidth(c, column.width);
         else if (column.visible)
             // Unsized columns take their content's width, so a description can be read.
-            setColumnWidth(c, std::min(sizeHintForColumn(c), MaxContentWidth));
+            setColumnWidth(c, contentWidth(c));
     }
     if (m_observed && m_observed->recNo() >= 0) {
         m_syncing = true;
@@ -87,6 +94,11 @@ void DataGridView::applyColumnLayout() {
                                        std::max(0, currentIndex().column())));
         m_syncing = false;
     }
+}
+
+int DataGridView::contentWidth(int column) const {
+    const int title = horizontalHeader()->sectionSizeHint(column);
+    return std::min(std::max({sizeHintForColumn(column), title, 24}), MaxContentWidth);
 }
 
 std::vector<int> DataGridView::visibleColumns() const {
@@ -160,8 +172,8 @@ namespace {
 // the view's frame, and sectionViewportPosition already follows the horizontal scroll.
 QRect columnRect(const DataGridView* view, int c, int height) {
     const auto* header = view->horizontalHeader();
-    return {view->x() + header->x() + header->sectionViewportPosition(c), 0,
-            header->sectionSize(c), height};
+    return {view->x() + header->x() + header->sectionViewportPosition(c), 0, header->sectionSize(c),
+            height};
 }
 QRect visibleStrip(const DataGridView* view, int height) {
     const auto* header = view->horizontalHeader();

@@ -36,6 +36,8 @@ public:
     CellDelegate* cells() const { return m_cells; }
     // Widest a column sized from its content may grow.
     static constexpr int MaxContentWidth = 360;
+    // The width a column sized from its content takes: its widest cell or its title.
+    int contentWidth(int column) const;
 
 signals:
     void titleClicked(int column);

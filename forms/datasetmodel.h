@@ -15,7 +15,7 @@ struct CodeText {
     QString code;
     const char* context; // translation context of `text`
     const char* text;
-    QColor colour = {};  // the cell's background; none when invalid
+    QColor colour = {}; // the cell's background; none when invalid
 };
 
 // One grid column over a dataset field.
@@ -27,10 +27,10 @@ struct GridColumn {
     QString displayFormat = {}; // "#,0.00", "dd/mm/yyyy hh:nn", ...
     bool readOnly = false;
     bool visible = true;
-    QString band = {};         // banded views: caption of the band above the column
-    Footer footer = NoFooter;  // footer summary
-    QString footerFormat = {}; // e.g. "Total:,0"
-    QString editMask = {};     // e.g. EditMask::cnpj().text(): shown masked, stored as typed
+    QString band = {};                // banded views: caption of the band above the column
+    Footer footer = NoFooter;         // footer summary
+    QString footerFormat = {};        // e.g. "Total:,0"
+    QString editMask = {};            // e.g. EditMask::cnpj().text(): shown masked, stored as typed
     std::vector<CodeText> codes = {}; // shown as words and colours instead of the stored codes
 };
 

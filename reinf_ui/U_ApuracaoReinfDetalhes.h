@@ -1,10 +1,10 @@
 #pragma once
 
 #include "forms/C_DetailGrid5.h"
-#include "reinf_ui/U_ContextoPagina.h"
-#include "reinf/U_ReinfConstants.h"
 #include "forms/dataaware.h"
 #include "forms/monthedit.h"
+#include "reinf/U_ReinfConstants.h"
+#include "reinf_ui/U_ContextoPagina.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
 #endif
@@ -34,6 +34,7 @@ struct PainelEvento {
     QLabel* erro = nullptr;
     QLabel* consulta = nullptr;
     QColor cor;
+    QLabel* resumo = nullptr; // counts by state and the latest receipt or message
 };
 
 // The assessment workspace: one assessment (company and month) prepared, closed, sent and

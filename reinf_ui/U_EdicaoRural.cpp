@@ -1,10 +1,10 @@
 #include "reinf_ui/U_EdicaoRural.h"
 
-#include "forms/C_PesquisaGlobal5.h"
-#include "reinf_ui/U_ContextoPagina.h"
 #include "datalayer/abort.h"
-#include "forms/messagedialog.h"
 #include "datalayer/query.h"
+#include "forms/C_PesquisaGlobal5.h"
+#include "forms/messagedialog.h"
+#include "reinf_ui/U_ContextoPagina.h"
 
 #include <QApplication>
 #include <QCoreApplication>

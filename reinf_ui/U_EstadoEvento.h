@@ -9,7 +9,8 @@
 // The Receita's situation of an event as the grids show it: a word and a colour, never the
 // stored code.
 inline std::vector<CodeText> estadosEvento() {
-    return {{"A", "EstadoEvento", QT_TRANSLATE_NOOP("EstadoEvento", "Aceito"), QColor(0xd4, 0xed, 0xd4)},
+    return {{"A", "EstadoEvento", QT_TRANSLATE_NOOP("EstadoEvento", "Aceito"),
+             QColor(0xd4, 0xed, 0xd4)},
             {"P", "EstadoEvento", QT_TRANSLATE_NOOP("EstadoEvento", "Em processamento"),
              QColor(0xff, 0xf1, 0xc2)},
             {"NE", "EstadoEvento", QT_TRANSLATE_NOOP("EstadoEvento", "Não enviado"), QColor()},

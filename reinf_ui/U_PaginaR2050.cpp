@@ -1,10 +1,10 @@
 #include "reinf_ui/U_PaginaR2050.h"
 #include "reinf_ui/U_EstadoEvento.h"
 
+#include "forms/editmask.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhesR2050.h"
 #include "reinf_ui/U_ContextoPagina.h"
 #include "reinf_ui/U_EdicaoRural.h"
-#include "forms/editmask.h"
 
 namespace {
 

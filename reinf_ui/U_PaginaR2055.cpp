@@ -1,11 +1,11 @@
 #include "reinf_ui/U_PaginaR2055.h"
 #include "reinf_ui/U_EstadoEvento.h"
 
-#include "reinf_ui/U_ContextoPagina.h"
-#include "reinf_ui/U_EdicaoRural.h"
-#include "reinf/U_FluxoApuracao.h"
 #include "forms/U_OrvixForms.h"
 #include "forms/messagedialog.h"
+#include "reinf/U_FluxoApuracao.h"
+#include "reinf_ui/U_ContextoPagina.h"
+#include "reinf_ui/U_EdicaoRural.h"
 
 #include <QCoreApplication>
 #include <QLabel>

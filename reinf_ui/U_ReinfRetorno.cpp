@@ -1,18 +1,18 @@
 #include "reinf_ui/U_ReinfRetorno.h"
 
+#include "datalayer/query.h"
 #include "efdreinf/answers.h"
+#include "efdreinf/xmldoc.h"
 #include "forms/errorboundary.h"
 #include "forms/messagedialog.h"
-#include "datalayer/query.h"
-#include "efdreinf/xmldoc.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

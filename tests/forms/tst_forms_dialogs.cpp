@@ -1,11 +1,11 @@
+#include "datalayer/abort.h"
 #include "forms/C_FiltroGlobal2.h"
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/U_Listagem5.h"
 #include "forms/U_Preview.h"
-#include "datalayer/abort.h"
+#include "forms/sqltext.h"
 #include "tests/forms/demoscreens.h"
 #include "tests/forms/formstest.h"
-#include "forms/sqltext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,7 +95,7 @@ TEST_F(DialogsTest, LookupOperatorsBuildValidStatementsWithTheValueBound) {
     const struct {
         const char* op;
         int rows;
-    } cases[] = {{"Iniciado", 1}, {"Finalizado", 1}, {"Contendo", 1}, {"=", 1}, {"<", 1},
+    } cases[] = {{"Iniciado", 1}, {"Finalizado", 1}, {"Contendo", 1}, {"=", 1},  {"<", 1},
                  {"<=", 2},       {">", 1},          {">=", 2},       {"<>", 2}, {"", 1}};
     using Rule = TF_PesquisaGlobal5::CaseRule;
     for (const Rule rule : {Rule::Upper, Rule::Lower, Rule::Exact}) {

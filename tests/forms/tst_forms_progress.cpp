@@ -1,6 +1,6 @@
-#include "reinf_ui/U_ProgressoApuracao.h"
 #include "forms/progressdialog.h"
 #include "host/languagedispatcher.h"
+#include "reinf_ui/U_ProgressoApuracao.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
+#include "datalayer/dataset.h"
 #include "forms/NumEdit.h"
 #include "forms/U_OrvixForms.h"
 #include "forms/dataaware.h"
 #include "forms/datagrid.h"
-#include "datalayer/dataset.h"
 #include "forms/displayformat.h"
 #include "tests/forms/formstest.h"
 
@@ -153,8 +153,8 @@ TEST_F(WidgetsTest, FooterCellsStayUnderTheirTitlesWhenScrolledAndUnsizedColumns
               view->fontMetrics().horizontalAdvance("Serviços de limpeza e conservação"))
         << "a description is read whole";
     EXPECT_EQ(grid.footerTexts().at(2), "1.244,50");
-    for (const int scroll : {0, view->horizontalScrollBar()->maximum() / 2,
-                             view->horizontalScrollBar()->maximum()}) {
+    for (const int scroll :
+         {0, view->horizontalScrollBar()->maximum() / 2, view->horizontalScrollBar()->maximum()}) {
         view->horizontalScrollBar()->setValue(scroll);
         QApplication::processEvents();
         auto* header = view->horizontalHeader();

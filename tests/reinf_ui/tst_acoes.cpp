@@ -1,9 +1,9 @@
-#include "reinf/U_EventoBase.h"
-#include "reinf_ui/U_ProtocoloReinf.h"
-#include "reinf/U_Transmissor.h"
-#include "forms/progressdialog.h"
-#include "tests/reinf_ui/protocolo.h"
 #include "datalayer/query.h"
+#include "forms/progressdialog.h"
+#include "reinf/U_EventoBase.h"
+#include "reinf/U_Transmissor.h"
+#include "reinf_ui/U_ProtocoloReinf.h"
+#include "tests/reinf_ui/protocolo.h"
 #include "tests/reinf_ui/telas.h"
 
 #include <QBuffer>

@@ -1,16 +1,16 @@
+#include "forms/messagedialog.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ReinfRetorno.h"
 #include "tests/reinf/enginetest.h"
-#include "forms/messagedialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
