@@ -6,11 +6,14 @@
 #include "forms/displayformat.h"
 #include "tests/forms/formstest.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace orvix;
 using namespace orvix::data;
@@ -286,6 +289,31 @@ TEST_F(WidgetsTest, EditorsWriteTheirFieldWhenLeftAndExitChecksKeepTheFocus) {
     EXPECT_EQ(errors, QStringList{"Valor negativo!"});
     EXPECT_TRUE(valor->hasFocus());
     EXPECT_EQ(items.field("valor").asString(), "-3");
+}
+
+// Today, clear and the calendar are buttons a new user sees in the date field; the calendar
+// opens on the typed day and the day clicked fills the field.
+TEST_F(WidgetsTest, DateFieldShowsItsButtonsAndTheCalendarFillsIt) {
+    QWidget window;
+    auto* dia = new DBDateEdit(&window);
+    dia->setField(&items, "dia");
+    window.resize(300, 60);
+    window.show();
+    QApplication::processEvents();
+    QStringList botoes;
+    for (auto* botao : dia->findChildren<QToolButton*>())
+        if (botao->isVisible() && botao->defaultAction())
+            botoes << botao->defaultAction()->text();
+    EXPECT_EQ(botoes, QStringList({"Hoje", "Limpar", "Calendário"}));
+
+    dia->showCalendar();
+    ASSERT_NE(dia->calendar(), nullptr);
+    EXPECT_TRUE(dia->calendar()->isVisible());
+    EXPECT_EQ(dia->calendar()->selectedDate(), QDate(2026, 1, 31));
+    emit dia->calendar()->clicked(QDate(2026, 2, 14));
+    EXPECT_FALSE(dia->calendar()->isVisible());
+    EXPECT_EQ(dia->text(), "14/02/2026");
+    EXPECT_EQ(items.field("dia").asDateTime(), DateTime::fromYmd(2026, 2, 14));
 }
 
 TEST_F(WidgetsTest, LookupComboWritesTheKey) {
