@@ -11,6 +11,10 @@
         <source>Limpar</source>
         <translation>Clear</translation>
     </message>
+    <message>
+        <source>Calendário</source>
+        <translation>Calendar</translation>
+    </message>
 </context>
 <context>
     <name>DBEdit</name>
@@ -28,6 +32,25 @@
     <message>
         <source>Limpar</source>
         <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>EstadoEvento</name>
+    <message>
+        <source>Aceito</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>Em processamento</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Não enviado</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>Com erro</source>
+        <translation>With errors</translation>
     </message>
 </context>
 <context>
@@ -787,6 +810,26 @@
     <message>
         <source>R-3010</source>
         <translation>R-3010</translation>
+    </message>
+    <message>
+        <source>Sem informação</source>
+        <translation>No information</translation>
+    </message>
+    <message>
+        <source>Aceitos: %1</source>
+        <translation>Accepted: %1</translation>
+    </message>
+    <message>
+        <source>Em processamento: %1</source>
+        <translation>Processing: %1</translation>
+    </message>
+    <message>
+        <source>Não enviados: %1</source>
+        <translation>Not sent: %1</translation>
+    </message>
+    <message>
+        <source>Recibo: %1</source>
+        <translation>Receipt: %1</translation>
     </message>
 </context>
 <context>

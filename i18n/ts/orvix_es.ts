@@ -11,6 +11,10 @@
         <source>Limpar</source>
         <translation>Limpiar</translation>
     </message>
+    <message>
+        <source>Calendário</source>
+        <translation>Calendario</translation>
+    </message>
 </context>
 <context>
     <name>DBEdit</name>
@@ -28,6 +32,25 @@
     <message>
         <source>Limpar</source>
         <translation>Limpiar</translation>
+    </message>
+</context>
+<context>
+    <name>EstadoEvento</name>
+    <message>
+        <source>Aceito</source>
+        <translation>Aceptado</translation>
+    </message>
+    <message>
+        <source>Em processamento</source>
+        <translation>En procesamiento</translation>
+    </message>
+    <message>
+        <source>Não enviado</source>
+        <translation>No enviado</translation>
+    </message>
+    <message>
+        <source>Com erro</source>
+        <translation>Con error</translation>
     </message>
 </context>
 <context>
@@ -787,6 +810,26 @@
     <message>
         <source>R-3010</source>
         <translation>R-3010</translation>
+    </message>
+    <message>
+        <source>Sem informação</source>
+        <translation>Sin información</translation>
+    </message>
+    <message>
+        <source>Aceitos: %1</source>
+        <translation>Aceptados: %1</translation>
+    </message>
+    <message>
+        <source>Em processamento: %1</source>
+        <translation>En procesamiento: %1</translation>
+    </message>
+    <message>
+        <source>Não enviados: %1</source>
+        <translation>No enviados: %1</translation>
+    </message>
+    <message>
+        <source>Recibo: %1</source>
+        <translation>Recibo: %1</translation>
     </message>
 </context>
 <context>
