@@ -144,8 +144,8 @@ TEST_F(WidgetsTest, FooterCellsStayUnderTheirTitlesWhenScrolledAndUnsizedColumns
     grid.setDataSet(&items, {{.fieldName = "id", .width = 300},
                              {.fieldName = "nome", .caption = "Descrição"},
                              {.fieldName = "valor",
-                              .displayFormat = DisplayFormat::Money,
                               .width = 300,
+                              .displayFormat = DisplayFormat::Money,
                               .footer = GridColumn::Sum,
                               .footerFormat = DisplayFormat::Money}});
     grid.resize(400, 200);

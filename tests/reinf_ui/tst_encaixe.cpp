@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 using Tela = TF_ApuracaoReinfDetalhes;
 
