@@ -78,7 +78,8 @@ select c.evento,
        c.nao_enviados, c.recibo, c.ultima_mensagem
   from comum c left join mensagem m on m.tipo_evento = c.evento
 union all
-select f.evento, f.situacao_rfb, coalesce(m.exibe, 0), 0,
+select f.evento, f.situacao_rfb, coalesce(m.exibe, 0),
+       case when f.situacao_rfb = 'P' then 1 else 0 end,
        case when f.situacao_rfb = 'A' then 1 else 0 end,
        case when f.situacao_rfb = 'NE' then 1 else 0 end, f.numero_recibo,
        case when f.situacao_rfb = 'NE' then f.mensagem end

@@ -162,7 +162,7 @@ private:
 #define TR_RURAL(fonte) rural::traduz(QT_TRANSLATE_NOOP("Rural", fonte))
 
 namespace rural {
-inline const QString FormatoMoeda = DisplayFormat::Money;
+inline const QString FormatoMoeda = QString::fromLatin1(DisplayFormat::Money);
 // A money column of the rural grids, with its sum in the footer when `soma`.
 GridColumn moeda(const char* campo, const QString& titulo, const QString& banda = {},
                  bool soma = false);

@@ -36,7 +36,7 @@ QString traduz(const char* texto) {
 }
 
 const QColor CorCelulaEditavel(255, 255, 202);
-const QString FormatoDinheiro = DisplayFormat::Money;
+const QString FormatoDinheiro = QString::fromLatin1(DisplayFormat::Money);
 
 GridColumn coluna(const char* campo, const char* titulo, const char* banda = "",
                   bool editavel = false) {

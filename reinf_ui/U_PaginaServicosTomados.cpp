@@ -17,7 +17,7 @@
 namespace {
 
 // Formats of the grid: the data is never translated.
-const QString Valor = DisplayFormat::Money;
+const QString Valor = QString::fromLatin1(DisplayFormat::Money);
 const QString Aliquota = QStringLiteral("0.00 %");
 const QString Data = QStringLiteral("dd/mm/yyyy");
 
@@ -87,7 +87,7 @@ void TGradeServicosTomados::retranslateUi() {
                   nota = tr("Nota Fiscal"), item = tr("Item"), principal = tr("Retenção Principal"),
                   processoPrincipal = tr("Processo Principal"),
                   adicional = tr("Retenção Adicional"),
-                  processoAdicional = tr("Processo Adicional");
+                  processoAdicional = tr("Processo Adicional"), detalhes = tr("Detalhes");
     auto valor = [](const char* campo, const QString& titulo, const QString& banda) {
         return GridColumn{.fieldName = campo,
                           .caption = titulo,
@@ -124,16 +124,16 @@ void TGradeServicosTomados::retranslateUi() {
                         valor("prev_base_calculo", tr("Base Cálculo"), principal),
                         aliquota("prev_aliquota", tr("Alíquota"), principal),
                         valor("prev_retencao_principal", tr("Valor Retenção"), principal),
+                        valor("prev_retencao_subcontratado", tr("Retenção Sub."), principal),
                         valor("total_retencao", tr("Total Retenção"), {}),
-                        texto("id_reinf_evento", tr("Id Evento"), evento, 70),
-                        texto("previdencia_sobre_receita_bru", tr("CPRB"), prestador, 45),
-                        texto("especie", tr("Esp"), nota, 40),
-                        texto("serie", tr("Série"), nota, 40),
-                        texto("categoria", tr("Categoria"), nota, 150),
+                        texto("id_reinf_evento", tr("Id Evento"), detalhes, 0),
+                        texto("previdencia_sobre_receita_bru", tr("CPRB"), detalhes, 45),
+                        texto("especie", tr("Esp"), detalhes, 40),
+                        texto("serie", tr("Série"), detalhes, 40),
+                        texto("categoria", tr("Categoria"), detalhes, 150),
                         texto("codigo_material", tr("Código"), item, 60),
                         texto("nome_material", tr("Descrição"), item, 200),
                         valor("valor_item", tr("Valor"), item),
-                        valor("prev_retencao_subcontratado", tr("Retenção Sub."), principal),
                         valor("nao_retido_principal", tr("Não Retidos"), processoPrincipal),
                         valor("prev_base_15_anos", tr("Base 15 anos"), adicional),
                         aliquota("prev_aliquota_15_anos", tr("Alíq. 15 anos"), adicional),

@@ -238,8 +238,9 @@ TEST(ReinfRetorno, CaptionAndEmptyReturnCell) {
         form.grdRetorno->cellWidget(0, TF_ReinfRetorno::XmlRetorno)->findChild<QLabel*>()->text(),
         "VAZIO");
     Respostas respostas("Visualizar");
-    botaoXml(form, 0, TF_ReinfRetorno::XmlRetorno)->click(); // NULL: no box
-    EXPECT_TRUE(respostas.pedidos.empty());
+    botaoXml(form, 0, TF_ReinfRetorno::XmlRetorno)->click(); // NULL: said so, nothing to choose
+    ASSERT_EQ(respostas.pedidos.size(), 1u);
+    EXPECT_EQ(respostas.pedidos[0].text, "Este registro ainda não tem XML de retorno.");
 
     TF_ReinfRetorno semConsulta(nullptr, ApuracaoEmpresa1, teR9000);
     semConsulta.show();

@@ -136,8 +136,8 @@ TEST_F(ServicosTomadosTest, ItensAgrupadosPorEstabelecimentoComOTotalRetido) {
         EXPECT_TRUE(grade.view()->isRowHidden(1));
         EXPECT_FALSE(pagina.lblErroServicosTomados->isVisibleTo(&pagina));
         EXPECT_EQ(grade.bandCaptions().join('|').toStdString(),
-                  "Evento Reinf|Prestador|Nota Fiscal|Item|Retenção Principal|Processo "
-                  "Principal|Retenção Adicional|Processo Adicional|");
+                  "Evento Reinf|Prestador|Nota Fiscal|Retenção Principal||Detalhes|Item|Processo "
+                  "Principal|Retenção Adicional|Processo Adicional");
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
@@ -209,7 +209,7 @@ TEST_F(ServicosTomadosTest, ApurarComEventoAutorizadoExcluiNaReceitaEApuraDeNovo
                                             "where tipo_evento = 'R2010' and situacao_rfb = 'A'");
     db.exec("update orvix_fis.reinf_apuracao set data_apuracao = null where id_reinf_apuracao = 1");
     naPagina(1, [&](Tela& tela, TPaginaServicosTomados& pagina) {
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"A"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Aceito"}));
         pagina.btnApurarServicosTomados->click();
         EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Não enviado"}));
         EXPECT_NE(coluna(*pagina.grdServicosTomados, "id_reinf_evento").value(0),
@@ -239,7 +239,7 @@ TEST_F(ServicosTomadosTest, FalhaNaExclusaoMantemOAutorizadoEOutroApurarConclui)
     naPagina(1, [&](Tela&, TPaginaServicosTomados& pagina) {
         sim.control("POST", "faults", "http500@recepcao");
         pagina.btnApurarServicosTomados->click();
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"A"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Aceito"}));
         ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
         EXPECT_TRUE(mensagens[1].startsWith("Não foi possivel reabrir o Reinf na Receita.\r"
                                             "Segue abaixo o erro retornado.\r"))
