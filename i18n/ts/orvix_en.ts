@@ -1452,6 +1452,10 @@
         <source>Total Retenção</source>
         <translation>Total Withheld</translation>
     </message>
+    <message>
+        <source>Detalhes</source>
+        <translation>Details</translation>
+    </message>
 </context>
 <context>
     <name>TObservadorProgresso</name>

@@ -1452,6 +1452,10 @@
         <source>Total Retenção</source>
         <translation>Total Retención</translation>
     </message>
+    <message>
+        <source>Detalhes</source>
+        <translation>Detalles</translation>
+    </message>
 </context>
 <context>
     <name>TObservadorProgresso</name>
