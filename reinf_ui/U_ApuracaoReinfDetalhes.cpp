@@ -511,8 +511,13 @@ void TF_ApuracaoReinfDetalhes::retranslateUi() {
         paginas[i]->retranslateUi();
         // every tab in view at 1366 px: the event's code on the tab, its name in the tooltip
         // and on the page's own title
-        const QString codigo = QString::fromStdString(TipoEventoTexto(paginas[i]->tipo()));
-        pgctrlEventos->setTabText(i, paginas[i]->tipo() == teR4010
+        QString codigo = QString::fromStdString(TipoEventoTexto(paginas[i]->tipo()));
+        if (codigo.isEmpty()) // types the engine does not send yet
+            codigo = paginas[i]->tipo() == teR2030   ? QStringLiteral("R2030")
+                     : paginas[i]->tipo() == teR2040 ? QStringLiteral("R2040")
+                     : paginas[i]->tipo() == teR3010 ? QStringLiteral("R3010")
+                                                     : QString();
+        pgctrlEventos->setTabText(i, paginas[i]->tipo() == teR4010 || codigo.isEmpty()
                                          ? paginas[i]->titulo()
                                          : codigo.left(1) + '-' + codigo.mid(1));
         pgctrlEventos->setTabToolTip(i, paginas[i]->titulo());

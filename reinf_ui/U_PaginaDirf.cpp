@@ -802,6 +802,7 @@ TPaginaDirf::TPaginaDirf(TContextoPagina& area) : TPaginaEvento(area, teR4010) {
     barra->addWidget(lblNomeResponsavel, 1);
     PgC_Dirf = new QTabWidget(this);
     PgC_Dirf->setObjectName(QStringLiteral("PgC_Dirf"));
+    PgC_Dirf->setUsesScrollButtons(false);
     TbS_R4010 = new TSubPaginaPagamentos(*this, R4010);
     TbS_R4020 = new TSubPaginaPagamentos(*this, R4020);
     TbS_R4040 = new TSubPaginaDigitada(*this, R4040);
@@ -833,7 +834,10 @@ void TPaginaDirf::retranslateUi() {
     b_entidade->setToolTip(QCoreApplication::translate("TPaginaDirf", "Pesquisar o responsável"));
     for (int i = 0; i < m_subPaginas.size(); ++i) {
         m_subPaginas[i]->retranslateUi();
-        PgC_Dirf->setTabText(i, m_subPaginas[i]->titulo());
+        // the event's code on the tab, so the four are in view; the whole title in the tooltip
+        const QString titulo = m_subPaginas[i]->titulo();
+        PgC_Dirf->setTabText(i, titulo.section(QStringLiteral(" - "), 0, 0));
+        PgC_Dirf->setTabToolTip(i, titulo);
     }
 }
 

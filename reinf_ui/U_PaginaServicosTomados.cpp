@@ -91,8 +91,7 @@ void TGradeServicosTomados::retranslateUi() {
     auto valor = [](const char* campo, const QString& titulo, const QString& banda) {
         return GridColumn{.fieldName = campo,
                           .caption = titulo,
-                          .width = 90,
-                          .displayFormat = Valor,
+                          .displayFormat = Valor, // as wide as its amounts and its title
                           .band = banda};
     };
     auto aliquota = [](const char* campo, const QString& titulo, const QString& banda) {

@@ -114,8 +114,9 @@ TEST_F(TelasTest, CadaTelaCabeEm1366x768ComAsColunasQueIdentificamEOsValores) {
                    }
                }
                // every event tab in view, none behind scroll arrows
-               const QTabBar* abas = tela.pgctrlEventos->tabBar();
-               EXPECT_LE(abas->sizeHint().width(), tela.pgctrlEventos->width());
+               for (const QTabWidget* abas : {tela.pgctrlEventos, dirf::pagina(tela).PgC_Dirf})
+                   EXPECT_LE(abas->tabBar()->sizeHint().width(), abas->width())
+                       << abas->objectName().toStdString();
            });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
