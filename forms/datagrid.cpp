@@ -82,8 +82,8 @@ void DataGridView::applyColumnLayout() {
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn& column = m_model->columns()[c];
         setColumnHidden(c, !column.visible);
-        if (column.width > 0)
-            setColumnWidth(c, column.width);
+        if (column.width > 0) // never narrower than its title, in any language
+            setColumnWidth(c, std::max(column.width, horizontalHeader()->sectionSizeHint(c)));
         else if (column.visible)
             // Unsized columns take their content's width, so a description can be read.
             setColumnWidth(c, contentWidth(c));
