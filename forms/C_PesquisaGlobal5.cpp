@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -70,6 +71,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : OrvixForm(parent) {
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setDataSet(&Query);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // the last column (a description, as a rule) takes the dialog's free width
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGrid1, 1);
 
     PopupMenu1 = new QMenu(this);
