@@ -156,7 +156,7 @@ DBDateEdit::DBDateEdit(QWidget* parent)
               const auto* t = std::get_if<orvix::DateTime>(&v);
               setText(t ? DisplayFormat::date(*t, "dd/mm/yyyy") : QString());
           }) {
-    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    setPlaceholderText(tr("dd/mm/aaaa"));
     auto* today = new QAction(tr("Hoje"), this);
     today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     today->setShortcutContext(Qt::WidgetShortcut);
@@ -211,6 +211,21 @@ void DBDateEdit::showCalendar() {
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
+}
+
+void DBDateEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        setPlaceholderText(tr("dd/mm/aaaa"));
+        const char* const texts[] = {QT_TR_NOOP("Hoje"), QT_TR_NOOP("Limpar"),
+                                     QT_TR_NOOP("Calendário")};
+        const auto own = actions();
+        for (int i = 0; i < own.size() && i < 3; ++i) {
+            own[i]->setText(tr(texts[i]));
+            own[i]->setToolTip(own[i]->text() + " (" +
+                               own[i]->shortcut().toString(QKeySequence::NativeText) + ")");
+        }
+    }
+    QLineEdit::changeEvent(event);
 }
 
 void DBDateEdit::setToday() {

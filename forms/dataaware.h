@@ -124,6 +124,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static QIcon glyphIcon(QChar glyph);

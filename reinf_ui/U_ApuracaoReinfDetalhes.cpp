@@ -145,6 +145,19 @@ QString dataHora(DataSet& ds, const char* campo) {
                       : QString::fromStdString(f.asDateTime().format("dd/mm/yyyy hh:nn"));
 }
 
+// The assessment's situation in the current language (the list's query gives it in Portuguese).
+QString situacaoLegivel(const QString& codigo) {
+    static const std::pair<const char*, const char*> nomes[] = {
+        {"AB", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Aberto")},
+        {"FE", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Fechado")},
+        {"EV", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Enviado")},
+        {"PR", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Em Processamento")}};
+    for (const auto& [sigla, nome] : nomes)
+        if (codigo == QLatin1String(sigla))
+            return QCoreApplication::translate("TF_ApuracaoReinfDetalhes", nome);
+    return codigo;
+}
+
 void pinta(QWidget* w, const QColor& fundo, const QColor& letra) {
     w->setStyleSheet(
         QStringLiteral("background-color: %1; color: %2;").arg(fundo.name(), letra.name()));
@@ -601,7 +614,7 @@ void TF_ApuracaoReinfDetalhes::entraPaginaEvento() {
 void TF_ApuracaoReinfDetalhes::mostraCarimbos() {
     lblEmpresa->setText(texto(*MainTable, "razao_social"));
     lblVersao->setText(texto(*MainTable, "versao"));
-    txtSituacaoDescricao->setText(texto(*MainTable, "situacao_desc"));
+    txtSituacaoDescricao->setText(situacaoLegivel(situacao()));
     auto carimbo = [this](const QString& titulo, const char* campo) {
         return titulo + ' ' + texto(*MainTable, (std::string("usuario_") + campo).c_str()) + ' ' +
                dataHora(*MainTable, (std::string("data_") + campo).c_str());
@@ -695,7 +708,7 @@ void TF_ApuracaoReinfDetalhes::atualizarSituacaoApuracao() {
     else if (s == "PR")
         pinta(txtSituacaoDescricao, Laranja, Qt::white);
     btnConsultar->setEnabled(s == "PR" || s == "FE");
-    txtSituacaoDescricao->setText(texto(*MainTable, "situacao_desc"));
+    txtSituacaoDescricao->setText(situacaoLegivel(situacao()));
 }
 
 PainelEvento& TF_ApuracaoReinfDetalhes::painel(EnumTipoEvento tipo) {

@@ -15,6 +15,10 @@
         <source>Calendário</source>
         <translation>Calendar</translation>
     </message>
+    <message>
+        <source>dd/mm/aaaa</source>
+        <translation>dd/mm/yyyy</translation>
+    </message>
 </context>
 <context>
     <name>DBEdit</name>
@@ -830,6 +834,22 @@
     <message>
         <source>Recibo: %1</source>
         <translation>Receipt: %1</translation>
+    </message>
+    <message>
+        <source>Aberto</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Fechado</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Enviado</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>Em Processamento</source>
+        <translation>Processing</translation>
     </message>
 </context>
 <context>

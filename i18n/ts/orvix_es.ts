@@ -15,6 +15,10 @@
         <source>Calendário</source>
         <translation>Calendario</translation>
     </message>
+    <message>
+        <source>dd/mm/aaaa</source>
+        <translation>dd/mm/aaaa</translation>
+    </message>
 </context>
 <context>
     <name>DBEdit</name>
@@ -830,6 +834,22 @@
     <message>
         <source>Recibo: %1</source>
         <translation>Recibo: %1</translation>
+    </message>
+    <message>
+        <source>Aberto</source>
+        <translation>Abierto</translation>
+    </message>
+    <message>
+        <source>Fechado</source>
+        <translation>Cerrado</translation>
+    </message>
+    <message>
+        <source>Enviado</source>
+        <translation>Enviado</translation>
+    </message>
+    <message>
+        <source>Em Processamento</source>
+        <translation>En Procesamiento</translation>
     </message>
 </context>
 <context>
