@@ -76,7 +76,16 @@ protected:
         erros.clear();
         abreLista(passo.apuracao == enginetest::ApuracaoEmpresa3 ? 3 : 1);
         ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(passo.apuracao)));
-        naTela([&] { lista->B_Altera->click(); }, passo.acao);
+        naTela([&] { lista->B_Altera->click(); },
+               [&](Tela& tela) {
+                   // what the actions write on the screen never widens it
+                   tela.pgctrlApuracao->setCurrentWidget(tela.tbFechamento);
+                   QApplication::processEvents();
+                   const int largura = tela.width();
+                   passo.acao(tela);
+                   QApplication::processEvents();
+                   EXPECT_EQ(tela.width(), largura);
+               });
         EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
         EXPECT_EQ(situacaoApuracao(db, passo.apuracao), passo.situacao);
         EXPECT_EQ(situacaoRfb(db, passo.apuracao, "R2099"), passo.r2099);
