@@ -123,8 +123,9 @@ TEST_F(TelasTest, PainelDeEventosPelasLinhasGravadas) {
                        EXPECT_EQ(p.cor, e.cor);
                        EXPECT_EQ(p.erro->isVisibleTo(p.quadro), e.erro);
                        EXPECT_EQ(p.consulta->isVisibleTo(p.quadro), e.consulta);
-                       if (e.resumo)
+                       if (e.resumo) {
                            EXPECT_EQ(p.resumo->text().toStdString(), e.resumo);
+                       }
                    }
                    // the "erros de envio" link opens the returns of its own type
                    PainelEvento& r2010 = tela.painel(teR2010);
