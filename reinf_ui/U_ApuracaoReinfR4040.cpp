@@ -1,9 +1,9 @@
 #include "reinf_ui/U_ApuracaoReinfR4040.h"
 
+#include "datalayer/dataset.h"
 #include "reinf_ui/U_ContextoPagina.h"
 #include "reinf_ui/U_DirfRegras.h"
 #include "reinf_ui/U_PaginaDirf.h"
-#include "datalayer/dataset.h"
 
 #include <QFormLayout>
 

@@ -1,10 +1,10 @@
 #include "reinf_ui/U_ApuracaoReinfR4080.h"
 
-#include "reinf_ui/U_DirfRegras.h"
-#include "reinf_ui/U_PaginaDirf.h"
 #include "datalayer/abort.h"
 #include "datalayer/dataset.h"
 #include "forms/messagedialog.h"
+#include "reinf_ui/U_DirfRegras.h"
+#include "reinf_ui/U_PaginaDirf.h"
 
 #include <QLabel>
 #include <QToolButton>
