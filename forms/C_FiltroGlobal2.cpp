@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -300,4 +301,13 @@ bool TF_FiltroGlobal2::Aplica(DataSet& MTable, const Filtrado& filtrado) {
     bindAll(MTable, originalNames);
     MTable.open();
     return true;
+}
+
+void TF_FiltroGlobal2::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        B_Cancela->click();
+        event->accept();
+        return;
+    }
+    OrvixForm::keyPressEvent(event);
 }

@@ -47,6 +47,10 @@ public:
     // Tests and applies a rewritten statement; false (after the message) when it does not open.
     bool Aplica(orvix::data::DataSet& MTable, const Filtrado& filtrado);
 
+protected:
+    // Escape leaves the dialog as Cancela does (an open cell editor takes it first).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void setUpCriteria();
     void operadorChanged();

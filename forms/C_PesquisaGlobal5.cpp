@@ -1,11 +1,13 @@
 #include "forms/C_PesquisaGlobal5.h"
 
+#include "forms/messagedialog.h"
 #include "forms/sqltext.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -69,6 +71,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : OrvixForm(parent) {
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setDataSet(&Query);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // the last column (a description, as a rule) takes the dialog's free width
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGrid1, 1);
 
     PopupMenu1 = new QMenu(this);
@@ -134,7 +138,8 @@ Value TF_PesquisaGlobal5::Open(const QString& sql, int ResultField, int DefaultF
         const int rowid = ComboBox1->findText("ROWID", Qt::MatchFixedString);
         if (rowid >= 0)
             ComboBox1->removeItem(rowid);
-        ComboBox2->setCurrentIndex(DefaultOperator - 1);
+        const bool known = DefaultOperator >= 1 && DefaultOperator <= Operadores.size();
+        ComboBox2->setCurrentIndex(known ? DefaultOperator - 1 : Operadores.indexOf("Contendo"));
     }
     const int result = exec();
     Value value;
@@ -176,37 +181,51 @@ void TF_PesquisaGlobal5::B_LocalizaClick() {
     const qsizetype end = order > where ? order : where + 1;
     lines.erase(lines.begin() + where, lines.begin() + std::min(end, lines.size()));
 
-    const QString column = SqlText::quoted(ComboBox1->currentText());
-    const QString op = ComboBox2->currentText();
-    const bool like = op == "Iniciado" || op == "Finalizado" || op == "Contendo";
-    QString expression = column;
-    QString value = Word_Search->text().trimmed();
-    if (RadioMaiuscula->isChecked()) {
-        expression = "UPPER(CAST(" + column + " AS TEXT))";
-        value = value.toUpper();
-    } else if (RadioMinuscula->isChecked()) {
-        expression = "LOWER(CAST(" + column + " AS TEXT))";
-        value = value.toLower();
-    } else if (like) {
-        expression = "CAST(" + column + " AS TEXT)";
-    }
-    QString predicate;
-    if (op == "Contendo")
-        value = "%" + value + "%";
-    else if (op == "Iniciado")
-        value += "%";
-    else if (op == "Finalizado")
-        value = "%" + value;
-    predicate = (like ? "LIKE" : op) + " :PESQUISA";
+    const CaseRule rule = RadioMaiuscula->isChecked()   ? CaseRule::Upper
+                          : RadioMinuscula->isChecked() ? CaseRule::Lower
+                                                        : CaseRule::Exact;
+    const SearchCondition condition = searchCondition(
+        ComboBox1->currentText(), ComboBox2->currentText(), rule, Word_Search->text());
     lines.insert(where, SqlText::WhereMarker);
-    lines.insert(where + 1, "WHERE " + expression + " " + predicate);
+    lines.insert(where + 1, "WHERE " + condition.sql);
     Query.setSql(lines.join('\n').toStdString());
-    Query.bind("PESQUISA", value.toStdString());
+    Query.bind("PESQUISA", condition.value.toStdString());
     Query.open();
     if (Query.recordCount() == 1)
         accept();
     else if (Query.recordCount() > 1)
         Query.first();
+    else
+        MessageDialog::information(
+            this, tr("Nenhum registro encontrado para \"%1\".").arg(Word_Search->text().trimmed()));
+}
+
+TF_PesquisaGlobal5::SearchCondition TF_PesquisaGlobal5::searchCondition(const QString& columnName,
+                                                                        const QString& op,
+                                                                        CaseRule rule,
+                                                                        const QString& typed) {
+    const QString column = SqlText::quoted(columnName);
+    // An operator outside the list (an empty box included) searches by "Contendo".
+    const QString known = Operadores.contains(op) ? op : QStringLiteral("Contendo");
+    const bool like = known == "Iniciado" || known == "Finalizado" || known == "Contendo";
+    QString expression = column;
+    QString value = typed.trimmed();
+    if (rule == CaseRule::Upper) {
+        expression = "UPPER(CAST(" + column + " AS TEXT))";
+        value = value.toUpper();
+    } else if (rule == CaseRule::Lower) {
+        expression = "LOWER(CAST(" + column + " AS TEXT))";
+        value = value.toLower();
+    } else if (like) {
+        expression = "CAST(" + column + " AS TEXT)";
+    }
+    if (known == "Contendo")
+        value = "%" + value + "%";
+    else if (known == "Iniciado")
+        value += "%";
+    else if (known == "Finalizado")
+        value = "%" + value;
+    return {expression + " " + (like ? QStringLiteral("LIKE") : known) + " :PESQUISA", value};
 }
 
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {

@@ -39,6 +39,14 @@ public:
     orvix::data::Value Open(const QString& sql, int ResultField, int DefaultField,
                             int DefaultOperator, pgStyle Style, const QString& orderField = {});
 
+    enum class CaseRule { Upper, Lower, Exact };
+    struct SearchCondition {
+        QString sql;   // "<expression> <operator> :PESQUISA"
+        QString value; // bound to :PESQUISA, never pasted into the statement
+    };
+    static SearchCondition searchCondition(const QString& column, const QString& op, CaseRule rule,
+                                           const QString& typed);
+
     void B_LocalizaClick();
     void DBGrid1TitleClick(int column);
     bool isSearching() const { return m_searching; }

@@ -4,7 +4,12 @@
 #include "forms/errorboundary.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <stdexcept>
 
@@ -151,7 +156,7 @@ DBDateEdit::DBDateEdit(QWidget* parent)
               const auto* t = std::get_if<orvix::DateTime>(&v);
               setText(t ? DisplayFormat::date(*t, "dd/mm/yyyy") : QString());
           }) {
-    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    setPlaceholderText(tr("dd/mm/aaaa"));
     auto* today = new QAction(tr("Hoje"), this);
     today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     today->setShortcutContext(Qt::WidgetShortcut);
@@ -160,9 +165,67 @@ DBDateEdit::DBDateEdit(QWidget* parent)
     clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     clear->setShortcutContext(Qt::WidgetShortcut);
     connect(clear, &QAction::triggered, this, &DBDateEdit::clearDate);
-    addAction(today);
-    addAction(clear);
+    auto* calendar = new QAction(tr("Calendário"), this);
+    calendar->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    calendar->setShortcutContext(Qt::WidgetShortcut);
+    connect(calendar, &QAction::triggered, this, &DBDateEdit::showCalendar);
+    // the three also as buttons inside the field, where a new user sees them
+    today->setIcon(glyphIcon(u'\u25CF'));
+    clear->setIcon(glyphIcon(u'\u2715'));
+    calendar->setIcon(glyphIcon(u'\u25BE'));
+    for (QAction* action : {today, clear, calendar}) {
+        action->setToolTip(action->text() + " (" +
+                           action->shortcut().toString(QKeySequence::NativeText) + ")");
+        addAction(action, QLineEdit::TrailingPosition);
+    }
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // room for a whole date beside the three buttons
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 3 * 22 + 8);
+}
+
+QIcon DBDateEdit::glyphIcon(QChar glyph) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QApplication::palette().color(QPalette::Text));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(glyph));
+    return QIcon(pixmap);
+}
+
+void DBDateEdit::showCalendar() {
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calendario"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setGridVisible(true);
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& day) {
+            m_calendar->hide();
+            setText(day.toString(QStringLiteral("dd/MM/yyyy")));
+            m_link.commit();
+        });
+    }
+    const auto typed = orvix::DateTime::parseBrazilian(text().trimmed().toStdString());
+    const QDate shown =
+        typed ? QDate(typed->year(), typed->month(), typed->day()) : QDate::currentDate();
+    m_calendar->setSelectedDate(shown);
+    m_calendar->adjustSize();
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+}
+
+void DBDateEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        setPlaceholderText(tr("dd/mm/aaaa"));
+        const char* const texts[] = {QT_TR_NOOP("Hoje"), QT_TR_NOOP("Limpar"),
+                                     QT_TR_NOOP("Calendário")};
+        const auto own = actions();
+        for (int i = 0; i < own.size() && i < 3; ++i) {
+            own[i]->setText(tr(texts[i]));
+            own[i]->setToolTip(own[i]->text() + " (" +
+                               own[i]->shortcut().toString(QKeySequence::NativeText) + ")");
+        }
+    }
+    QLineEdit::changeEvent(event);
 }
 
 void DBDateEdit::setToday() {

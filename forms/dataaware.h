@@ -109,6 +109,7 @@ private:
 };
 
 // Date box typed as dd/mm/yyyy; its context menu and Ctrl+Del / Ctrl+H clear it or set today.
+class QCalendarWidget;
 class DBDateEdit : public QLineEdit, public DataAwareEditor {
     Q_OBJECT
 public:
@@ -117,12 +118,18 @@ public:
     void setField(orvix::data::DataSet* ds, const QString& name) { m_link.setField(ds, name); }
     void setToday();
     void clearDate();
+    // A month's calendar under the field; the day clicked fills it.
+    void showCalendar();
+    QCalendarWidget* calendar() const { return m_calendar; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    static QIcon glyphIcon(QChar glyph);
     FieldLink m_link;
+    QCalendarWidget* m_calendar = nullptr;
 };
 
 // Drop-down list of (key, caption) pairs; the field holds the key.

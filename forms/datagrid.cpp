@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using orvix::data::DataSetChange;
 
@@ -25,6 +26,12 @@ DataGridView::DataGridView(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGridView::titleClicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
+    // rows read later (progressive opening) may be wider than the first ones
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (m_model->columns()[c].width <= 0 && !isColumnHidden(c))
+                setColumnWidth(c, std::max(columnWidth(c), contentWidth(c)));
+    });
     connect(this, &QAbstractItemView::doubleClicked, this,
             guardedSlot(this, [this](const QModelIndex& index) {
                 if (m_model->isGroupRow(index.row()))
@@ -75,8 +82,11 @@ void DataGridView::applyColumnLayout() {
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn& column = m_model->columns()[c];
         setColumnHidden(c, !column.visible);
-        if (column.width > 0)
-            setColumnWidth(c, column.width);
+        if (column.width > 0) // never narrower than its title, in any language
+            setColumnWidth(c, std::max(column.width, horizontalHeader()->sectionSizeHint(c)));
+        else if (column.visible)
+            // Unsized columns take their content's width, so a description can be read.
+            setColumnWidth(c, contentWidth(c));
     }
     if (m_observed && m_observed->recNo() >= 0) {
         m_syncing = true;
@@ -84,6 +94,11 @@ void DataGridView::applyColumnLayout() {
                                        std::max(0, currentIndex().column())));
         m_syncing = false;
     }
+}
+
+int DataGridView::contentWidth(int column) const {
+    const int title = horizontalHeader()->sectionSizeHint(column);
+    return std::min(std::max({sizeHintForColumn(column), title, 24}), MaxContentWidth);
 }
 
 std::vector<int> DataGridView::visibleColumns() const {
@@ -152,6 +167,20 @@ void DataGridView::keyPressEvent(QKeyEvent* event) {
 
 // ---- bands and footer ----
 
+namespace {
+// Where column `c` is drawn in the grid widget's coordinates: the header already sits inside
+// the view's frame, and sectionViewportPosition already follows the horizontal scroll.
+QRect columnRect(const DataGridView* view, int c, int height) {
+    const auto* header = view->horizontalHeader();
+    return {view->x() + header->x() + header->sectionViewportPosition(c), 0, header->sectionSize(c),
+            height};
+}
+QRect visibleStrip(const DataGridView* view, int height) {
+    const auto* header = view->horizontalHeader();
+    return {view->x() + header->x(), 0, header->width(), height};
+}
+} // namespace
+
 class DataGrid::BandBar : public QWidget {
 public:
     explicit BandBar(DataGridView* view, QWidget* parent) : QWidget(parent), m_view(view) {
@@ -160,12 +189,9 @@ public:
     // Consecutive visible columns with the same band make one band.
     std::vector<std::pair<QString, QRect>> bands() const {
         std::vector<std::pair<QString, QRect>> result;
-        auto* header = m_view->horizontalHeader();
-        const int offset = m_view->frameWidth() - header->offset();
         for (int c : m_view->visibleColumns()) {
             const QString band = m_view->gridModel()->columns()[c].band;
-            const QRect r(header->sectionViewportPosition(c) + offset + header->x(), 0,
-                          header->sectionSize(c), height());
+            const QRect r = columnRect(m_view, c, height());
             if (!result.empty() && result.back().first == band)
                 result.back().second = result.back().second.united(r);
             else
@@ -175,6 +201,7 @@ public:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setClipRect(visibleStrip(m_view, height()));
         for (const auto& [caption, rect] : bands()) {
             p.drawRect(rect.adjusted(0, 0, -1, -1));
             p.drawText(rect, Qt::AlignCenter, caption);
@@ -192,12 +219,10 @@ public:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        auto* header = m_view->horizontalHeader();
-        const int offset = m_view->frameWidth() - header->offset();
+        p.setClipRect(visibleStrip(m_view, height()));
         auto* model = m_view->gridModel();
         for (int c : m_view->visibleColumns()) {
-            const QRect r(header->sectionViewportPosition(c) + offset + header->x(), 0,
-                          header->sectionSize(c), height());
+            const QRect r = columnRect(m_view, c, height());
             const QString text = model->footerText(c);
             if (text.isEmpty())
                 continue;
@@ -262,4 +287,8 @@ QStringList DataGrid::bandCaptions() const {
     for (const auto& band : m_bands->bands())
         captions << band.first;
     return captions;
+}
+
+QRect DataGrid::footerCellRect(int column) const {
+    return columnRect(m_view, column, m_footer->height());
 }

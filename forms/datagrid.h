@@ -34,6 +34,10 @@ public:
     void commitCellEditor();
     // Per-column editors and hooks, the colour of editable cells (celleditors.h).
     CellDelegate* cells() const { return m_cells; }
+    // Widest a column sized from its content may grow.
+    static constexpr int MaxContentWidth = 360;
+    // The width a column sized from its content takes: its widest cell or its title.
+    int contentWidth(int column) const;
 
 signals:
     void titleClicked(int column);
@@ -66,6 +70,9 @@ public:
     // Texts of the footer cells, one per column (for tests and printing).
     QStringList footerTexts() const;
     QStringList bandCaptions() const;
+    // Where the footer cell of `column` is drawn, in the footer row's coordinates; it stays under
+    // the column's title whatever the horizontal scroll.
+    QRect footerCellRect(int column) const;
 
 private:
     class BandBar;

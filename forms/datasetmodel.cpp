@@ -4,6 +4,7 @@
 #include "forms/editmask.h"
 #include "forms/errorboundary.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <map>
 
@@ -171,9 +172,20 @@ Value DataSetModel::cellValue(int row, int column) const {
     return m_dataSet->valueAt(row, field);
 }
 
+namespace {
+const CodeText* codeOf(const GridColumn& c, const QString& text) {
+    for (const CodeText& code : c.codes)
+        if (code.code == text)
+            return &code;
+    return nullptr;
+}
+} // namespace
+
 QString DataSetModel::cellText(int row, int column) const {
     const GridColumn& c = m_columns.at(column);
     const QString text = DisplayFormat::value(cellValue(row, column), c.displayFormat);
+    if (const CodeText* code = codeOf(c, text.trimmed()))
+        return QCoreApplication::translate(code->context, code->text);
     return c.editMask.isEmpty() || !c.displayFormat.isEmpty() ? text
                                                               : EditMask(c.editMask).format(text);
 }
@@ -247,6 +259,15 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return int((isNumericColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft) |
                    Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+        const GridColumn& c = m_columns.at(index.column());
+        if (c.codes.empty())
+            return {};
+        const QString stored = DisplayFormat::value(cellValue(row, index.column()), {}).trimmed();
+        if (const CodeText* code = codeOf(c, stored); code && code->colour.isValid())
+            return code->colour;
+        return {};
+    }
     default:
         return {};
     }

@@ -5,9 +5,18 @@
 #endif
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QString>
 #include <functional>
 #include <vector>
+
+// A stored code a grid shows as a word and a colour ("A" as "Aceito" in green).
+struct CodeText {
+    QString code;
+    const char* context; // translation context of `text`
+    const char* text;
+    QColor colour = {}; // the cell's background; none when invalid
+};
 
 // One grid column over a dataset field.
 struct GridColumn {
@@ -18,10 +27,11 @@ struct GridColumn {
     QString displayFormat = {}; // "#,0.00", "dd/mm/yyyy hh:nn", ...
     bool readOnly = false;
     bool visible = true;
-    QString band = {};         // banded views: caption of the band above the column
-    Footer footer = NoFooter;  // footer summary
-    QString footerFormat = {}; // e.g. "Total:,0"
-    QString editMask = {};     // e.g. EditMask::cnpj().text(): shown masked, stored as typed
+    QString band = {};                // banded views: caption of the band above the column
+    Footer footer = NoFooter;         // footer summary
+    QString footerFormat = {};        // e.g. "Total:,0"
+    QString editMask = {};            // e.g. EditMask::cnpj().text(): shown masked, stored as typed
+    std::vector<CodeText> codes = {}; // shown as words and colours instead of the stored codes
 };
 
 // A grid model over a DataSet: one row per visible record, cells formatted by their column,

@@ -15,6 +15,8 @@ namespace DisplayFormat {
 
 constexpr char DecimalSeparator = ',';
 constexpr char ThousandSeparator = '.';
+// Money on every screen, footer and report: "60.000,00", no currency sign.
+inline constexpr const char* Money = "#,0.00"; // constant: safe in static initialisers
 
 // A number in a format; an empty format gives the plain number with the decimal comma.
 QString number(const orvix::Decimal& value, const QString& format);

@@ -17,11 +17,13 @@
 #include "routines/U_Orvix.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -56,21 +58,31 @@ comum as (
   select tipo_evento as evento,
          count(*) filter (where situacao_rfb = 'A') as autorizados,
          count(*) filter (where situacao_rfb = 'P') as em_processamento,
-         count(*) filter (where situacao_rfb = 'NE') as nao_enviados
+         count(*) filter (where situacao_rfb = 'NE') as nao_enviados,
+         (array_agg(numero_recibo order by id_reinf_evento desc)
+            filter (where numero_recibo is not null))[1] as recibo,
+         (array_agg(mensagem order by id_reinf_evento desc)
+            filter (where situacao_rfb = 'NE' and coalesce(mensagem, '') <> ''))[1] as ultima_mensagem
     from evento where vivo and tipo_evento not in ('R2099', 'R4099', 'R2098')
    group by tipo_evento),
 fechamento as (
-  select distinct on (e.tipo_evento) e.tipo_evento as evento, e.situacao_rfb
+  select distinct on (e.tipo_evento) e.tipo_evento as evento, e.situacao_rfb, e.numero_recibo,
+         e.mensagem
     from evento e join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao
    where e.tipo_evento in ('R2099', 'R4099') and a.situacao in ('FE', 'EV', 'PR')
    order by e.tipo_evento, e.id_reinf_evento desc)
 select c.evento,
        case when c.nao_enviados > 0 then 'NE' when c.em_processamento > 0 then 'P' else 'A' end
          as situacao_rfb,
-       coalesce(m.exibe, 0) as exibe_informacao, c.em_processamento
+       coalesce(m.exibe, 0) as exibe_informacao, c.em_processamento, c.autorizados,
+       c.nao_enviados, c.recibo, c.ultima_mensagem
   from comum c left join mensagem m on m.tipo_evento = c.evento
 union all
-select f.evento, f.situacao_rfb, coalesce(m.exibe, 0), 0
+select f.evento, f.situacao_rfb, coalesce(m.exibe, 0),
+       case when f.situacao_rfb = 'P' then 1 else 0 end,
+       case when f.situacao_rfb = 'A' then 1 else 0 end,
+       case when f.situacao_rfb = 'NE' then 1 else 0 end, f.numero_recibo,
+       case when f.situacao_rfb = 'NE' then f.mensagem end
   from fechamento f left join mensagem m on m.tipo_evento = f.evento)SQL";
 
 struct DefPainel {
@@ -131,6 +143,19 @@ QString dataHora(DataSet& ds, const char* campo) {
     const auto f = ds.field(campo);
     return f.isNull() ? QString()
                       : QString::fromStdString(f.asDateTime().format("dd/mm/yyyy hh:nn"));
+}
+
+// The assessment's situation in the current language (the list's query gives it in Portuguese).
+QString situacaoLegivel(const QString& codigo) {
+    static const std::pair<const char*, const char*> nomes[] = {
+        {"AB", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Aberto")},
+        {"FE", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Fechado")},
+        {"EV", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Enviado")},
+        {"PR", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Em Processamento")}};
+    for (const auto& [sigla, nome] : nomes)
+        if (codigo == QLatin1String(sigla))
+            return QCoreApplication::translate("TF_ApuracaoReinfDetalhes", nome);
+    return codigo;
 }
 
 void pinta(QWidget* w, const QColor& fundo, const QColor& letra) {
@@ -326,6 +351,7 @@ QWidget* TF_ApuracaoReinfDetalhes::montaApuracao() {
     layout->addLayout(barra);
     pgctrlEventos = new QTabWidget(page);
     pgctrlEventos->setObjectName(QStringLiteral("pgctrlEventos"));
+    pgctrlEventos->setUsesScrollButtons(false);
     paginas = CriaPaginasEventos(m_contexto);
     for (TPaginaEvento* p : paginas)
         pgctrlEventos->addTab(p, QString());
@@ -353,6 +379,11 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
         p.titulo->setFont(negrito);
         p.erro = new QLabel(p.quadro);
         p.erro->setObjectName(QStringLiteral("lblErro") + QString(def.codigo).mid(1));
+        p.resumo = new QLabel(p.quadro);
+        p.resumo->setObjectName(QStringLiteral("lblResumo") + QString(def.codigo).mid(1));
+        p.resumo->setWordWrap(true);
+        p.resumo->setAlignment(Qt::AlignCenter);
+        p.resumo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         p.consulta = new QLabel(p.quadro);
         p.consulta->setObjectName(QStringLiteral("lblUpdate") + QString(def.codigo).mid(1));
         for (QLabel* link : {p.erro, p.consulta}) {
@@ -360,7 +391,8 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
             link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
             link->hide();
         }
-        dentro->addWidget(p.titulo, 1);
+        dentro->addWidget(p.titulo);
+        dentro->addWidget(p.resumo, 1);
         dentro->addWidget(p.erro);
         dentro->addWidget(p.consulta);
         const EnumTipoEvento tipo = def.tipo;
@@ -379,6 +411,8 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
         grade->setRowStretch(i, 1);
     layout->addLayout(grade, 1);
 
+    // Two rows, so the page fits 1366 px whatever the dates and users the labels show: the
+    // actions, then what was last done and the legend.
     auto* rodape = new QHBoxLayout;
     btnFechar = new QPushButton(page);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
@@ -390,23 +424,32 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
     btnProtocolo->setObjectName(QStringLiteral("btnProtocolo"));
     lblUltimoFechamento = new QLabel(page);
     lblUltimaTransmissao = new QLabel(page);
-    rodape->addWidget(lblUltimoFechamento);
+    for (QLabel* rotulo : {lblUltimoFechamento, lblUltimaTransmissao}) {
+        rotulo->setWordWrap(true);
+        rotulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     rodape->addWidget(btnFechar);
-    rodape->addSpacing(20);
-    rodape->addWidget(lblUltimaTransmissao);
     rodape->addWidget(btnEnviar);
     rodape->addWidget(btnConsultar);
     rodape->addWidget(btnProtocolo);
     rodape->addStretch(1);
+    auto* situacao = new QHBoxLayout;
+    situacao->addWidget(lblUltimoFechamento, 1);
+    situacao->addSpacing(20);
+    situacao->addWidget(lblUltimaTransmissao, 1);
+    situacao->addSpacing(20);
     for (auto [cor, nome] :
          {std::pair{Vermelho, "lblLegendaNaoEnviado"}, std::pair{Verde, "lblLegendaAutorizado"},
           std::pair{Laranja, "lblLegendaProcessamento"},
           std::pair{Prata, "lblLegendaSemInformacao"}}) {
         auto* legenda = new QLabel(page);
         legenda->setObjectName(nome);
-        pinta(legenda, cor, Qt::white);
-        rodape->addWidget(legenda);
+        legenda->setMargin(3);
+        // white is lost on silver
+        pinta(legenda, cor, cor == Prata ? QColor(Qt::black) : QColor(Qt::white));
+        situacao->addWidget(legenda);
     }
+    layout->addLayout(situacao);
     layout->addLayout(rodape);
     return page;
 }
@@ -479,7 +522,18 @@ void TF_ApuracaoReinfDetalhes::retranslateUi() {
     preencheEscolhas();
     for (int i = 0; i < paginas.size(); ++i) {
         paginas[i]->retranslateUi();
-        pgctrlEventos->setTabText(i, paginas[i]->titulo());
+        // every tab in view at 1366 px: the event's code on the tab, its name in the tooltip
+        // and on the page's own title
+        QString codigo = QString::fromStdString(TipoEventoTexto(paginas[i]->tipo()));
+        if (codigo.isEmpty()) // types the engine does not send yet
+            codigo = paginas[i]->tipo() == teR2030   ? QStringLiteral("R2030")
+                     : paginas[i]->tipo() == teR2040 ? QStringLiteral("R2040")
+                     : paginas[i]->tipo() == teR3010 ? QStringLiteral("R3010")
+                                                     : QString();
+        pgctrlEventos->setTabText(i, paginas[i]->tipo() == teR4010 || codigo.isEmpty()
+                                         ? paginas[i]->titulo()
+                                         : codigo.left(1) + '-' + codigo.mid(1));
+        pgctrlEventos->setTabToolTip(i, paginas[i]->titulo());
     }
     btnApurar->setText(tr("Apurar"));
     btnEnviar->setText(tr("Enviar Eventos"));
@@ -560,7 +614,7 @@ void TF_ApuracaoReinfDetalhes::entraPaginaEvento() {
 void TF_ApuracaoReinfDetalhes::mostraCarimbos() {
     lblEmpresa->setText(texto(*MainTable, "razao_social"));
     lblVersao->setText(texto(*MainTable, "versao"));
-    txtSituacaoDescricao->setText(texto(*MainTable, "situacao_desc"));
+    txtSituacaoDescricao->setText(situacaoLegivel(situacao()));
     auto carimbo = [this](const QString& titulo, const char* campo) {
         return titulo + ' ' + texto(*MainTable, (std::string("usuario_") + campo).c_str()) + ' ' +
                dataHora(*MainTable, (std::string("data_") + campo).c_str());
@@ -654,7 +708,7 @@ void TF_ApuracaoReinfDetalhes::atualizarSituacaoApuracao() {
     else if (s == "PR")
         pinta(txtSituacaoDescricao, Laranja, Qt::white);
     btnConsultar->setEnabled(s == "PR" || s == "FE");
-    txtSituacaoDescricao->setText(texto(*MainTable, "situacao_desc"));
+    txtSituacaoDescricao->setText(situacaoLegivel(situacao()));
 }
 
 PainelEvento& TF_ApuracaoReinfDetalhes::painel(EnumTipoEvento tipo) {
@@ -674,6 +728,8 @@ void TF_ApuracaoReinfDetalhes::atualizarPainelEventos() {
         p.titulo->setStyleSheet(QStringLiteral("color: %1;").arg(Prata.name()));
         p.erro->hide();
         p.consulta->hide();
+        p.resumo->setText(tr("Sem informação"));
+        p.resumo->setStyleSheet(QStringLiteral("color: %1;").arg(Prata.darker(150).name()));
     }
     qrySituacaoEvento.close();
     qrySituacaoEvento.bind("id_reinf_apuracao", MainTable->field("id_reinf_apuracao").value());
@@ -694,6 +750,25 @@ void TF_ApuracaoReinfDetalhes::atualizarPainelEventos() {
                                       .arg(it->quadro->objectName(), it->cor.name()));
         it->titulo->setStyleSheet(QStringLiteral("color: black;"));
         it->erro->setVisible(rfb == "NE" && mensagem);
+        QStringList resumo;
+        for (auto [campo, rotulo] :
+             {std::pair{"autorizados",
+                        QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Aceitos: %1")},
+              std::pair{"em_processamento",
+                        QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Em processamento: %1")},
+              std::pair{"nao_enviados",
+                        QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Não enviados: %1")}})
+            if (const auto n = qrySituacaoEvento.field(campo).asInteger(); n > 0)
+                resumo << tr(rotulo).arg(QLocale().toString(qlonglong(n)));
+        const QString recibo = texto(qrySituacaoEvento, "recibo");
+        const QString ultima = texto(qrySituacaoEvento, "ultima_mensagem").simplified();
+        if (!ultima.isEmpty())
+            resumo << QFontMetrics(it->resumo->font())
+                          .elidedText(ultima, Qt::ElideRight, 2 * it->quadro->width());
+        else if (!recibo.isEmpty())
+            resumo << tr("Recibo: %1").arg(recibo);
+        it->resumo->setText(resumo.join('\n'));
+        it->resumo->setStyleSheet(QStringLiteral("color: black;"));
         it->consulta->setVisible(processando);
     }
     update();
@@ -819,6 +894,15 @@ void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
         MessageDialog::error(this, tr("Consultar Fechamento"),
                              tr("Não foi encontrado o número de protocolo do fechamento atual. "
                                 "Favor consultar o administrador do sistema."));
+        return;
+    }
+    Query pendentes("data_base", R"SQL(select 1 from orvix_fis.reinf_evento
+ where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'P')SQL");
+    pendentes.bind("id_reinf_apuracao", std::int64_t(idApuracao())).open();
+    if (pendentes.isEmpty()) {
+        MessageDialog::information(this, tr("Consultar Fechamento"),
+                                   tr("Não há eventos em processamento na Receita para "
+                                      "consultar."));
         return;
     }
     executaAcao(tr("Consultar Fechamento"), [](TFluxoApuracao& f) { f.consultar(); });

@@ -34,6 +34,7 @@ struct PainelEvento {
     QLabel* erro = nullptr;
     QLabel* consulta = nullptr;
     QColor cor;
+    QLabel* resumo = nullptr; // counts by state and the latest receipt or message
 };
 
 // The assessment workspace: one assessment (company and month) prepared, closed, sent and

@@ -19,7 +19,7 @@ TF_ApuracaoReinfDetalhesR4040::TF_ApuracaoReinfDetalhesR4040(TPaginaDirf& dirf, 
     adicionaNatureza();
     Edt_DataRecebimento = new DBDateEdit(this);
     Edt_DataRecebimento->setObjectName(QStringLiteral("Edt_DataRecebimento"));
-    Edt_DataRecebimento->setMaximumWidth(120);
+    Edt_DataRecebimento->setMaximumWidth(180);
     adicionaCampo(QT_TRANSLATE_NOOP("TPaginaDirf", "Data Fato Gerador"), Edt_DataRecebimento);
     Edt_ValorLiquido = novoValor("Edt_ValorLiquido");
     adicionaCampo(QT_TRANSLATE_NOOP("TPaginaDirf", "Valor Líquido"), Edt_ValorLiquido);

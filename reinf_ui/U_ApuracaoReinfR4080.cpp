@@ -25,7 +25,7 @@ TF_ApuracaoReinfDetalhesR4080::TF_ApuracaoReinfDetalhesR4080(TPaginaDirf& dirf, 
     adicionaNatureza();
     Edt_DataRecebimento = new DBDateEdit(this);
     Edt_DataRecebimento->setObjectName(QStringLiteral("Edt_DataRecebimento"));
-    Edt_DataRecebimento->setMaximumWidth(120);
+    Edt_DataRecebimento->setMaximumWidth(180);
     adicionaCampo(QT_TRANSLATE_NOOP("TPaginaDirf", "Data Recebimento"), Edt_DataRecebimento);
     Edt_ValorBruto = novoValor("Edt_ValorBruto");
     adicionaCampo(QT_TRANSLATE_NOOP("TPaginaDirf", "Valor Bruto"), Edt_ValorBruto);

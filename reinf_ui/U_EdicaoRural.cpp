@@ -233,7 +233,7 @@ GridColumn moeda(const char* campo, const QString& titulo, const QString& banda,
                       .displayFormat = FormatoMoeda,
                       .band = banda,
                       .footer = soma ? GridColumn::Sum : GridColumn::NoFooter,
-                      .footerFormat = soma ? QString(FormatoMoeda) : QString()};
+                      .footerFormat = soma ? FormatoMoeda : QString()};
 }
 
 GrupoFilhos montaGrupo(QWidget* parent, const char* nome, DataSet& ds,

@@ -6,6 +6,7 @@
 
 #include "forms/C_DetailGrid5.h"
 #include "forms/datagrid.h"
+#include "forms/displayformat.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
 #endif
@@ -161,7 +162,7 @@ private:
 #define TR_RURAL(fonte) rural::traduz(QT_TRANSLATE_NOOP("Rural", fonte))
 
 namespace rural {
-inline constexpr const char* FormatoMoeda = "R$,0.00;-R$,0.00";
+inline const QString FormatoMoeda = QString::fromLatin1(DisplayFormat::Money);
 // A money column of the rural grids, with its sum in the footer when `soma`.
 GridColumn moeda(const char* campo, const QString& titulo, const QString& banda = {},
                  bool soma = false);

@@ -4,12 +4,14 @@
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/U_OrvixForms.h"
 #include "forms/celleditors.h"
+#include "forms/displayformat.h"
 #include "forms/messagedialog.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinfR4040.h"
 #include "reinf_ui/U_ApuracaoReinfR4080.h"
 #include "reinf_ui/U_ContextoPagina.h"
 #include "reinf_ui/U_DirfRegras.h"
+#include "reinf_ui/U_EstadoEvento.h"
 #include "routines/U_Orvix.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,7 @@ QString traduz(const char* texto) {
 }
 
 const QColor CorCelulaEditavel(255, 255, 202);
-const QString FormatoDinheiro = QStringLiteral("#,0.00");
+const QString FormatoDinheiro = QString::fromLatin1(DisplayFormat::Money);
 
 GridColumn coluna(const char* campo, const char* titulo, const char* banda = "",
                   bool editavel = false) {
@@ -45,7 +47,7 @@ GridColumn coluna(const char* campo, const char* titulo, const char* banda = "",
     c.readOnly = !editavel;
     // the texts need room; codes and amounts keep the grid's default
     static const std::pair<const char*, int> largas[] = {{"imposto_descricao", 170},
-                                                         {"razao_social", 200},
+                                                         {"razao_social", 180},
                                                          {"nome", 200},
                                                          {"descricao", 230},
                                                          {"descricao_pagamento", 230},
@@ -55,6 +57,8 @@ GridColumn coluna(const char* campo, const char* titulo, const char* banda = "",
     for (const auto& [nome, largura] : largas)
         if (c.fieldName == QLatin1String(nome))
             c.width = largura;
+    if (c.fieldName == QLatin1String("situacao_rfb"))
+        c.codes = estadosEvento();
     return c;
 }
 
@@ -186,25 +190,28 @@ public:
 
 protected:
     std::vector<GridColumn> colunas() const override {
+        // who was paid, for what and how much first, so they are in view at 1366 px; the
+        // other amounts and the details after them
         std::vector<GridColumn> c = {
             coluna("situacao_rfb", QT_TRANSLATE_NOOP("TPaginaDirf", "Situação")),
-            coluna("imposto_descricao", QT_TRANSLATE_NOOP("TPaginaDirf", "Imposto")),
             coluna("codigo_empresa", QT_TRANSLATE_NOOP("TPaginaDirf", "Emp.")),
             coluna("nota_entrada", QT_TRANSLATE_NOOP("TPaginaDirf", "Documento")),
-            coluna("data", QT_TRANSLATE_NOOP("TPaginaDirf", "Data")),
-            coluna("codigo_fornecedor", QT_TRANSLATE_NOOP("TPaginaDirf", "Código"),
-                   QT_TRANSLATE_NOOP("TPaginaDirf", "Fornecedor")),
             coluna("cgc",
                    m_def.tipo == teR4010 ? QT_TRANSLATE_NOOP("TPaginaDirf", "CPF")
                                          : QT_TRANSLATE_NOOP("TPaginaDirf", "CNPJ"),
-                   "Fornecedor"),
+                   QT_TRANSLATE_NOOP("TPaginaDirf", "Fornecedor")),
             coluna("razao_social", QT_TRANSLATE_NOOP("TPaginaDirf", "Nome"), "Fornecedor"),
             coluna("codigo_natureza_rendimento", "Código",
                    QT_TRANSLATE_NOOP("TPaginaDirf", "Natureza Rendimento"), true),
-            coluna("descricao", QT_TRANSLATE_NOOP("TPaginaDirf", "Descrição"),
-                   "Natureza Rendimento"),
         };
         const char* const rendimento = QT_TRANSLATE_NOOP("TPaginaDirf", "Rendimento");
+        std::vector<GridColumn> depois = {
+            coluna("descricao", QT_TRANSLATE_NOOP("TPaginaDirf", "Descrição"),
+                   "Natureza Rendimento"),
+            coluna("data", QT_TRANSLATE_NOOP("TPaginaDirf", "Data")),
+            coluna("imposto_descricao", QT_TRANSLATE_NOOP("TPaginaDirf", "Imposto")),
+            coluna("codigo_fornecedor", QT_TRANSLATE_NOOP("TPaginaDirf", "Código"), "Fornecedor"),
+        };
         if (m_def.tipo == teR4010) {
             c.push_back(dinheiro("valor_bruto",
                                  QT_TRANSLATE_NOOP("TPaginaDirf", "Rendimento Bruto"), rendimento));
@@ -213,6 +220,7 @@ protected:
                                  rendimento));
             c.push_back(
                 dinheiro("valor_ir", QT_TRANSLATE_NOOP("TPaginaDirf", "Valor IR"), rendimento));
+            c.insert(c.end(), depois.begin(), depois.end());
         } else {
             const std::pair<const char*, const char*> valores[] = {
                 {"valor_bruto", QT_TRANSLATE_NOOP("TPaginaDirf", "Valor Bruto")},
@@ -226,8 +234,12 @@ protected:
                 {"valor_cofins", QT_TRANSLATE_NOOP("TPaginaDirf", "Valor Cofins")},
                 {"base_pis_pasep", QT_TRANSLATE_NOOP("TPaginaDirf", "Base PIS/PASEP")},
                 {"valor_pis_pasep", QT_TRANSLATE_NOOP("TPaginaDirf", "Valor PIS/PASEP")}};
-            for (const auto& [campo, titulo] : valores)
+            int n = 0;
+            for (const auto& [campo, titulo] : valores) {
                 c.push_back(dinheiro(campo, titulo, rendimento));
+                if (++n == 3) // the income tax's three amounts, then the details
+                    c.insert(c.end(), depois.begin(), depois.end());
+            }
         }
         const char* const pagamento =
             m_def.tipo == teR4010 ? QT_TRANSLATE_NOOP("TPaginaDirf", "Informações Pagamento")
@@ -790,6 +802,7 @@ TPaginaDirf::TPaginaDirf(TContextoPagina& area) : TPaginaEvento(area, teR4010) {
     barra->addWidget(lblNomeResponsavel, 1);
     PgC_Dirf = new QTabWidget(this);
     PgC_Dirf->setObjectName(QStringLiteral("PgC_Dirf"));
+    PgC_Dirf->setUsesScrollButtons(false);
     TbS_R4010 = new TSubPaginaPagamentos(*this, R4010);
     TbS_R4020 = new TSubPaginaPagamentos(*this, R4020);
     TbS_R4040 = new TSubPaginaDigitada(*this, R4040);
@@ -821,7 +834,10 @@ void TPaginaDirf::retranslateUi() {
     b_entidade->setToolTip(QCoreApplication::translate("TPaginaDirf", "Pesquisar o responsável"));
     for (int i = 0; i < m_subPaginas.size(); ++i) {
         m_subPaginas[i]->retranslateUi();
-        PgC_Dirf->setTabText(i, m_subPaginas[i]->titulo());
+        // the event's code on the tab, so the four are in view; the whole title in the tooltip
+        const QString titulo = m_subPaginas[i]->titulo();
+        PgC_Dirf->setTabText(i, titulo.section(QStringLiteral(" - "), 0, 0));
+        PgC_Dirf->setTabToolTip(i, titulo);
     }
 }
 

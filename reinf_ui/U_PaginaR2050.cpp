@@ -1,4 +1,5 @@
 #include "reinf_ui/U_PaginaR2050.h"
+#include "reinf_ui/U_EstadoEvento.h"
 
 #include "forms/editmask.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhesR2050.h"
@@ -89,7 +90,7 @@ TPaginaR2050::TPaginaR2050(TContextoPagina& area)
 std::vector<GridColumn> TPaginaR2050::colunas() const {
     const QString suspensas = TR_RURAL("Contribuições Suspensas por Processos");
     return {
-        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 84},
+        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .codes = estadosEvento()},
         {.fieldName = "empresa", .caption = TR_RURAL("Empresa"), .width = 260},
         {.fieldName = "numero_inscricao",
          .caption = TR_RURAL("Num. Inscrição"),

@@ -1,4 +1,5 @@
 #include "reinf_ui/U_PaginaR2055.h"
+#include "reinf_ui/U_EstadoEvento.h"
 
 #include "forms/U_OrvixForms.h"
 #include "forms/messagedialog.h"
@@ -113,7 +114,7 @@ void TPaginaR2055::retranslateUi() {
 std::vector<GridColumn> TPaginaR2055::colunas() const {
     const QString suspensas = TR_RURAL("Contribuições Suspensas por Processos");
     return {
-        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 84},
+        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .codes = estadosEvento()},
         {.fieldName = "empresa", .caption = TR_RURAL("Emp."), .width = 40},
         {.fieldName = "cpf_cnpj", .caption = TR_RURAL("CPF/CNPJ"), .width = 140},
         {.fieldName = "razao_social", .caption = TR_RURAL("Razão Social"), .width = 220},

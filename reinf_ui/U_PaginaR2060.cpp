@@ -1,4 +1,5 @@
 #include "reinf_ui/U_PaginaR2060.h"
+#include "reinf_ui/U_EstadoEvento.h"
 
 #include "forms/editmask.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhesR2060.h"
@@ -120,7 +121,7 @@ void TPaginaR2060::tbCPRBShow() {
 
 std::vector<GridColumn> TPaginaR2060::colunas() const {
     return {
-        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .width = 84},
+        {.fieldName = "situacao_rfb", .caption = TR_RURAL("Sit. Evento"), .codes = estadosEvento()},
         {.fieldName = "empresa", .caption = TR_RURAL("Empresa"), .width = 260},
         rural::moeda("valor_contrib_receita_bruta", TR_RURAL("Valor da CPRB")),
         {.fieldName = "numero_inscricao",

@@ -1,6 +1,8 @@
 #include "reinf_ui/U_PaginaServicosTomados.h"
+#include "reinf_ui/U_EstadoEvento.h"
 
 #include "datalayer/query.h"
+#include "forms/displayformat.h"
 #include "forms/errorboundary.h"
 #include "forms/messagedialog.h"
 #include "reinf/U_FluxoApuracao.h"
@@ -15,7 +17,7 @@
 namespace {
 
 // Formats of the grid: the data is never translated.
-const QString Valor = QStringLiteral(",0.00");
+const QString Valor = QString::fromLatin1(DisplayFormat::Money);
 const QString Aliquota = QStringLiteral("0.00 %");
 const QString Data = QStringLiteral("dd/mm/yyyy");
 
@@ -85,12 +87,11 @@ void TGradeServicosTomados::retranslateUi() {
                   nota = tr("Nota Fiscal"), item = tr("Item"), principal = tr("Retenção Principal"),
                   processoPrincipal = tr("Processo Principal"),
                   adicional = tr("Retenção Adicional"),
-                  processoAdicional = tr("Processo Adicional");
+                  processoAdicional = tr("Processo Adicional"), detalhes = tr("Detalhes");
     auto valor = [](const char* campo, const QString& titulo, const QString& banda) {
         return GridColumn{.fieldName = campo,
                           .caption = titulo,
-                          .width = 90,
-                          .displayFormat = Valor,
+                          .displayFormat = Valor, // as wide as its amounts and its title
                           .band = banda};
     };
     auto aliquota = [](const char* campo, const QString& titulo, const QString& banda) {
@@ -103,30 +104,35 @@ void TGradeServicosTomados::retranslateUi() {
     auto texto = [](const char* campo, const QString& titulo, const QString& banda, int largura) {
         return GridColumn{.fieldName = campo, .caption = titulo, .width = largura, .band = banda};
     };
-    // the company is shown by its group's title only
+    // the company is shown by its group's title only; the supplier, the invoice and its
+    // withholding first, so they are in view at 1366 px, the details after them
     setDataSet(&m_qry, {{.fieldName = "empresa", .caption = tr("Empresa"), .visible = false},
-                        texto("id_reinf_evento", tr("Id Evento"), evento, 70),
-                        texto("situacao_rfb", tr("Situação"), evento, 70),
-                        texto("cnpj_prestador", tr("CNPJ"), prestador, 130),
-                        texto("razao_social_prestador", tr("Razão Social"), prestador, 220),
-                        texto("previdencia_sobre_receita_bru", tr("CPRB"), prestador, 45),
-                        texto("especie", tr("Esp"), nota, 40),
-                        texto("serie", tr("Série"), nota, 40),
-                        texto("nota_entrada", tr("Documento"), nota, 85),
+                        {.fieldName = "situacao_rfb",
+                         .caption = tr("Situação"),
+                         .band = evento,
+                         .codes = estadosEvento()},
+                        texto("cnpj_prestador", tr("CNPJ"), prestador, 0),
+                        texto("razao_social_prestador", tr("Razão Social"), prestador, 180),
+                        texto("nota_entrada", tr("Documento"), nota, 0),
                         {.fieldName = "data_emissao",
                          .caption = tr("Emissão"),
                          .width = 80,
                          .displayFormat = Data,
                          .band = nota},
-                        texto("categoria", tr("Categoria"), nota, 150),
                         valor("valor_nota", tr("Valor"), nota),
-                        texto("codigo_material", tr("Código"), item, 60),
-                        texto("nome_material", tr("Descrição"), item, 200),
-                        valor("valor_item", tr("Valor"), item),
                         valor("prev_base_calculo", tr("Base Cálculo"), principal),
                         aliquota("prev_aliquota", tr("Alíquota"), principal),
                         valor("prev_retencao_principal", tr("Valor Retenção"), principal),
                         valor("prev_retencao_subcontratado", tr("Retenção Sub."), principal),
+                        valor("total_retencao", tr("Total Retenção"), {}),
+                        texto("id_reinf_evento", tr("Id Evento"), detalhes, 0),
+                        texto("previdencia_sobre_receita_bru", tr("CPRB"), detalhes, 45),
+                        texto("especie", tr("Esp"), detalhes, 40),
+                        texto("serie", tr("Série"), detalhes, 40),
+                        texto("categoria", tr("Categoria"), detalhes, 150),
+                        texto("codigo_material", tr("Código"), item, 60),
+                        texto("nome_material", tr("Descrição"), item, 200),
+                        valor("valor_item", tr("Valor"), item),
                         valor("nao_retido_principal", tr("Não Retidos"), processoPrincipal),
                         valor("prev_base_15_anos", tr("Base 15 anos"), adicional),
                         aliquota("prev_aliquota_15_anos", tr("Alíq. 15 anos"), adicional),
@@ -135,8 +141,7 @@ void TGradeServicosTomados::retranslateUi() {
                         valor("prev_base_25_anos", tr("Base 25 anos"), adicional),
                         aliquota("prev_aliquota_25_anos", tr("Alíq. 25 anos"), adicional),
                         valor("prev_retencao_adicional", tr("Valor Retenção"), adicional),
-                        valor("nao_retido_adicional", tr("Não Retidos"), processoAdicional),
-                        valor("total_retencao", tr("Total Retenção"), {})});
+                        valor("nao_retido_adicional", tr("Não Retidos"), processoAdicional)});
     view()->setReadOnly(true);
     gridModel()->setGroupField(QStringLiteral("empresa"), tr("Empresa"));
 }

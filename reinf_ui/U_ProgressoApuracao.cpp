@@ -1,6 +1,7 @@
 #include "reinf_ui/U_ProgressoApuracao.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace {
 
@@ -44,7 +45,8 @@ QString TObservadorProgresso::Linha(const ProgressoFluxo& passo) {
         return QString::fromStdString(passo.texto);
     switch (passo.etapa) {
     case ProgressoFluxo::Etapa::Espera:
-        return QStringLiteral("Aguardando %1 s").arg(double(passo.esperaMs) / 1000.0, 0, 'f', 1);
+        return tr("Aguardando %1 s")
+            .arg(QLocale().toString(double(passo.esperaMs) / 1000.0, 'f', 1));
     case ProgressoFluxo::Etapa::Evento:
     case ProgressoFluxo::Etapa::Inicio:
     case ProgressoFluxo::Etapa::Mensagem:

@@ -7,13 +7,16 @@
 #include "forms/messagedialog.h"
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTableWidget>
@@ -283,9 +286,8 @@ TF_ReinfRetorno::TF_ReinfRetorno(QWidget* owner, IdReinf pIdApuracao, EnumTipoEv
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdRetorno);
     escolheArquivo = [this](const QString& titulo) { return escolheArquivoXml(this, titulo); };
-    abreArquivo = [](const QString& arquivo) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
-    };
+    // Shown inside the program: a desktop without an XML viewer would show nothing.
+    abreArquivo = [this](const QString& arquivo) { mostraXml(this, arquivo); };
     retranslateUi();
 }
 
@@ -372,11 +374,36 @@ void TF_ReinfRetorno::mostraLinhas() {
     }
 }
 
+void TF_ReinfRetorno::mostraXml(QWidget* parent, const QString& arquivo) {
+    QFile entrada(arquivo);
+    if (!entrada.open(QIODevice::ReadOnly))
+        throw std::runtime_error(tr("Não foi possível ler o arquivo %1: %2")
+                                     .arg(arquivo, entrada.errorString())
+                                     .toStdString());
+    QDialog janela(parent);
+    janela.setObjectName("F_VisualizaXml");
+    janela.setWindowTitle(tr("Visualizar XML"));
+    auto* texto = new QPlainTextEdit(QString::fromUtf8(entrada.readAll()), &janela);
+    texto->setReadOnly(true);
+    texto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Close, &janela);
+    connect(botoes, &QDialogButtonBox::rejected, &janela, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&janela);
+    layout->addWidget(texto);
+    layout->addWidget(botoes);
+    janela.resize(900, 600);
+    janela.exec();
+}
+
 void TF_ReinfRetorno::BotaoXmlClick(int linha, Coluna coluna) {
     const Linha& l = m_linhas.at(size_t(linha));
     const std::optional<QString>& xml = coluna == XmlEnvio ? l.xmlEnvio : l.xmlRetorno;
-    if (!xml)
+    if (!xml) {
+        MessageDialog::information(this, coluna == XmlEnvio
+                                             ? tr("Este registro não tem XML de envio.")
+                                             : tr("Este registro ainda não tem XML de retorno."));
         return;
+    }
     const QString texto = coluna == XmlEnvio ? tr("XML Envio Reinf") : tr("XML Retorno Reinf");
     const int escolha = MessageDialog::choose(
         this, MessageDialog::caption(MessageDialog::Confirmation), QMessageBox::Question, texto,

@@ -46,6 +46,8 @@ public:
     std::function<void(const QString& arquivo)> abreArquivo;
     // The private files "Visualizar" wrote, removed with the screen.
     std::vector<QString> arquivosVisualizados() const;
+    // The program's own read-only viewer of an XML file.
+    static void mostraXml(QWidget* parent, const QString& arquivo);
 
 protected:
     void showEvent(QShowEvent* event) override;

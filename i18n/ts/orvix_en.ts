@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
     <name>DBDateEdit</name>
@@ -9,6 +10,14 @@
     <message>
         <source>Limpar</source>
         <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Calendário</source>
+        <translation>Calendar</translation>
+    </message>
+    <message>
+        <source>dd/mm/aaaa</source>
+        <translation>dd/mm/yyyy</translation>
     </message>
 </context>
 <context>
@@ -27,6 +36,25 @@
     <message>
         <source>Limpar</source>
         <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>EstadoEvento</name>
+    <message>
+        <source>Aceito</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>Em processamento</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Não enviado</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>Com erro</source>
+        <translation>With errors</translation>
     </message>
 </context>
 <context>
@@ -73,6 +101,249 @@
     <message>
         <source>Cancelando: a operação para depois do evento atual...</source>
         <translation>Cancelling: the operation stops after the current event...</translation>
+    </message>
+</context>
+<context>
+    <name>Rural</name>
+    <message>
+        <source>Náo foi informada uma empresa válida!</source>
+        <translation>No valid company was given!</translation>
+    </message>
+    <message>
+        <source>Não foi encontrada a empresa informada!</source>
+        <translation>The company given was not found!</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Alterar</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Produção Produtor Rural PJ / Agroindustria</source>
+        <translation>Rural Producer (Company) / Agroindustry Production</translation>
+    </message>
+    <message>
+        <source>R-2050 - Comercialização da Produção por Produtor Rural PJ/Agroindústria</source>
+        <translation>R-2050 - Commercialization of Production by Rural Producer (Company)/Agroindustry</translation>
+    </message>
+    <message>
+        <source>Comercialização da Produção</source>
+        <translation>Commercialization of Production</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.<byte value="xd"/>Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações da Comrecialização da Produção.<byte value="xd"/>Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>ATTENTION! This event is authorized at the Receita.<byte value="xd"/>To change the data an instruction to delete the Commercialization of Production information must be sent to the Receita.<byte value="xd"/>Do you want the system to send the deletion instruction to the Receita to go on with the change?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2050 Reinf</source>
+        <translation>Delete R-2050 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2050 na Receita.<byte value="xd"/>Segue abaixo o erro retornado.<byte value="xd"/></source>
+        <translation>The R-2050 event could not be deleted at the Receita.<byte value="xd"/>The error returned follows.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição previdenciária</source>
+        <translation>The social security contribution was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição GILRAT</source>
+        <translation>The GILRAT contribution was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição SENAR</source>
+        <translation>The SENAR contribution was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que comercializou a produção!</source>
+        <translation>The company that sold the production was not given!</translation>
+    </message>
+    <message>
+        <source>Apurar Produção Rural</source>
+        <translation>Assess Rural Production</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.<byte value="xd"/>O sistema enviará a Receita uma instrução para excluir as informações da Produção Rural já enviadas.<byte value="xd"/>Após apurar será necessário Reenviar as novas informações a Receita<byte value="xd"/>Deseja continuar?</source>
+        <translation>ATTENTION! This event was already authorized by the Receita.<byte value="xd"/>The system will send the Receita an instruction to delete the Rural Production information already sent.<byte value="xd"/>After the assessment the new information must be sent to the Receita again<byte value="xd"/>Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações da Produção Rural?</source>
+        <translation>Do you want to assess the Rural Production information?</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações da Produção Rural?</source>
+        <translation>Do you want to delete the Rural Production information?</translation>
+    </message>
+    <message>
+        <source>CPRB</source>
+        <translation>CPRB</translation>
+    </message>
+    <message>
+        <source>R-2060 - Contribuição Previdenciária sobre a Receita Bruta - CPRB</source>
+        <translation>R-2060 - Social Security Contribution on Gross Revenue - CPRB</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.<byte value="xd"/>Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações do CPRB.<byte value="xd"/>Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>ATTENTION! This event is authorized at the Receita.<byte value="xd"/>To change the data an instruction to delete the CPRB information must be sent to the Receita.<byte value="xd"/>Do you want the system to send the deletion instruction to the Receita to go on with the change?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2060 Reinf</source>
+        <translation>Delete R-2060 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2060 na Receita.<byte value="xd"/>Segue abaixo o erro retornado.<byte value="xd"/></source>
+        <translation>The R-2060 event could not be deleted at the Receita.<byte value="xd"/>The error returned follows.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Valor Receita da Atividade</source>
+        <translation>Activity Revenue</translation>
+    </message>
+    <message>
+        <source>Não foi informado tipo de inscrição do estabelecimento</source>
+        <translation>The establishment&apos;s registration type was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que auferiu a receita bruta!</source>
+        <translation>The company that earned the gross revenue was not given!</translation>
+    </message>
+    <message>
+        <source>Contribuições</source>
+        <translation>Contributions</translation>
+    </message>
+    <message>
+        <source>Previdenciária</source>
+        <translation>Social Security</translation>
+    </message>
+    <message>
+        <source>Previdenciária GILRAT</source>
+        <translation>Social Security GILRAT</translation>
+    </message>
+    <message>
+        <source>Previdenciária SENAR</source>
+        <translation>Social Security SENAR</translation>
+    </message>
+    <message>
+        <source>Tipos de Comercialização</source>
+        <translation>Commercialization Types</translation>
+    </message>
+    <message>
+        <source>Não é permitido alterar registros que já foram enviados a Receita</source>
+        <translation>Records already sent to the Receita may not be changed</translation>
+    </message>
+    <message>
+        <source>Não foi informado o indicativo de comercialização</source>
+        <translation>The commercialization indicator was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita bruta</source>
+        <translation>The gross revenue was not given</translation>
+    </message>
+    <message>
+        <source>R-2050 - Informações do Estabelecimento</source>
+        <translation>R-2050 - Establishment Information</translation>
+    </message>
+    <message>
+        <source>Ind. de Comercialização</source>
+        <translation>Commercialization Ind.</translation>
+    </message>
+    <message>
+        <source>Valor Comercialização</source>
+        <translation>Commercialization Amount</translation>
+    </message>
+    <message>
+        <source>Processos Administrativos/Judiciais</source>
+        <translation>Administrative/Judicial Processes</translation>
+    </message>
+    <message>
+        <source>Não é foi informado o indicativo de suspensão</source>
+        <translation>The suspension indicator was not given</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor em ao menos um dos campos de valores suspensos</source>
+        <translation>At least one of the suspended amounts must be given</translation>
+    </message>
+    <message>
+        <source>R-2050 - Tipo de Comercialização</source>
+        <translation>R-2050 - Commercialization Type</translation>
+    </message>
+    <message>
+        <source>Tipo Inscrição</source>
+        <translation>Registration Type</translation>
+    </message>
+    <message>
+        <source>Tipos de Atividade Economica</source>
+        <translation>Economic Activity Types</translation>
+    </message>
+    <message>
+        <source>Não foi informado o código de atividade economica</source>
+        <translation>The economic activity code was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita da atividade</source>
+        <translation>The activity revenue was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da CPRB</source>
+        <translation>The CPRB amount was not given</translation>
+    </message>
+    <message>
+        <source>R-2060 - Informações do Estabelecimento</source>
+        <translation>R-2060 - Establishment Information</translation>
+    </message>
+    <message>
+        <source>Ajustes da Contribuição</source>
+        <translation>Contribution Adjustments</translation>
+    </message>
+    <message>
+        <source>CPRB - Atividades</source>
+        <translation>CPRB - Activities</translation>
+    </message>
+    <message>
+        <source>Atividade Economica</source>
+        <translation>Economic Activity</translation>
+    </message>
+    <message>
+        <source>Valor CPRB</source>
+        <translation>CPRB Amount</translation>
+    </message>
+    <message>
+        <source>Processos de Suspensão da CPRB</source>
+        <translation>CPRB Suspension Processes</translation>
+    </message>
+    <message>
+        <source>Não foi informado ajuste de suspensão</source>
+        <translation>The adjustment was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o tipo de ajuste de suspensão</source>
+        <translation>The adjustment type was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor do ajuste de suspensão</source>
+        <translation>The adjustment amount was not given</translation>
+    </message>
+    <message>
+        <source>Não foi informado a descrição resumida do ajuste de suspensão</source>
+        <translation>The adjustment&apos;s short description was not given</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor da contribuição suspensa</source>
+        <translation>The suspended contribution must be given</translation>
+    </message>
+    <message>
+        <source>R-2060 - Atividade Economica</source>
+        <translation>R-2060 - Economic Activity</translation>
     </message>
 </context>
 <context>
@@ -381,10 +652,6 @@
         <translation>query</translation>
     </message>
     <message>
-        <source>Ultima Alteração:</source>
-        <translation>Last Change:</translation>
-    </message>
-    <message>
         <source>Ultima Alteração</source>
         <translation>Last Change</translation>
     </message>
@@ -410,11 +677,11 @@
     </message>
     <message>
         <source>ATENÇÃO!  Este processo atualizará as informações do contribuinte do Reinf na Receita. Deseja continuar?</source>
-        <translation>WARNING!  This process will update the taxpayer's Reinf information at the Receita. Do you want to continue?</translation>
+        <translation>WARNING!  This process will update the taxpayer&apos;s Reinf information at the Receita. Do you want to continue?</translation>
     </message>
     <message>
         <source>Os dados do contribuinte foram liberados para alteração. Altere-os, salve e clique novamente em &quot;Alterar dados na Receita&quot; para enviá-los; sem isso, eles seguem com o próximo envio da apuração.</source>
-        <translation>The taxpayer data may now be changed. Change them, save and click &quot;Update data at the Receita&quot; again to send them; otherwise they go with the assessment's next send.</translation>
+        <translation>The taxpayer data may now be changed. Change them, save and click &quot;Update data at the Receita&quot; again to send them; otherwise they go with the assessment&apos;s next send.</translation>
     </message>
     <message>
         <source>Dados do contribuinte atualizados na Receita.</source>
@@ -482,7 +749,7 @@
     </message>
     <message>
         <source>ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá realizar a reabertura do Reinf na Receita</source>
-        <translation>WARNING! This period's Reinf was already sent to the Receita; this will reopen it at the Receita</translation>
+        <translation>WARNING! This period&apos;s Reinf was already sent to the Receita; this will reopen it at the Receita</translation>
     </message>
     <message>
         <source>Deseja Continuar?</source>
@@ -507,6 +774,96 @@
     <message>
         <source>Apuração Reinf</source>
         <translation>Reinf Assessment</translation>
+    </message>
+    <message>
+        <source>Não há eventos em processamento na Receita para consultar.</source>
+        <translation>No events are being processed at the Receita; there is nothing to consult.</translation>
+    </message>
+    <message>
+        <source>Indisponível no momento</source>
+        <translation>Currently unavailable</translation>
+    </message>
+    <message>
+        <source>Serviços Prestados</source>
+        <translation>Services Provided</translation>
+    </message>
+    <message>
+        <source>R-2020</source>
+        <translation>R-2020</translation>
+    </message>
+    <message>
+        <source>Recebido Associação Desportiva</source>
+        <translation>Received by Sports Association</translation>
+    </message>
+    <message>
+        <source>R-2030</source>
+        <translation>R-2030</translation>
+    </message>
+    <message>
+        <source>Repassado Associação Desportiva</source>
+        <translation>Transferred to Sports Association</translation>
+    </message>
+    <message>
+        <source>R-2040</source>
+        <translation>R-2040</translation>
+    </message>
+    <message>
+        <source>Espetáculos Desportivos</source>
+        <translation>Sports Events</translation>
+    </message>
+    <message>
+        <source>R-3010</source>
+        <translation>R-3010</translation>
+    </message>
+    <message>
+        <source>Sem informação</source>
+        <translation>No information</translation>
+    </message>
+    <message>
+        <source>Aceitos: %1</source>
+        <translation>Accepted: %1</translation>
+    </message>
+    <message>
+        <source>Em processamento: %1</source>
+        <translation>Processing: %1</translation>
+    </message>
+    <message>
+        <source>Não enviados: %1</source>
+        <translation>Not sent: %1</translation>
+    </message>
+    <message>
+        <source>Recibo: %1</source>
+        <translation>Receipt: %1</translation>
+    </message>
+    <message>
+        <source>Aberto</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Fechado</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Enviado</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>Em Processamento</source>
+        <translation>Processing</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4040</name>
+    <message>
+        <source>Detalhes Pagamentos/Créditos a Beneficiário não Identificados</source>
+        <translation>Payments/Credits to Unidentified Beneficiaries Details</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4080</name>
+    <message>
+        <source>Detalhes Retenção no Recebimento</source>
+        <translation>Withholding on Receipt Details</translation>
     </message>
 </context>
 <context>
@@ -654,9 +1011,9 @@
     <name>TF_FiltroGlobal2</name>
     <message>
         <source>Data Inválida!
-<byte value="xd" />Formato válido : DD/MM/AAAA</source>
+<byte value="xd"/>Formato válido : DD/MM/AAAA</source>
         <translation>Invalid date!
-<byte value="xd" />Valid format : DD/MM/YYYY</translation>
+<byte value="xd"/>Valid format : DD/MM/YYYY</translation>
     </message>
     <message>
         <source>Filtro</source>
@@ -751,6 +1108,10 @@
     <message>
         <source>&amp;Idêntico</source>
         <translation>&amp;Identical</translation>
+    </message>
+    <message>
+        <source>Nenhum registro encontrado para &quot;%1&quot;.</source>
+        <translation>No record found for &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -945,6 +1306,22 @@
         <source>Não foi possível gravar o arquivo temporário: %1</source>
         <translation>Could not write the temporary file: %1</translation>
     </message>
+    <message>
+        <source>Não foi possível ler o arquivo %1: %2</source>
+        <translation>Could not read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Visualizar XML</source>
+        <translation>View XML</translation>
+    </message>
+    <message>
+        <source>Este registro não tem XML de envio.</source>
+        <translation>This row has no sent XML.</translation>
+    </message>
+    <message>
+        <source>Este registro ainda não tem XML de retorno.</source>
+        <translation>This row has no returned XML yet.</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>
@@ -955,111 +1332,6 @@
     <message>
         <source>Fechar a tela</source>
         <translation>Close the screen</translation>
-    </message>
-</context>
-<context>
-    <name>TObservadorProgresso</name>
-    <message>
-        <source>%1 %2 de %3 — %4</source>
-        <translation>%1 %2 of %3 — %4</translation>
-    </message>
-    <message>
-        <source>autorizado</source>
-        <translation>accepted</translation>
-    </message>
-    <message>
-        <source>em processamento</source>
-        <translation>processing</translation>
-    </message>
-    <message>
-        <source>não autorizado</source>
-        <translation>not accepted</translation>
-    </message>
-</context>
-<context>
-    <name>TRelatorioProtocolos</name>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>Identificador</source>
-        <translation>Identifier</translation>
-    </message>
-    <message>
-        <source>Número Protocolo</source>
-        <translation>Protocol Number</translation>
-    </message>
-    <message>
-        <source>Data Transmissão</source>
-        <translation>Transmission Date</translation>
-    </message>
-    <message>
-        <source>Usuário</source>
-        <translation>User</translation>
-    </message>
-    <message>
-        <source>Evento:</source>
-        <translation>Event:</translation>
-    </message>
-    <message>
-        <source>Apuração Reinf - Protocolos de Autorização</source>
-        <translation>Reinf Assessment - Authorization Protocols</translation>
-    </message>
-    <message>
-        <source>Empresa:</source>
-        <translation>Company:</translation>
-    </message>
-    <message>
-        <source>Apuração:</source>
-        <translation>Assessment:</translation>
-    </message>
-    <message>
-        <source>Período:</source>
-        <translation>Period:</translation>
-    </message>
-    <message>
-        <source>Usuário Fechamento:</source>
-        <translation>Closed By:</translation>
-    </message>
-    <message>
-        <source>Data Fechamento:</source>
-        <translation>Closing Date:</translation>
-    </message>
-    <message>
-        <source>Data Transmissão:</source>
-        <translation>Transmission Date:</translation>
-    </message>
-    <message>
-        <source>Emissão:</source>
-        <translation>Issued:</translation>
-    </message>
-    <message>
-        <source>Pag.:</source>
-        <translation>Page:</translation>
-    </message>
-    <message>
-        <source>Usuário:</source>
-        <translation>User:</translation>
-    </message>
-</context>
-<context>
-    <name>U_Orvix</name>
-    <message>
-        <source>Exportar dados do grid</source>
-        <translation>Export grid data</translation>
-    </message>
-    <message>
-        <source>Arquivo já existe. Deseja substituí-lo?</source>
-        <translation>File already exists. Do you want to replace it?</translation>
-    </message>
-    <message>
-        <source>Extensão de arquivo não suportada!</source>
-        <translation>File extension not supported!</translation>
-    </message>
-    <message>
-        <source>Exportação do grid concluída.</source>
-        <translation>Grid export finished.</translation>
     </message>
 </context>
 <context>
@@ -1200,58 +1472,20 @@
         <source>Total Retenção</source>
         <translation>Total Withheld</translation>
     </message>
-</context>
-<context>
-    <name>TPaginaServicosTomados</name>
     <message>
-        <source>Serviços Tomados</source>
-        <translation>Services Taken</translation>
-    </message>
-    <message>
-        <source>R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados</source>
-        <translation>R-2010 - Social Security Withholding - Services Taken</translation>
-    </message>
-    <message>
-        <source>Apurar</source>
-        <translation>Assess</translation>
-    </message>
-    <message>
-        <source>erros de envio</source>
-        <translation>sending errors</translation>
-    </message>
-    <message>
-        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;Caso existam alterações nos serviços já autorizados, o sistema enviará a Receita uma instrução para excluir as informações dos Serviços Tomados.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
-        <translation>ATTENTION! This event was already accepted by the Receita.&#xd;If the accepted services changed, the system will send the Receita an instruction to delete the Services Taken information.&#xd;After the assessment the new information must be sent to the Receita again&#xd;Do you want to continue?</translation>
-    </message>
-    <message>
-        <source>Deseja apurar as informações dos Serviços Tomados?</source>
-        <translation>Do you want to assess the Services Taken information?</translation>
-    </message>
-    <message>
-        <source>Apurar Serviços Tomados</source>
-        <translation>Assess Services Taken</translation>
-    </message>
-    <message>
-        <source>Reabrir Reinf</source>
-        <translation>Reopen Reinf</translation>
-    </message>
-    <message>
-        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>The Reinf could not be reopened at the Receita.&#xd;The error returned follows.&#xd;</translation>
+        <source>Detalhes</source>
+        <translation>Details</translation>
     </message>
 </context>
 <context>
-    <name>TF_ApuracaoReinfDetalhesR4040</name>
+    <name>TObservadorProgresso</name>
     <message>
-        <source>Detalhes Pagamentos/Créditos a Beneficiário não Identificados</source>
-        <translation>Payments/Credits to Unidentified Beneficiaries Details</translation>
+        <source>%1 %2 de %3 — %4</source>
+        <translation>%1 %2 of %3 — %4</translation>
     </message>
-</context>
-<context>
-    <name>TF_ApuracaoReinfDetalhesR4080</name>
     <message>
-        <source>Detalhes Retenção no Recebimento</source>
-        <translation>Withholding on Receipt Details</translation>
+        <source>Aguardando %1 s</source>
+        <translation>Waiting %1 s</translation>
     </message>
 </context>
 <context>
@@ -1522,7 +1756,7 @@
     </message>
     <message>
         <source>O sistema enviará à Receita a exclusão do evento deste registro.</source>
-        <translation>The system will send the Receita the exclusion of this row's event.</translation>
+        <translation>The system will send the Receita the exclusion of this row&apos;s event.</translation>
     </message>
     <message>
         <source>Excluir</source>
@@ -1670,486 +1904,128 @@
     </message>
 </context>
 <context>
-    <name>Rural</name>
+    <name>TPaginaServicosTomados</name>
     <message>
-        <source>Náo foi informada uma empresa válida!</source>
-        <translation>No valid company was given!</translation>
+        <source>Serviços Tomados</source>
+        <translation>Services Taken</translation>
     </message>
     <message>
-        <source>Não foi encontrada a empresa informada!</source>
-        <translation>The company given was not found!</translation>
-    </message>
-    <message>
-        <source>Retificar Evento</source>
-        <translation>Rectify Event</translation>
-    </message>
-    <message>
-        <source>Adicionar</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Alterar</source>
-        <translation>Change</translation>
-    </message>
-    <message>
-        <source>Remover</source>
-        <translation>Remove</translation>
-    </message>
-    <message>
-        <source>Produção Produtor Rural PJ / Agroindustria</source>
-        <translation>Rural Producer (Company) / Agroindustry Production</translation>
-    </message>
-    <message>
-        <source>R-2050 - Comercialização da Produção por Produtor Rural PJ/Agroindústria</source>
-        <translation>R-2050 - Commercialization of Production by Rural Producer (Company)/Agroindustry</translation>
-    </message>
-    <message>
-        <source>Comercialização da Produção</source>
-        <translation>Commercialization of Production</translation>
-    </message>
-    <message>
-        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações da Comrecialização da Produção.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
-        <translation>ATTENTION! This event is authorized at the Receita.&#xd;To change the data an instruction to delete the Commercialization of Production information must be sent to the Receita.&#xd;Do you want the system to send the deletion instruction to the Receita to go on with the change?</translation>
-    </message>
-    <message>
-        <source>Excluir R-2050 Reinf</source>
-        <translation>Delete R-2050 Reinf</translation>
-    </message>
-    <message>
-        <source>Não foi possivel excluir o evento R-2050 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>The R-2050 event could not be deleted at the Receita.&#xd;The error returned follows.&#xd;</translation>
-    </message>
-    <message>
-        <source>Contribuições Suspensas por Processos</source>
-        <translation>Contributions Suspended by Processes</translation>
-    </message>
-    <message>
-        <source>Sit. Evento</source>
-        <translation>Event St.</translation>
-    </message>
-    <message>
-        <source>Empresa</source>
-        <translation>Company</translation>
-    </message>
-    <message>
-        <source>Num. Inscrição</source>
-        <translation>Reg. No.</translation>
-    </message>
-    <message>
-        <source>Total Receita Bruta</source>
-        <translation>Total Gross Revenue</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdenciaria</source>
-        <translation>Social Security Contrib.</translation>
-    </message>
-    <message>
-        <source>Contrib. GILRAT</source>
-        <translation>GILRAT Contrib.</translation>
-    </message>
-    <message>
-        <source>Contrib. SENAR</source>
-        <translation>SENAR Contrib.</translation>
-    </message>
-    <message>
-        <source>Total Contrib.</source>
-        <translation>Total Contrib.</translation>
-    </message>
-    <message>
-        <source>Total Contrib. GILRAT</source>
-        <translation>Total GILRAT Contrib.</translation>
-    </message>
-    <message>
-        <source>Total Contrib. SENAR</source>
-        <translation>Total SENAR Contrib.</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da contribuição previdenciária</source>
-        <translation>The social security contribution was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da contribuição GILRAT</source>
-        <translation>The GILRAT contribution was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da contribuição SENAR</source>
-        <translation>The SENAR contribution was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informada a empresa que comercializou a produção!</source>
-        <translation>The company that sold the production was not given!</translation>
-    </message>
-    <message>
-        <source>Apurar Produção Rural</source>
-        <translation>Assess Rural Production</translation>
-    </message>
-    <message>
-        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;O sistema enviará a Receita uma instrução para excluir as informações da Produção Rural já enviadas.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
-        <translation>ATTENTION! This event was already authorized by the Receita.&#xd;The system will send the Receita an instruction to delete the Rural Production information already sent.&#xd;After the assessment the new information must be sent to the Receita again&#xd;Do you want to continue?</translation>
-    </message>
-    <message>
-        <source>Aquisição Produção Rural</source>
-        <translation>Rural Production Purchase</translation>
-    </message>
-    <message>
-        <source>R-2055 - Aquisição Produção Rural</source>
-        <translation>R-2055 - Rural Production Purchase</translation>
+        <source>R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados</source>
+        <translation>R-2010 - Social Security Withholding - Services Taken</translation>
     </message>
     <message>
         <source>Apurar</source>
         <translation>Assess</translation>
     </message>
     <message>
-        <source>Excluir</source>
-        <translation>Delete</translation>
+        <source>erros de envio</source>
+        <translation>sending errors</translation>
     </message>
     <message>
-        <source>Exportar</source>
-        <translation>Export</translation>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.<byte value="xd"/>Caso existam alterações nos serviços já autorizados, o sistema enviará a Receita uma instrução para excluir as informações dos Serviços Tomados.<byte value="xd"/>Após apurar será necessário Reenviar as novas informações a Receita<byte value="xd"/>Deseja continuar?</source>
+        <translation>ATTENTION! This event was already accepted by the Receita.<byte value="xd"/>If the accepted services changed, the system will send the Receita an instruction to delete the Services Taken information.<byte value="xd"/>After the assessment the new information must be sent to the Receita again<byte value="xd"/>Do you want to continue?</translation>
     </message>
     <message>
-        <source>Emp.</source>
-        <translation>Co.</translation>
+        <source>Deseja apurar as informações dos Serviços Tomados?</source>
+        <translation>Do you want to assess the Services Taken information?</translation>
     </message>
     <message>
-        <source>CPF/CNPJ</source>
-        <translation>CPF/CNPJ</translation>
-    </message>
-    <message>
-        <source>Razão Social</source>
-        <translation>Company Name</translation>
-    </message>
-    <message>
-        <source>Incidência Folha</source>
-        <translation>Payroll Levy</translation>
-    </message>
-    <message>
-        <source>Indicativo Aquisição</source>
-        <translation>Acquisition Indicator</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdencia</source>
-        <translation>Social Security Contrib.</translation>
-    </message>
-    <message>
-        <source>Funrural</source>
-        <translation>Funrural</translation>
-    </message>
-    <message>
-        <source>Deseja apurar as informações da Produção Rural?</source>
-        <translation>Do you want to assess the Rural Production information?</translation>
-    </message>
-    <message>
-        <source>Apurar Reinf</source>
-        <translation>Assess Reinf</translation>
-    </message>
-    <message>
-        <source>Não foi Possível Apurar o Aquisição de Produção Rural.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>The Rural Production Acquisition could not be assessed.&#xd;The error returned follows.&#xd;</translation>
+        <source>Apurar Serviços Tomados</source>
+        <translation>Assess Services Taken</translation>
     </message>
     <message>
         <source>Reabrir Reinf</source>
         <translation>Reopen Reinf</translation>
     </message>
     <message>
-        <source>Não foi Possível Reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>The Reinf could not be reopened at the Receita.&#xd;The error returned follows.&#xd;</translation>
+        <source>Não foi possivel reabrir o Reinf na Receita.<byte value="xd"/>Segue abaixo o erro retornado.<byte value="xd"/></source>
+        <translation>The Reinf could not be reopened at the Receita.<byte value="xd"/>The error returned follows.<byte value="xd"/></translation>
     </message>
+</context>
+<context>
+    <name>TRelatorioProtocolos</name>
     <message>
-        <source>Deseja excluir as informações da Produção Rural?</source>
-        <translation>Do you want to delete the Rural Production information?</translation>
+        <source>ID</source>
+        <translation>ID</translation>
     </message>
     <message>
-        <source>Excluir Produção Rural</source>
-        <translation>Delete Rural Production</translation>
+        <source>Identificador</source>
+        <translation>Identifier</translation>
     </message>
     <message>
-        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>The Reinf could not be reopened at the Receita.&#xd;The error returned follows.&#xd;</translation>
+        <source>Número Protocolo</source>
+        <translation>Protocol Number</translation>
     </message>
     <message>
-        <source>CPRB</source>
-        <translation>CPRB</translation>
+        <source>Data Transmissão</source>
+        <translation>Transmission Date</translation>
     </message>
     <message>
-        <source>R-2060 - Contribuição Previdenciária sobre a Receita Bruta - CPRB</source>
-        <translation>R-2060 - Social Security Contribution on Gross Revenue - CPRB</translation>
+        <source>Usuário</source>
+        <translation>User</translation>
     </message>
     <message>
-        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações do CPRB.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
-        <translation>ATTENTION! This event is authorized at the Receita.&#xd;To change the data an instruction to delete the CPRB information must be sent to the Receita.&#xd;Do you want the system to send the deletion instruction to the Receita to go on with the change?</translation>
+        <source>Evento:</source>
+        <translation>Event:</translation>
     </message>
     <message>
-        <source>Excluir R-2060 Reinf</source>
-        <translation>Delete R-2060 Reinf</translation>
+        <source>Apuração Reinf - Protocolos de Autorização</source>
+        <translation>Reinf Assessment - Authorization Protocols</translation>
     </message>
     <message>
-        <source>Não foi possivel excluir o evento R-2060 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>The R-2060 event could not be deleted at the Receita.&#xd;The error returned follows.&#xd;</translation>
+        <source>Empresa:</source>
+        <translation>Company:</translation>
     </message>
     <message>
-        <source>Evento Disponível a partir de julho de 2018</source>
-        <translation>Event available from July 2018 on</translation>
+        <source>Apuração:</source>
+        <translation>Assessment:</translation>
     </message>
     <message>
-        <source>Valor da CPRB</source>
-        <translation>CPRB Amount</translation>
+        <source>Período:</source>
+        <translation>Period:</translation>
     </message>
     <message>
-        <source>Número Inscrição</source>
-        <translation>Registration No.</translation>
+        <source>Usuário Fechamento:</source>
+        <translation>Closed By:</translation>
     </message>
     <message>
-        <source>Valor Receita da Atividade</source>
-        <translation>Activity Revenue</translation>
+        <source>Data Fechamento:</source>
+        <translation>Closing Date:</translation>
     </message>
     <message>
-        <source>Total CPRB Suspensa</source>
-        <translation>Total Suspended CPRB</translation>
+        <source>Data Transmissão:</source>
+        <translation>Transmission Date:</translation>
     </message>
     <message>
-        <source>Total Ajuste de Redução</source>
-        <translation>Total Reduction Adjustment</translation>
+        <source>Emissão:</source>
+        <translation>Issued:</translation>
     </message>
     <message>
-        <source>Total Ajuste de Acréscimo</source>
-        <translation>Total Addition Adjustment</translation>
+        <source>Pag.:</source>
+        <translation>Page:</translation>
     </message>
     <message>
-        <source>Não foi informado tipo de inscrição do estabelecimento</source>
-        <translation>The establishment's registration type was not given</translation>
+        <source>Usuário:</source>
+        <translation>User:</translation>
     </message>
+</context>
+<context>
+    <name>U_Orvix</name>
     <message>
-        <source>Não foi informada a empresa que auferiu a receita bruta!</source>
-        <translation>The company that earned the gross revenue was not given!</translation>
+        <source>Exportar dados do grid</source>
+        <translation>Export grid data</translation>
     </message>
     <message>
-        <source>Contribuições</source>
-        <translation>Contributions</translation>
+        <source>Arquivo já existe. Deseja substituí-lo?</source>
+        <translation>File already exists. Do you want to replace it?</translation>
     </message>
     <message>
-        <source>Previdenciária</source>
-        <translation>Social Security</translation>
+        <source>Extensão de arquivo não suportada!</source>
+        <translation>File extension not supported!</translation>
     </message>
     <message>
-        <source>Previdenciária GILRAT</source>
-        <translation>Social Security GILRAT</translation>
-    </message>
-    <message>
-        <source>Previdenciária SENAR</source>
-        <translation>Social Security SENAR</translation>
-    </message>
-    <message>
-        <source>Tipos de Comercialização</source>
-        <translation>Commercialization Types</translation>
-    </message>
-    <message>
-        <source>Não é permitido alterar registros que já foram enviados a Receita</source>
-        <translation>Records already sent to the Receita may not be changed</translation>
-    </message>
-    <message>
-        <source>Não foi informado o indicativo de comercialização</source>
-        <translation>The commercialization indicator was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da receita bruta</source>
-        <translation>The gross revenue was not given</translation>
-    </message>
-    <message>
-        <source>R-2050 - Informações do Estabelecimento</source>
-        <translation>R-2050 - Establishment Information</translation>
-    </message>
-    <message>
-        <source>Tipo de Comercialização</source>
-        <translation>Commercialization Type</translation>
-    </message>
-    <message>
-        <source>Total Suspensões por Processos</source>
-        <translation>Total Suspended by Processes</translation>
-    </message>
-    <message>
-        <source>Ind. de Comercialização</source>
-        <translation>Commercialization Ind.</translation>
-    </message>
-    <message>
-        <source>Valor Comercialização</source>
-        <translation>Commercialization Amount</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdenciaria GILRAT</source>
-        <translation>Social Security GILRAT Contrib.</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdenciaria SENAR</source>
-        <translation>Social Security SENAR Contrib.</translation>
-    </message>
-    <message>
-        <source>Processos Administrativos/Judiciais</source>
-        <translation>Administrative/Judicial Processes</translation>
-    </message>
-    <message>
-        <source>Não é foi informado o indicativo de suspensão</source>
-        <translation>The suspension indicator was not given</translation>
-    </message>
-    <message>
-        <source>Deve ser informado valor em ao menos um dos campos de valores suspensos</source>
-        <translation>At least one of the suspended amounts must be given</translation>
-    </message>
-    <message>
-        <source>R-2050 - Tipo de Comercialização</source>
-        <translation>R-2050 - Commercialization Type</translation>
-    </message>
-    <message>
-        <source>Valores Suspensos por Processos</source>
-        <translation>Amounts Suspended by Processes</translation>
-    </message>
-    <message>
-        <source>Indicativo de Suspensão</source>
-        <translation>Suspension Indicator</translation>
-    </message>
-    <message>
-        <source>Número Processo</source>
-        <translation>Process No.</translation>
-    </message>
-    <message>
-        <source>Contri. Previdenciária</source>
-        <translation>Social Security Contrib.</translation>
-    </message>
-    <message>
-        <source>Contri. Previdenciária GILRAT</source>
-        <translation>Social Security GILRAT Contrib.</translation>
-    </message>
-    <message>
-        <source>Contri. Previdenciária SENAR</source>
-        <translation>Social Security SENAR Contrib.</translation>
-    </message>
-    <message>
-        <source>Tipos de comercialização</source>
-        <translation>Commercialization types</translation>
-    </message>
-    <message>
-        <source>Não foi encontrado o Indicativo de Comercialização informado!</source>
-        <translation>The commercialization indicator given was not found!</translation>
-    </message>
-    <message>
-        <source>Tipo Inscrição</source>
-        <translation>Registration Type</translation>
-    </message>
-    <message>
-        <source>Tipos de Atividade Economica</source>
-        <translation>Economic Activity Types</translation>
-    </message>
-    <message>
-        <source>Não foi informado o código de atividade economica</source>
-        <translation>The economic activity code was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da receita da atividade</source>
-        <translation>The activity revenue was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da CPRB</source>
-        <translation>The CPRB amount was not given</translation>
-    </message>
-    <message>
-        <source>R-2060 - Informações do Estabelecimento</source>
-        <translation>R-2060 - Establishment Information</translation>
-    </message>
-    <message>
-        <source>Ajustes da Contribuição</source>
-        <translation>Contribution Adjustments</translation>
-    </message>
-    <message>
-        <source>Código da Atividade Economica</source>
-        <translation>Economic Activity Code</translation>
-    </message>
-    <message>
-        <source>Total da CPRB Suspensa</source>
-        <translation>Total Suspended CPRB</translation>
-    </message>
-    <message>
-        <source>Total Exclusões Receita Bruta</source>
-        <translation>Total Gross Revenue Exclusions</translation>
-    </message>
-    <message>
-        <source>Total Adições Receita Bruta</source>
-        <translation>Total Gross Revenue Additions</translation>
-    </message>
-    <message>
-        <source>Base Calculo CPRB</source>
-        <translation>CPRB Base</translation>
-    </message>
-    <message>
-        <source>CPRB - Atividades</source>
-        <translation>CPRB - Activities</translation>
-    </message>
-    <message>
-        <source>Atividade Economica</source>
-        <translation>Economic Activity</translation>
-    </message>
-    <message>
-        <source>Valor CPRB</source>
-        <translation>CPRB Amount</translation>
-    </message>
-    <message>
-        <source>Processos de Suspensão da CPRB</source>
-        <translation>CPRB Suspension Processes</translation>
-    </message>
-    <message>
-        <source>Não foi informado ajuste de suspensão</source>
-        <translation>The adjustment was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado o tipo de ajuste de suspensão</source>
-        <translation>The adjustment type was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor do ajuste de suspensão</source>
-        <translation>The adjustment amount was not given</translation>
-    </message>
-    <message>
-        <source>Não foi informado a descrição resumida do ajuste de suspensão</source>
-        <translation>The adjustment's short description was not given</translation>
-    </message>
-    <message>
-        <source>Deve ser informado valor da contribuição suspensa</source>
-        <translation>The suspended contribution must be given</translation>
-    </message>
-    <message>
-        <source>R-2060 - Atividade Economica</source>
-        <translation>R-2060 - Economic Activity</translation>
-    </message>
-    <message>
-        <source>Ajuste de Redução</source>
-        <translation>Reduction Adjustment</translation>
-    </message>
-    <message>
-        <source>Ajuste de Acréscimo</source>
-        <translation>Addition Adjustment</translation>
-    </message>
-    <message>
-        <source>Ajuste</source>
-        <translation>Adjustment</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Valor do Ajuste</source>
-        <translation>Adjustment Amount</translation>
-    </message>
-    <message>
-        <source>Descrição Resumida do Ajuste</source>
-        <translation>Adjustment Short Description</translation>
-    </message>
-    <message>
-        <source>Número do Processo</source>
-        <translation>Process No.</translation>
-    </message>
-    <message>
-        <source>Valor da Contribuição Suspensa</source>
-        <translation>Suspended Contribution</translation>
+        <source>Exportação do grid concluída.</source>
+        <translation>Grid export finished.</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
     <name>DBDateEdit</name>
@@ -9,6 +10,14 @@
     <message>
         <source>Limpar</source>
         <translation>Limpiar</translation>
+    </message>
+    <message>
+        <source>Calendário</source>
+        <translation>Calendario</translation>
+    </message>
+    <message>
+        <source>dd/mm/aaaa</source>
+        <translation>dd/mm/aaaa</translation>
     </message>
 </context>
 <context>
@@ -27,6 +36,25 @@
     <message>
         <source>Limpar</source>
         <translation>Limpiar</translation>
+    </message>
+</context>
+<context>
+    <name>EstadoEvento</name>
+    <message>
+        <source>Aceito</source>
+        <translation>Aceptado</translation>
+    </message>
+    <message>
+        <source>Em processamento</source>
+        <translation>En procesamiento</translation>
+    </message>
+    <message>
+        <source>Não enviado</source>
+        <translation>No enviado</translation>
+    </message>
+    <message>
+        <source>Com erro</source>
+        <translation>Con error</translation>
     </message>
 </context>
 <context>
@@ -57,7 +85,7 @@
     </message>
     <message>
         <source>Cancela</source>
-        <translation>Cancela</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>OK</source>
@@ -73,6 +101,249 @@
     <message>
         <source>Cancelando: a operação para depois do evento atual...</source>
         <translation>Cancelando: la operación se detiene después del evento actual...</translation>
+    </message>
+</context>
+<context>
+    <name>Rural</name>
+    <message>
+        <source>Náo foi informada uma empresa válida!</source>
+        <translation>¡No se informó una empresa válida!</translation>
+    </message>
+    <message>
+        <source>Não foi encontrada a empresa informada!</source>
+        <translation>¡No se encontró la empresa informada!</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Añadir</translation>
+    </message>
+    <message>
+        <source>Alterar</source>
+        <translation>Modificar</translation>
+    </message>
+    <message>
+        <source>Remover</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Produção Produtor Rural PJ / Agroindustria</source>
+        <translation>Producción Productor Rural PJ / Agroindustria</translation>
+    </message>
+    <message>
+        <source>R-2050 - Comercialização da Produção por Produtor Rural PJ/Agroindústria</source>
+        <translation>R-2050 - Comercialización de la Producción por Productor Rural PJ/Agroindustria</translation>
+    </message>
+    <message>
+        <source>Comercialização da Produção</source>
+        <translation>Comercialización de la Producción</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.<byte value="xd"/>Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações da Comrecialização da Produção.<byte value="xd"/>Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>¡ATENCIÓN! Este evento está autorizado en la Receita.<byte value="xd"/>Para modificar los datos es necesario enviar a la Receita una instrucción para excluir la información de la Comercialización de la Producción.<byte value="xd"/>¿Desea que el sistema envíe a la Receita la instrucción de exclusión para seguir con la modificación?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2050 Reinf</source>
+        <translation>Eliminar R-2050 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2050 na Receita.<byte value="xd"/>Segue abaixo o erro retornado.<byte value="xd"/></source>
+        <translation>No fue posible excluir el evento R-2050 en la Receita.<byte value="xd"/>Sigue abajo el error devuelto.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição previdenciária</source>
+        <translation>No se informó el valor de la contribución previsional</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição GILRAT</source>
+        <translation>No se informó el valor de la contribución GILRAT</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da contribuição SENAR</source>
+        <translation>No se informó el valor de la contribución SENAR</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que comercializou a produção!</source>
+        <translation>¡No se informó la empresa que comercializó la producción!</translation>
+    </message>
+    <message>
+        <source>Apurar Produção Rural</source>
+        <translation>Apurar Producción Rural</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.<byte value="xd"/>O sistema enviará a Receita uma instrução para excluir as informações da Produção Rural já enviadas.<byte value="xd"/>Após apurar será necessário Reenviar as novas informações a Receita<byte value="xd"/>Deseja continuar?</source>
+        <translation>¡ATENCIÓN! Este evento ya fue autorizado anteriormente por la Receita.<byte value="xd"/>El sistema enviará a la Receita una instrucción para excluir la información de la Producción Rural ya enviada.<byte value="xd"/>Después de apurar será necesario reenviar la nueva información a la Receita<byte value="xd"/>¿Desea continuar?</translation>
+    </message>
+    <message>
+        <source>Deseja apurar as informações da Produção Rural?</source>
+        <translation>¿Desea apurar la información de la Producción Rural?</translation>
+    </message>
+    <message>
+        <source>Deseja excluir as informações da Produção Rural?</source>
+        <translation>¿Desea excluir la información de la Producción Rural?</translation>
+    </message>
+    <message>
+        <source>CPRB</source>
+        <translation>CPRB</translation>
+    </message>
+    <message>
+        <source>R-2060 - Contribuição Previdenciária sobre a Receita Bruta - CPRB</source>
+        <translation>R-2060 - Contribución Previsional sobre el Ingreso Bruto - CPRB</translation>
+    </message>
+    <message>
+        <source>ATENÇÃO! Este evento está autorizado na Receita.<byte value="xd"/>Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações do CPRB.<byte value="xd"/>Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
+        <translation>¡ATENCIÓN! Este evento está autorizado en la Receita.<byte value="xd"/>Para modificar los datos es necesario enviar a la Receita una instrucción para excluir la información de la CPRB.<byte value="xd"/>¿Desea que el sistema envíe a la Receita la instrucción de exclusión para seguir con la modificación?</translation>
+    </message>
+    <message>
+        <source>Excluir R-2060 Reinf</source>
+        <translation>Eliminar R-2060 Reinf</translation>
+    </message>
+    <message>
+        <source>Não foi possivel excluir o evento R-2060 na Receita.<byte value="xd"/>Segue abaixo o erro retornado.<byte value="xd"/></source>
+        <translation>No fue posible excluir el evento R-2060 en la Receita.<byte value="xd"/>Sigue abajo el error devuelto.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Valor Receita da Atividade</source>
+        <translation>Valor Ingreso de la Actividad</translation>
+    </message>
+    <message>
+        <source>Não foi informado tipo de inscrição do estabelecimento</source>
+        <translation>No se informó el tipo de inscripción del establecimiento</translation>
+    </message>
+    <message>
+        <source>Não foi informada a empresa que auferiu a receita bruta!</source>
+        <translation>¡No se informó la empresa que obtuvo el ingreso bruto!</translation>
+    </message>
+    <message>
+        <source>Contribuições</source>
+        <translation>Contribuciones</translation>
+    </message>
+    <message>
+        <source>Previdenciária</source>
+        <translation>Previsional</translation>
+    </message>
+    <message>
+        <source>Previdenciária GILRAT</source>
+        <translation>Previsional GILRAT</translation>
+    </message>
+    <message>
+        <source>Previdenciária SENAR</source>
+        <translation>Previsional SENAR</translation>
+    </message>
+    <message>
+        <source>Tipos de Comercialização</source>
+        <translation>Tipos de Comercialización</translation>
+    </message>
+    <message>
+        <source>Não é permitido alterar registros que já foram enviados a Receita</source>
+        <translation>No se permite modificar registros ya enviados a la Receita</translation>
+    </message>
+    <message>
+        <source>Não foi informado o indicativo de comercialização</source>
+        <translation>No se informó el indicativo de comercialización</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita bruta</source>
+        <translation>No se informó el valor del ingreso bruto</translation>
+    </message>
+    <message>
+        <source>R-2050 - Informações do Estabelecimento</source>
+        <translation>R-2050 - Información del Establecimiento</translation>
+    </message>
+    <message>
+        <source>Ind. de Comercialização</source>
+        <translation>Ind. de Comercialización</translation>
+    </message>
+    <message>
+        <source>Valor Comercialização</source>
+        <translation>Valor Comercialización</translation>
+    </message>
+    <message>
+        <source>Processos Administrativos/Judiciais</source>
+        <translation>Procesos Administrativos/Judiciales</translation>
+    </message>
+    <message>
+        <source>Não é foi informado o indicativo de suspensão</source>
+        <translation>No se informó el indicativo de suspensión</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor em ao menos um dos campos de valores suspensos</source>
+        <translation>Debe informarse valor en al menos uno de los campos de valores suspendidos</translation>
+    </message>
+    <message>
+        <source>R-2050 - Tipo de Comercialização</source>
+        <translation>R-2050 - Tipo de Comercialización</translation>
+    </message>
+    <message>
+        <source>Tipo Inscrição</source>
+        <translation>Tipo Inscripción</translation>
+    </message>
+    <message>
+        <source>Tipos de Atividade Economica</source>
+        <translation>Tipos de Actividad Económica</translation>
+    </message>
+    <message>
+        <source>Não foi informado o código de atividade economica</source>
+        <translation>No se informó el código de actividad económica</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da receita da atividade</source>
+        <translation>No se informó el valor del ingreso de la actividad</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor da CPRB</source>
+        <translation>No se informó el valor de la CPRB</translation>
+    </message>
+    <message>
+        <source>R-2060 - Informações do Estabelecimento</source>
+        <translation>R-2060 - Información del Establecimiento</translation>
+    </message>
+    <message>
+        <source>Ajustes da Contribuição</source>
+        <translation>Ajustes de la Contribución</translation>
+    </message>
+    <message>
+        <source>CPRB - Atividades</source>
+        <translation>CPRB - Actividades</translation>
+    </message>
+    <message>
+        <source>Atividade Economica</source>
+        <translation>Actividad Económica</translation>
+    </message>
+    <message>
+        <source>Valor CPRB</source>
+        <translation>Valor CPRB</translation>
+    </message>
+    <message>
+        <source>Processos de Suspensão da CPRB</source>
+        <translation>Procesos de Suspensión de la CPRB</translation>
+    </message>
+    <message>
+        <source>Não foi informado ajuste de suspensão</source>
+        <translation>No se informó el ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Não foi informado o tipo de ajuste de suspensão</source>
+        <translation>No se informó el tipo de ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Não foi informado o valor do ajuste de suspensão</source>
+        <translation>No se informó el valor del ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Não foi informado a descrição resumida do ajuste de suspensão</source>
+        <translation>No se informó la descripción resumida del ajuste de suspensión</translation>
+    </message>
+    <message>
+        <source>Deve ser informado valor da contribuição suspensa</source>
+        <translation>Debe informarse el valor de la contribución suspendida</translation>
+    </message>
+    <message>
+        <source>R-2060 - Atividade Economica</source>
+        <translation>R-2060 - Actividad Económica</translation>
     </message>
 </context>
 <context>
@@ -334,7 +605,7 @@
     </message>
     <message>
         <source>Apurar</source>
-        <translation>Apurar</translation>
+        <translation>Calcular</translation>
     </message>
     <message>
         <source>Enviar Eventos</source>
@@ -379,10 +650,6 @@
     <message>
         <source>consultar</source>
         <translation>consultar</translation>
-    </message>
-    <message>
-        <source>Ultima Alteração:</source>
-        <translation>Última Modificación:</translation>
     </message>
     <message>
         <source>Ultima Alteração</source>
@@ -458,7 +725,7 @@
     </message>
     <message>
         <source>Apurar Reinf</source>
-        <translation>Apurar Reinf</translation>
+        <translation>Calcular Reinf</translation>
     </message>
     <message>
         <source>Deseja apurar todas as informações do período?</source>
@@ -507,6 +774,96 @@
     <message>
         <source>Apuração Reinf</source>
         <translation>Apuración Reinf</translation>
+    </message>
+    <message>
+        <source>Não há eventos em processamento na Receita para consultar.</source>
+        <translation>No hay eventos en procesamiento en la Receita para consultar.</translation>
+    </message>
+    <message>
+        <source>Indisponível no momento</source>
+        <translation>No disponible por el momento</translation>
+    </message>
+    <message>
+        <source>Serviços Prestados</source>
+        <translation>Servicios Prestados</translation>
+    </message>
+    <message>
+        <source>R-2020</source>
+        <translation>R-2020</translation>
+    </message>
+    <message>
+        <source>Recebido Associação Desportiva</source>
+        <translation>Recibido Asociación Deportiva</translation>
+    </message>
+    <message>
+        <source>R-2030</source>
+        <translation>R-2030</translation>
+    </message>
+    <message>
+        <source>Repassado Associação Desportiva</source>
+        <translation>Transferido a Asociación Deportiva</translation>
+    </message>
+    <message>
+        <source>R-2040</source>
+        <translation>R-2040</translation>
+    </message>
+    <message>
+        <source>Espetáculos Desportivos</source>
+        <translation>Espectáculos Deportivos</translation>
+    </message>
+    <message>
+        <source>R-3010</source>
+        <translation>R-3010</translation>
+    </message>
+    <message>
+        <source>Sem informação</source>
+        <translation>Sin información</translation>
+    </message>
+    <message>
+        <source>Aceitos: %1</source>
+        <translation>Aceptados: %1</translation>
+    </message>
+    <message>
+        <source>Em processamento: %1</source>
+        <translation>En procesamiento: %1</translation>
+    </message>
+    <message>
+        <source>Não enviados: %1</source>
+        <translation>No enviados: %1</translation>
+    </message>
+    <message>
+        <source>Recibo: %1</source>
+        <translation>Recibo: %1</translation>
+    </message>
+    <message>
+        <source>Aberto</source>
+        <translation>Abierto</translation>
+    </message>
+    <message>
+        <source>Fechado</source>
+        <translation>Cerrado</translation>
+    </message>
+    <message>
+        <source>Enviado</source>
+        <translation>Enviado</translation>
+    </message>
+    <message>
+        <source>Em Processamento</source>
+        <translation>En Procesamiento</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4040</name>
+    <message>
+        <source>Detalhes Pagamentos/Créditos a Beneficiário não Identificados</source>
+        <translation>Detalles Pagos/Créditos a Beneficiario no Identificado</translation>
+    </message>
+</context>
+<context>
+    <name>TF_ApuracaoReinfDetalhesR4080</name>
+    <message>
+        <source>Detalhes Retenção no Recebimento</source>
+        <translation>Detalles Retención en el Cobro</translation>
     </message>
 </context>
 <context>
@@ -654,9 +1011,9 @@
     <name>TF_FiltroGlobal2</name>
     <message>
         <source>Data Inválida!
-<byte value="xd" />Formato válido : DD/MM/AAAA</source>
+<byte value="xd"/>Formato válido : DD/MM/AAAA</source>
         <translation>¡Fecha Inválida!
-<byte value="xd" />Formato válido : DD/MM/AAAA</translation>
+<byte value="xd"/>Formato válido : DD/MM/AAAA</translation>
     </message>
     <message>
         <source>Filtro</source>
@@ -668,7 +1025,7 @@
     </message>
     <message>
         <source>&amp;Cancela</source>
-        <translation>&amp;Cancela</translation>
+        <translation>&amp;Cancelar</translation>
     </message>
     <message>
         <source>Critério de Seleção</source>
@@ -714,7 +1071,7 @@
     </message>
     <message>
         <source>&amp;Cancela</source>
-        <translation>&amp;Cancela</translation>
+        <translation>&amp;Cancelar</translation>
     </message>
     <message>
         <source>&amp;Localizar</source>
@@ -734,7 +1091,7 @@
     </message>
     <message>
         <source>Cancela</source>
-        <translation>Cancela</translation>
+        <translation>Cancelar</translation>
     </message>
     <message>
         <source>Localizar</source>
@@ -751,6 +1108,10 @@
     <message>
         <source>&amp;Idêntico</source>
         <translation>&amp;Idéntico</translation>
+    </message>
+    <message>
+        <source>Nenhum registro encontrado para &quot;%1&quot;.</source>
+        <translation>Ningún registro encontrado para &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -793,7 +1154,7 @@
     </message>
     <message>
         <source>Próxima página</source>
-        <translation>Próxima página</translation>
+        <translation>Página siguiente</translation>
     </message>
     <message>
         <source>Última página</source>
@@ -907,7 +1268,7 @@
     </message>
     <message>
         <source>XML Retorno</source>
-        <translation>XML Retorno</translation>
+        <translation>XML Respuesta</translation>
     </message>
     <message>
         <source>XML Envio Reinf</source>
@@ -915,7 +1276,7 @@
     </message>
     <message>
         <source>XML Retorno Reinf</source>
-        <translation>XML Retorno Reinf</translation>
+        <translation>XML Respuesta Reinf</translation>
     </message>
     <message>
         <source>Salvar</source>
@@ -945,6 +1306,22 @@
         <source>Não foi possível gravar o arquivo temporário: %1</source>
         <translation>No fue posible grabar el archivo temporal: %1</translation>
     </message>
+    <message>
+        <source>Não foi possível ler o arquivo %1: %2</source>
+        <translation>No fue posible leer el archivo %1: %2</translation>
+    </message>
+    <message>
+        <source>Visualizar XML</source>
+        <translation>Ver XML</translation>
+    </message>
+    <message>
+        <source>Este registro não tem XML de envio.</source>
+        <translation>Este registro no tiene XML de envío.</translation>
+    </message>
+    <message>
+        <source>Este registro ainda não tem XML de retorno.</source>
+        <translation>Este registro aún no tiene XML de respuesta.</translation>
+    </message>
 </context>
 <context>
     <name>TF_Single_Form5</name>
@@ -955,111 +1332,6 @@
     <message>
         <source>Fechar a tela</source>
         <translation>Cerrar la pantalla</translation>
-    </message>
-</context>
-<context>
-    <name>TObservadorProgresso</name>
-    <message>
-        <source>%1 %2 de %3 — %4</source>
-        <translation>%1 %2 de %3 — %4</translation>
-    </message>
-    <message>
-        <source>autorizado</source>
-        <translation>autorizado</translation>
-    </message>
-    <message>
-        <source>em processamento</source>
-        <translation>en procesamiento</translation>
-    </message>
-    <message>
-        <source>não autorizado</source>
-        <translation>no autorizado</translation>
-    </message>
-</context>
-<context>
-    <name>TRelatorioProtocolos</name>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>Identificador</source>
-        <translation>Identificador</translation>
-    </message>
-    <message>
-        <source>Número Protocolo</source>
-        <translation>Número de Protocolo</translation>
-    </message>
-    <message>
-        <source>Data Transmissão</source>
-        <translation>Fecha Transmisión</translation>
-    </message>
-    <message>
-        <source>Usuário</source>
-        <translation>Usuario</translation>
-    </message>
-    <message>
-        <source>Evento:</source>
-        <translation>Evento:</translation>
-    </message>
-    <message>
-        <source>Apuração Reinf - Protocolos de Autorização</source>
-        <translation>Apuración Reinf - Protocolos de Autorización</translation>
-    </message>
-    <message>
-        <source>Empresa:</source>
-        <translation>Empresa:</translation>
-    </message>
-    <message>
-        <source>Apuração:</source>
-        <translation>Apuración:</translation>
-    </message>
-    <message>
-        <source>Período:</source>
-        <translation>Período:</translation>
-    </message>
-    <message>
-        <source>Usuário Fechamento:</source>
-        <translation>Usuario Cierre:</translation>
-    </message>
-    <message>
-        <source>Data Fechamento:</source>
-        <translation>Fecha Cierre:</translation>
-    </message>
-    <message>
-        <source>Data Transmissão:</source>
-        <translation>Fecha Transmisión:</translation>
-    </message>
-    <message>
-        <source>Emissão:</source>
-        <translation>Emisión:</translation>
-    </message>
-    <message>
-        <source>Pag.:</source>
-        <translation>Pág.:</translation>
-    </message>
-    <message>
-        <source>Usuário:</source>
-        <translation>Usuario:</translation>
-    </message>
-</context>
-<context>
-    <name>U_Orvix</name>
-    <message>
-        <source>Exportar dados do grid</source>
-        <translation>Exportar datos de la grilla</translation>
-    </message>
-    <message>
-        <source>Arquivo já existe. Deseja substituí-lo?</source>
-        <translation>El archivo ya existe. ¿Desea reemplazarlo?</translation>
-    </message>
-    <message>
-        <source>Extensão de arquivo não suportada!</source>
-        <translation>¡Extensión de archivo no soportada!</translation>
-    </message>
-    <message>
-        <source>Exportação do grid concluída.</source>
-        <translation>Exportación de la grilla concluida.</translation>
     </message>
 </context>
 <context>
@@ -1154,7 +1426,7 @@
     </message>
     <message>
         <source>Base Cálculo</source>
-        <translation>Base Cálculo</translation>
+        <translation>Base de Cálculo</translation>
     </message>
     <message>
         <source>Alíquota</source>
@@ -1200,58 +1472,20 @@
         <source>Total Retenção</source>
         <translation>Total Retención</translation>
     </message>
-</context>
-<context>
-    <name>TPaginaServicosTomados</name>
     <message>
-        <source>Serviços Tomados</source>
-        <translation>Servicios Tomados</translation>
-    </message>
-    <message>
-        <source>R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados</source>
-        <translation>R-2010 - Retención Contribución Previsional - Servicios Tomados</translation>
-    </message>
-    <message>
-        <source>Apurar</source>
-        <translation>Apurar</translation>
-    </message>
-    <message>
-        <source>erros de envio</source>
-        <translation>errores de envío</translation>
-    </message>
-    <message>
-        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;Caso existam alterações nos serviços já autorizados, o sistema enviará a Receita uma instrução para excluir as informações dos Serviços Tomados.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
-        <translation>¡ATENCIÓN! Este evento ya fue autorizado anteriormente por la Receita.&#xd;Si hay cambios en los servicios ya autorizados, el sistema enviará a la Receita una instrucción para excluir la información de los Servicios Tomados.&#xd;Después de apurar será necesario reenviar la nueva información a la Receita&#xd;¿Desea continuar?</translation>
-    </message>
-    <message>
-        <source>Deseja apurar as informações dos Serviços Tomados?</source>
-        <translation>¿Desea apurar la información de los Servicios Tomados?</translation>
-    </message>
-    <message>
-        <source>Apurar Serviços Tomados</source>
-        <translation>Apurar Servicios Tomados</translation>
-    </message>
-    <message>
-        <source>Reabrir Reinf</source>
-        <translation>Reabrir Reinf</translation>
-    </message>
-    <message>
-        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>No fue posible reabrir el Reinf en la Receita.&#xd;A continuación el error devuelto.&#xd;</translation>
+        <source>Detalhes</source>
+        <translation>Detalles</translation>
     </message>
 </context>
 <context>
-    <name>TF_ApuracaoReinfDetalhesR4040</name>
+    <name>TObservadorProgresso</name>
     <message>
-        <source>Detalhes Pagamentos/Créditos a Beneficiário não Identificados</source>
-        <translation>Detalles Pagos/Créditos a Beneficiario no Identificado</translation>
+        <source>%1 %2 de %3 — %4</source>
+        <translation>%1 %2 de %3 — %4</translation>
     </message>
-</context>
-<context>
-    <name>TF_ApuracaoReinfDetalhesR4080</name>
     <message>
-        <source>Detalhes Retenção no Recebimento</source>
-        <translation>Detalles Retención en el Cobro</translation>
+        <source>Aguardando %1 s</source>
+        <translation>Esperando %1 s</translation>
     </message>
 </context>
 <context>
@@ -1670,486 +1904,128 @@
     </message>
 </context>
 <context>
-    <name>Rural</name>
+    <name>TPaginaServicosTomados</name>
     <message>
-        <source>Náo foi informada uma empresa válida!</source>
-        <translation>¡No se informó una empresa válida!</translation>
+        <source>Serviços Tomados</source>
+        <translation>Servicios Tomados</translation>
     </message>
     <message>
-        <source>Não foi encontrada a empresa informada!</source>
-        <translation>¡No se encontró la empresa informada!</translation>
-    </message>
-    <message>
-        <source>Retificar Evento</source>
-        <translation>Rectificar Evento</translation>
-    </message>
-    <message>
-        <source>Adicionar</source>
-        <translation>Añadir</translation>
-    </message>
-    <message>
-        <source>Alterar</source>
-        <translation>Modificar</translation>
-    </message>
-    <message>
-        <source>Remover</source>
-        <translation>Quitar</translation>
-    </message>
-    <message>
-        <source>Produção Produtor Rural PJ / Agroindustria</source>
-        <translation>Producción Productor Rural PJ / Agroindustria</translation>
-    </message>
-    <message>
-        <source>R-2050 - Comercialização da Produção por Produtor Rural PJ/Agroindústria</source>
-        <translation>R-2050 - Comercialización de la Producción por Productor Rural PJ/Agroindustria</translation>
-    </message>
-    <message>
-        <source>Comercialização da Produção</source>
-        <translation>Comercialización de la Producción</translation>
-    </message>
-    <message>
-        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações da Comrecialização da Produção.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
-        <translation>¡ATENCIÓN! Este evento está autorizado en la Receita.&#xd;Para modificar los datos es necesario enviar a la Receita una instrucción para excluir la información de la Comercialización de la Producción.&#xd;¿Desea que el sistema envíe a la Receita la instrucción de exclusión para seguir con la modificación?</translation>
-    </message>
-    <message>
-        <source>Excluir R-2050 Reinf</source>
-        <translation>Excluir R-2050 Reinf</translation>
-    </message>
-    <message>
-        <source>Não foi possivel excluir o evento R-2050 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>No fue posible excluir el evento R-2050 en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
-    </message>
-    <message>
-        <source>Contribuições Suspensas por Processos</source>
-        <translation>Contribuciones Suspendidas por Procesos</translation>
-    </message>
-    <message>
-        <source>Sit. Evento</source>
-        <translation>Sit. Evento</translation>
-    </message>
-    <message>
-        <source>Empresa</source>
-        <translation>Empresa</translation>
-    </message>
-    <message>
-        <source>Num. Inscrição</source>
-        <translation>Núm. Inscripción</translation>
-    </message>
-    <message>
-        <source>Total Receita Bruta</source>
-        <translation>Total Ingreso Bruto</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdenciaria</source>
-        <translation>Contrib. Previsional</translation>
-    </message>
-    <message>
-        <source>Contrib. GILRAT</source>
-        <translation>Contrib. GILRAT</translation>
-    </message>
-    <message>
-        <source>Contrib. SENAR</source>
-        <translation>Contrib. SENAR</translation>
-    </message>
-    <message>
-        <source>Total Contrib.</source>
-        <translation>Total Contrib.</translation>
-    </message>
-    <message>
-        <source>Total Contrib. GILRAT</source>
-        <translation>Total Contrib. GILRAT</translation>
-    </message>
-    <message>
-        <source>Total Contrib. SENAR</source>
-        <translation>Total Contrib. SENAR</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da contribuição previdenciária</source>
-        <translation>No se informó el valor de la contribución previsional</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da contribuição GILRAT</source>
-        <translation>No se informó el valor de la contribución GILRAT</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da contribuição SENAR</source>
-        <translation>No se informó el valor de la contribución SENAR</translation>
-    </message>
-    <message>
-        <source>Não foi informada a empresa que comercializou a produção!</source>
-        <translation>¡No se informó la empresa que comercializó la producción!</translation>
-    </message>
-    <message>
-        <source>Apurar Produção Rural</source>
-        <translation>Apurar Producción Rural</translation>
-    </message>
-    <message>
-        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.&#xd;O sistema enviará a Receita uma instrução para excluir as informações da Produção Rural já enviadas.&#xd;Após apurar será necessário Reenviar as novas informações a Receita&#xd;Deseja continuar?</source>
-        <translation>¡ATENCIÓN! Este evento ya fue autorizado anteriormente por la Receita.&#xd;El sistema enviará a la Receita una instrucción para excluir la información de la Producción Rural ya enviada.&#xd;Después de apurar será necesario reenviar la nueva información a la Receita&#xd;¿Desea continuar?</translation>
-    </message>
-    <message>
-        <source>Aquisição Produção Rural</source>
-        <translation>Adquisición Producción Rural</translation>
-    </message>
-    <message>
-        <source>R-2055 - Aquisição Produção Rural</source>
-        <translation>R-2055 - Adquisición Producción Rural</translation>
+        <source>R-2010 - Retenção Contribuição Previdenciária - Serviços Tomados</source>
+        <translation>R-2010 - Retención Contribución Previsional - Servicios Tomados</translation>
     </message>
     <message>
         <source>Apurar</source>
-        <translation>Apurar</translation>
+        <translation>Calcular</translation>
     </message>
     <message>
-        <source>Excluir</source>
-        <translation>Excluir</translation>
+        <source>erros de envio</source>
+        <translation>errores de envío</translation>
     </message>
     <message>
-        <source>Exportar</source>
-        <translation>Exportar</translation>
+        <source>ATENÇÃO! Este evento já foi autorizado anteriormente pela Receita.<byte value="xd"/>Caso existam alterações nos serviços já autorizados, o sistema enviará a Receita uma instrução para excluir as informações dos Serviços Tomados.<byte value="xd"/>Após apurar será necessário Reenviar as novas informações a Receita<byte value="xd"/>Deseja continuar?</source>
+        <translation>¡ATENCIÓN! Este evento ya fue autorizado anteriormente por la Receita.<byte value="xd"/>Si hay cambios en los servicios ya autorizados, el sistema enviará a la Receita una instrucción para excluir la información de los Servicios Tomados.<byte value="xd"/>Después de apurar será necesario reenviar la nueva información a la Receita<byte value="xd"/>¿Desea continuar?</translation>
     </message>
     <message>
-        <source>Emp.</source>
-        <translation>Emp.</translation>
+        <source>Deseja apurar as informações dos Serviços Tomados?</source>
+        <translation>¿Desea apurar la información de los Servicios Tomados?</translation>
     </message>
     <message>
-        <source>CPF/CNPJ</source>
-        <translation>CPF/CNPJ</translation>
-    </message>
-    <message>
-        <source>Razão Social</source>
-        <translation>Razón Social</translation>
-    </message>
-    <message>
-        <source>Incidência Folha</source>
-        <translation>Incidencia Nómina</translation>
-    </message>
-    <message>
-        <source>Indicativo Aquisição</source>
-        <translation>Indicativo Adquisición</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdencia</source>
-        <translation>Contrib. Previsión</translation>
-    </message>
-    <message>
-        <source>Funrural</source>
-        <translation>Funrural</translation>
-    </message>
-    <message>
-        <source>Deseja apurar as informações da Produção Rural?</source>
-        <translation>¿Desea apurar la información de la Producción Rural?</translation>
-    </message>
-    <message>
-        <source>Apurar Reinf</source>
-        <translation>Apurar Reinf</translation>
-    </message>
-    <message>
-        <source>Não foi Possível Apurar o Aquisição de Produção Rural.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>No fue posible apurar la Adquisición de Producción Rural.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+        <source>Apurar Serviços Tomados</source>
+        <translation>Apurar Servicios Tomados</translation>
     </message>
     <message>
         <source>Reabrir Reinf</source>
         <translation>Reabrir Reinf</translation>
     </message>
     <message>
-        <source>Não foi Possível Reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>No fue posible reabrir el Reinf en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+        <source>Não foi possivel reabrir o Reinf na Receita.<byte value="xd"/>Segue abaixo o erro retornado.<byte value="xd"/></source>
+        <translation>No fue posible reabrir el Reinf en la Receita.<byte value="xd"/>A continuación el error devuelto.<byte value="xd"/></translation>
     </message>
+</context>
+<context>
+    <name>TRelatorioProtocolos</name>
     <message>
-        <source>Deseja excluir as informações da Produção Rural?</source>
-        <translation>¿Desea excluir la información de la Producción Rural?</translation>
+        <source>ID</source>
+        <translation>ID</translation>
     </message>
     <message>
-        <source>Excluir Produção Rural</source>
-        <translation>Excluir Producción Rural</translation>
+        <source>Identificador</source>
+        <translation>Identificador</translation>
     </message>
     <message>
-        <source>Não foi possivel reabrir o Reinf na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>No fue posible reabrir el Reinf en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+        <source>Número Protocolo</source>
+        <translation>Número de Protocolo</translation>
     </message>
     <message>
-        <source>CPRB</source>
-        <translation>CPRB</translation>
+        <source>Data Transmissão</source>
+        <translation>Fecha Transmisión</translation>
     </message>
     <message>
-        <source>R-2060 - Contribuição Previdenciária sobre a Receita Bruta - CPRB</source>
-        <translation>R-2060 - Contribución Previsional sobre el Ingreso Bruto - CPRB</translation>
+        <source>Usuário</source>
+        <translation>Usuario</translation>
     </message>
     <message>
-        <source>ATENÇÃO! Este evento está autorizado na Receita.&#xd;Para alterar os dados é necessário enviar à Receita uma instrução para excluir as informações do CPRB.&#xd;Deseja que o sistema envie a Receita a instrução de exclusão para continuar com a alteração?</source>
-        <translation>¡ATENCIÓN! Este evento está autorizado en la Receita.&#xd;Para modificar los datos es necesario enviar a la Receita una instrucción para excluir la información de la CPRB.&#xd;¿Desea que el sistema envíe a la Receita la instrucción de exclusión para seguir con la modificación?</translation>
+        <source>Evento:</source>
+        <translation>Evento:</translation>
     </message>
     <message>
-        <source>Excluir R-2060 Reinf</source>
-        <translation>Excluir R-2060 Reinf</translation>
+        <source>Apuração Reinf - Protocolos de Autorização</source>
+        <translation>Apuración Reinf - Protocolos de Autorización</translation>
     </message>
     <message>
-        <source>Não foi possivel excluir o evento R-2060 na Receita.&#xd;Segue abaixo o erro retornado.&#xd;</source>
-        <translation>No fue posible excluir el evento R-2060 en la Receita.&#xd;Sigue abajo el error devuelto.&#xd;</translation>
+        <source>Empresa:</source>
+        <translation>Empresa:</translation>
     </message>
     <message>
-        <source>Evento Disponível a partir de julho de 2018</source>
-        <translation>Evento disponible a partir de julio de 2018</translation>
+        <source>Apuração:</source>
+        <translation>Apuración:</translation>
     </message>
     <message>
-        <source>Valor da CPRB</source>
-        <translation>Valor de la CPRB</translation>
+        <source>Período:</source>
+        <translation>Período:</translation>
     </message>
     <message>
-        <source>Número Inscrição</source>
-        <translation>Número Inscripción</translation>
+        <source>Usuário Fechamento:</source>
+        <translation>Usuario Cierre:</translation>
     </message>
     <message>
-        <source>Valor Receita da Atividade</source>
-        <translation>Valor Ingreso de la Actividad</translation>
+        <source>Data Fechamento:</source>
+        <translation>Fecha Cierre:</translation>
     </message>
     <message>
-        <source>Total CPRB Suspensa</source>
-        <translation>Total CPRB Suspendida</translation>
+        <source>Data Transmissão:</source>
+        <translation>Fecha Transmisión:</translation>
     </message>
     <message>
-        <source>Total Ajuste de Redução</source>
-        <translation>Total Ajuste de Reducción</translation>
+        <source>Emissão:</source>
+        <translation>Emisión:</translation>
     </message>
     <message>
-        <source>Total Ajuste de Acréscimo</source>
-        <translation>Total Ajuste de Aumento</translation>
+        <source>Pag.:</source>
+        <translation>Pág.:</translation>
     </message>
     <message>
-        <source>Não foi informado tipo de inscrição do estabelecimento</source>
-        <translation>No se informó el tipo de inscripción del establecimiento</translation>
+        <source>Usuário:</source>
+        <translation>Usuario:</translation>
     </message>
+</context>
+<context>
+    <name>U_Orvix</name>
     <message>
-        <source>Não foi informada a empresa que auferiu a receita bruta!</source>
-        <translation>¡No se informó la empresa que obtuvo el ingreso bruto!</translation>
+        <source>Exportar dados do grid</source>
+        <translation>Exportar datos de la grilla</translation>
     </message>
     <message>
-        <source>Contribuições</source>
-        <translation>Contribuciones</translation>
+        <source>Arquivo já existe. Deseja substituí-lo?</source>
+        <translation>El archivo ya existe. ¿Desea reemplazarlo?</translation>
     </message>
     <message>
-        <source>Previdenciária</source>
-        <translation>Previsional</translation>
+        <source>Extensão de arquivo não suportada!</source>
+        <translation>¡Extensión de archivo no soportada!</translation>
     </message>
     <message>
-        <source>Previdenciária GILRAT</source>
-        <translation>Previsional GILRAT</translation>
-    </message>
-    <message>
-        <source>Previdenciária SENAR</source>
-        <translation>Previsional SENAR</translation>
-    </message>
-    <message>
-        <source>Tipos de Comercialização</source>
-        <translation>Tipos de Comercialización</translation>
-    </message>
-    <message>
-        <source>Não é permitido alterar registros que já foram enviados a Receita</source>
-        <translation>No se permite modificar registros ya enviados a la Receita</translation>
-    </message>
-    <message>
-        <source>Não foi informado o indicativo de comercialização</source>
-        <translation>No se informó el indicativo de comercialización</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da receita bruta</source>
-        <translation>No se informó el valor del ingreso bruto</translation>
-    </message>
-    <message>
-        <source>R-2050 - Informações do Estabelecimento</source>
-        <translation>R-2050 - Información del Establecimiento</translation>
-    </message>
-    <message>
-        <source>Tipo de Comercialização</source>
-        <translation>Tipo de Comercialización</translation>
-    </message>
-    <message>
-        <source>Total Suspensões por Processos</source>
-        <translation>Total Suspensiones por Procesos</translation>
-    </message>
-    <message>
-        <source>Ind. de Comercialização</source>
-        <translation>Ind. de Comercialización</translation>
-    </message>
-    <message>
-        <source>Valor Comercialização</source>
-        <translation>Valor Comercialización</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdenciaria GILRAT</source>
-        <translation>Contrib. Previsional GILRAT</translation>
-    </message>
-    <message>
-        <source>Contrib. Previdenciaria SENAR</source>
-        <translation>Contrib. Previsional SENAR</translation>
-    </message>
-    <message>
-        <source>Processos Administrativos/Judiciais</source>
-        <translation>Procesos Administrativos/Judiciales</translation>
-    </message>
-    <message>
-        <source>Não é foi informado o indicativo de suspensão</source>
-        <translation>No se informó el indicativo de suspensión</translation>
-    </message>
-    <message>
-        <source>Deve ser informado valor em ao menos um dos campos de valores suspensos</source>
-        <translation>Debe informarse valor en al menos uno de los campos de valores suspendidos</translation>
-    </message>
-    <message>
-        <source>R-2050 - Tipo de Comercialização</source>
-        <translation>R-2050 - Tipo de Comercialización</translation>
-    </message>
-    <message>
-        <source>Valores Suspensos por Processos</source>
-        <translation>Valores Suspendidos por Procesos</translation>
-    </message>
-    <message>
-        <source>Indicativo de Suspensão</source>
-        <translation>Indicativo de Suspensión</translation>
-    </message>
-    <message>
-        <source>Número Processo</source>
-        <translation>Número Proceso</translation>
-    </message>
-    <message>
-        <source>Contri. Previdenciária</source>
-        <translation>Contri. Previsional</translation>
-    </message>
-    <message>
-        <source>Contri. Previdenciária GILRAT</source>
-        <translation>Contri. Previsional GILRAT</translation>
-    </message>
-    <message>
-        <source>Contri. Previdenciária SENAR</source>
-        <translation>Contri. Previsional SENAR</translation>
-    </message>
-    <message>
-        <source>Tipos de comercialização</source>
-        <translation>Tipos de comercialización</translation>
-    </message>
-    <message>
-        <source>Não foi encontrado o Indicativo de Comercialização informado!</source>
-        <translation>¡No se encontró el Indicativo de Comercialización informado!</translation>
-    </message>
-    <message>
-        <source>Tipo Inscrição</source>
-        <translation>Tipo Inscripción</translation>
-    </message>
-    <message>
-        <source>Tipos de Atividade Economica</source>
-        <translation>Tipos de Actividad Económica</translation>
-    </message>
-    <message>
-        <source>Não foi informado o código de atividade economica</source>
-        <translation>No se informó el código de actividad económica</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da receita da atividade</source>
-        <translation>No se informó el valor del ingreso de la actividad</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor da CPRB</source>
-        <translation>No se informó el valor de la CPRB</translation>
-    </message>
-    <message>
-        <source>R-2060 - Informações do Estabelecimento</source>
-        <translation>R-2060 - Información del Establecimiento</translation>
-    </message>
-    <message>
-        <source>Ajustes da Contribuição</source>
-        <translation>Ajustes de la Contribución</translation>
-    </message>
-    <message>
-        <source>Código da Atividade Economica</source>
-        <translation>Código de la Actividad Económica</translation>
-    </message>
-    <message>
-        <source>Total da CPRB Suspensa</source>
-        <translation>Total de la CPRB Suspendida</translation>
-    </message>
-    <message>
-        <source>Total Exclusões Receita Bruta</source>
-        <translation>Total Exclusiones Ingreso Bruto</translation>
-    </message>
-    <message>
-        <source>Total Adições Receita Bruta</source>
-        <translation>Total Adiciones Ingreso Bruto</translation>
-    </message>
-    <message>
-        <source>Base Calculo CPRB</source>
-        <translation>Base Cálculo CPRB</translation>
-    </message>
-    <message>
-        <source>CPRB - Atividades</source>
-        <translation>CPRB - Actividades</translation>
-    </message>
-    <message>
-        <source>Atividade Economica</source>
-        <translation>Actividad Económica</translation>
-    </message>
-    <message>
-        <source>Valor CPRB</source>
-        <translation>Valor CPRB</translation>
-    </message>
-    <message>
-        <source>Processos de Suspensão da CPRB</source>
-        <translation>Procesos de Suspensión de la CPRB</translation>
-    </message>
-    <message>
-        <source>Não foi informado ajuste de suspensão</source>
-        <translation>No se informó el ajuste de suspensión</translation>
-    </message>
-    <message>
-        <source>Não foi informado o tipo de ajuste de suspensão</source>
-        <translation>No se informó el tipo de ajuste de suspensión</translation>
-    </message>
-    <message>
-        <source>Não foi informado o valor do ajuste de suspensão</source>
-        <translation>No se informó el valor del ajuste de suspensión</translation>
-    </message>
-    <message>
-        <source>Não foi informado a descrição resumida do ajuste de suspensão</source>
-        <translation>No se informó la descripción resumida del ajuste de suspensión</translation>
-    </message>
-    <message>
-        <source>Deve ser informado valor da contribuição suspensa</source>
-        <translation>Debe informarse el valor de la contribución suspendida</translation>
-    </message>
-    <message>
-        <source>R-2060 - Atividade Economica</source>
-        <translation>R-2060 - Actividad Económica</translation>
-    </message>
-    <message>
-        <source>Ajuste de Redução</source>
-        <translation>Ajuste de Reducción</translation>
-    </message>
-    <message>
-        <source>Ajuste de Acréscimo</source>
-        <translation>Ajuste de Aumento</translation>
-    </message>
-    <message>
-        <source>Ajuste</source>
-        <translation>Ajuste</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Tipo</translation>
-    </message>
-    <message>
-        <source>Valor do Ajuste</source>
-        <translation>Valor del Ajuste</translation>
-    </message>
-    <message>
-        <source>Descrição Resumida do Ajuste</source>
-        <translation>Descripción Resumida del Ajuste</translation>
-    </message>
-    <message>
-        <source>Número do Processo</source>
-        <translation>Número del Proceso</translation>
-    </message>
-    <message>
-        <source>Valor da Contribuição Suspensa</source>
-        <translation>Valor de la Contribución Suspendida</translation>
+        <source>Exportação do grid concluída.</source>
+        <translation>Exportación de la grilla concluida.</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace orvix::data;
@@ -86,6 +87,55 @@ TEST_F(DialogsTest, LookupCaseRulesAndSeveralHits) {
             EXPECT_EQ(first, "Alfa") << "the first hit is current";
         }
     }
+}
+
+TEST_F(DialogsTest, LookupOperatorsBuildValidStatementsWithTheValueBound) {
+    // Every operator (an empty box included) under every case rule, run on PostgreSQL over the
+    // ids 1, 2, 3 searched for "2"; the typed quote must stay a value.
+    const struct {
+        const char* op;
+        int rows;
+    } cases[] = {{"Iniciado", 1}, {"Finalizado", 1}, {"Contendo", 1}, {"=", 1},  {"<", 1},
+                 {"<=", 2},       {">", 1},          {">=", 2},       {"<>", 2}, {"", 1}};
+    using Rule = TF_PesquisaGlobal5::CaseRule;
+    for (const Rule rule : {Rule::Upper, Rule::Lower, Rule::Exact}) {
+        for (const auto& c : cases) {
+            const auto condition = TF_PesquisaGlobal5::searchCondition("id", c.op, rule, " 2 ");
+            EXPECT_FALSE(condition.sql.contains('2')) << condition.sql.toStdString();
+            DataSet q("data_base");
+            q.setSql(("select id from public.item where " + condition.sql).toStdString());
+            q.bind("PESQUISA", condition.value.toStdString());
+            ASSERT_NO_THROW(q.open()) << c.op << " " << condition.sql.toStdString();
+            EXPECT_EQ(q.recordCount(), c.rows) << "'" << c.op << "' rule " << int(rule);
+        }
+    }
+    const auto quote = TF_PesquisaGlobal5::searchCondition("nome", "Iniciado", Rule::Exact, "O'B");
+    DataSet q("data_base");
+    q.setSql(("select id from public.item where " + quote.sql).toStdString());
+    q.bind("PESQUISA", quote.value.toStdString());
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+}
+
+TEST_F(DialogsTest, LookupWithAnEmptyOperatorBoxSearchesAndSaysWhenNothingMatches) {
+    TF_PesquisaGlobal5 dialog;
+    int rows = -1;
+    QString noHit;
+    whenModal([&] {
+        EXPECT_EQ(dialog.ComboBox2->currentText(), "Contendo") << "no operator given";
+        dialog.ComboBox2->setCurrentIndex(-1);
+        search(dialog, "nome", "", "zzz", dialog.RadioMaiuscula);
+        rows = dialog.Query.recordCount();
+        noHit = messages.value(0);
+        dialog.ComboBox2->setCurrentIndex(-1);
+        dialog.Word_Search->setText("et");
+        dialog.B_Localiza->click();
+    });
+    const Value hit = dialog.Open(ItensSql, 2, 2, 0, pgWordSearch);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(noHit, "Nenhum registro encontrado para \"zzz\".");
+    EXPECT_EQ(toText(hit), "beta");
 }
 
 TEST_F(DialogsTest, LookupTitleClickKeepsTheSearch) {
@@ -228,6 +278,19 @@ TEST_F(DialogsTest, EntryGridFilterKeepsItsCriteriaForTheNextTime) {
     });
     screen.B_Filtro->click();
     EXPECT_EQ(seen, 1);
+    EXPECT_EQ(screen.MainTable.recordCount(), 1);
+
+    // Escape leaves like Cancela.
+    bool closed = false;
+    whenModal([&] {
+        auto* dialog = screen.F_FiltroGlobal2;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        closed = !dialog->isVisible();
+        if (!closed)
+            dialog->B_Cancela->click();
+    });
+    screen.B_Filtro->click();
+    EXPECT_TRUE(closed);
     EXPECT_EQ(screen.MainTable.recordCount(), 1);
 }
 

@@ -1,8 +1,10 @@
 #include "forms/progressdialog.h"
+#include "host/languagedispatcher.h"
 #include "reinf_ui/U_ProgressoApuracao.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -107,4 +109,27 @@ TEST(ProgressDialogTest, WorkflowStepsAreShownAndCancelReachesTheWorkflow) {
     EXPECT_TRUE(seenCancel);
     EXPECT_EQ(dialog.Memo1->toPlainText().toStdString(),
               "R-2010 2 de 5 — autorizado\nAguardando 1.5 s\nConsultando o fechamento");
+}
+
+// Each language carries its own number separators into composed texts, and Qt's own dialogs
+// (printing) speak it too, Portuguese included.
+TEST(LanguageTest, NumbersAndQtDialogsFollowTheLanguage) {
+    const struct {
+        int language;
+        const char* wait;
+        const char* print;
+    } cases[] = {{LanguageDispatcher::Portuguese, "Aguardando 2,5 s", "Imprimir"},
+                 {LanguageDispatcher::Spanish, "Esperando 2,5 s", "Imprimir"},
+                 {LanguageDispatcher::English, "Waiting 2.5 s", "Print"}};
+    ProgressoFluxo step;
+    step.etapa = ProgressoFluxo::Etapa::Espera;
+    step.esperaMs = 2500;
+    for (const auto& c : cases) {
+        LanguageDispatcher dispatcher;
+        dispatcher.setActiveLanguage(c.language);
+        EXPECT_EQ(TObservadorProgresso::Linha(step).toStdString(), c.wait);
+        EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print").toStdString(), c.print)
+            << c.language;
+    }
+    QLocale::setDefault(QLocale::c());
 }

@@ -6,9 +6,14 @@
 #include "forms/displayformat.h"
 #include "tests/forms/formstest.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace orvix;
 using namespace orvix::data;
@@ -128,6 +133,38 @@ TEST_F(WidgetsTest, GridModelFormatsEditsAndSums) {
     EXPECT_EQ(items.recNo(), 2);
     items.first();
     EXPECT_EQ(grid.view()->currentIndex().row(), 0);
+}
+
+TEST_F(WidgetsTest, FooterCellsStayUnderTheirTitlesWhenScrolledAndUnsizedColumnsFitContent) {
+    conn().executeCommand("update public.item set nome = 'Serviços de limpeza e conservação' "
+                          "where id = 1");
+    items.close();
+    items.open();
+    DataGrid grid;
+    grid.setDataSet(&items, {{.fieldName = "id", .width = 300},
+                             {.fieldName = "nome", .caption = "Descrição"},
+                             {.fieldName = "valor",
+                              .width = 300,
+                              .displayFormat = DisplayFormat::Money,
+                              .footer = GridColumn::Sum,
+                              .footerFormat = DisplayFormat::Money}});
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::processEvents();
+    auto* view = grid.view();
+    EXPECT_GE(view->columnWidth(1),
+              view->fontMetrics().horizontalAdvance("Serviços de limpeza e conservação"))
+        << "a description is read whole";
+    EXPECT_EQ(grid.footerTexts().at(2), "1.244,50");
+    for (const int scroll :
+         {0, view->horizontalScrollBar()->maximum() / 2, view->horizontalScrollBar()->maximum()}) {
+        view->horizontalScrollBar()->setValue(scroll);
+        QApplication::processEvents();
+        auto* header = view->horizontalHeader();
+        const int titleLeft =
+            header->mapTo(&grid, QPoint(header->sectionViewportPosition(2), 0)).x();
+        EXPECT_EQ(grid.footerCellRect(2).left(), titleLeft) << "scrolled to " << scroll;
+    }
 }
 
 TEST_F(WidgetsTest, EnterInAGridMovesToTheNextColumnAndWraps) {
@@ -252,6 +289,31 @@ TEST_F(WidgetsTest, EditorsWriteTheirFieldWhenLeftAndExitChecksKeepTheFocus) {
     EXPECT_EQ(errors, QStringList{"Valor negativo!"});
     EXPECT_TRUE(valor->hasFocus());
     EXPECT_EQ(items.field("valor").asString(), "-3");
+}
+
+// Today, clear and the calendar are buttons a new user sees in the date field; the calendar
+// opens on the typed day and the day clicked fills the field.
+TEST_F(WidgetsTest, DateFieldShowsItsButtonsAndTheCalendarFillsIt) {
+    QWidget window;
+    auto* dia = new DBDateEdit(&window);
+    dia->setField(&items, "dia");
+    window.resize(300, 60);
+    window.show();
+    QApplication::processEvents();
+    QStringList botoes;
+    for (auto* botao : dia->findChildren<QToolButton*>())
+        if (botao->isVisible() && botao->defaultAction())
+            botoes << botao->defaultAction()->text();
+    EXPECT_EQ(botoes, QStringList({"Hoje", "Limpar", "Calendário"}));
+
+    dia->showCalendar();
+    ASSERT_NE(dia->calendar(), nullptr);
+    EXPECT_TRUE(dia->calendar()->isVisible());
+    EXPECT_EQ(dia->calendar()->selectedDate(), QDate(2026, 1, 31));
+    emit dia->calendar()->clicked(QDate(2026, 2, 14));
+    EXPECT_FALSE(dia->calendar()->isVisible());
+    EXPECT_EQ(dia->text(), "14/02/2026");
+    EXPECT_EQ(items.field("dia").asDateTime(), DateTime::fromYmd(2026, 2, 14));
 }
 
 TEST_F(WidgetsTest, LookupComboWritesTheKey) {

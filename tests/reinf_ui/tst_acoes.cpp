@@ -76,7 +76,16 @@ protected:
         erros.clear();
         abreLista(passo.apuracao == enginetest::ApuracaoEmpresa3 ? 3 : 1);
         ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(passo.apuracao)));
-        naTela([&] { lista->B_Altera->click(); }, passo.acao);
+        naTela([&] { lista->B_Altera->click(); },
+               [&](Tela& tela) {
+                   // what the actions write on the screen never widens it
+                   tela.pgctrlApuracao->setCurrentWidget(tela.tbFechamento);
+                   QApplication::processEvents();
+                   const int largura = tela.width();
+                   passo.acao(tela);
+                   QApplication::processEvents();
+                   EXPECT_EQ(tela.width(), largura);
+               });
         EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
         EXPECT_EQ(situacaoApuracao(db, passo.apuracao), passo.situacao);
         EXPECT_EQ(situacaoRfb(db, passo.apuracao, "R2099"), passo.r2099);
@@ -110,12 +119,24 @@ void enviaMenosFechamentos(IdReinf apuracao) {
 // The situation after Enviar and Consultar comes from both closings as stored: one refused
 // keeps "FE" whatever the other did; the refused one accepted later joins the one accepted
 // before; a closing answered after the send is consulted into "EV" (one without its protocol
-// cannot be, and the user is told); a month without the
+// cannot be, and the user is told, as when nothing is in processing); a month without the
 // withholding series has no R-4099 to wait for; a closing the Receita keeps processing makes
 // "PR", and a consultation that finds it still processing leaves "PR".
 TEST_F(AcoesTest, EnviarEConsultarPelosFechamentosGravados) {
     const Passo sequencia[] = {
         {"fechado", 1, {}, apurarEFechar, "FE", "NE", "NE"},
+        {"consultado sem nada em processamento",
+         1,
+         {},
+         [](Tela& tela) { tela.btnConsultar->click(); },
+         "FE",
+         "NE",
+         "NE",
+         [&] {
+             EXPECT_EQ(titulos, QStringList{"Consultar Fechamento"});
+             EXPECT_EQ(mensagens.value(0).toStdString(),
+                       "Não há eventos em processamento na Receita para consultar.");
+         }},
         {"um recusado",
          1,
          {R2010SemEnvio},

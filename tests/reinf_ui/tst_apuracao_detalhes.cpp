@@ -58,6 +58,7 @@ TEST_F(TelasTest, PainelDeEventosPelasLinhasGravadas) {
         EnumTipoEvento tipo;
         QColor cor;
         bool erro, consulta;
+        const char* resumo = nullptr; // counts by state, then the latest message or receipt
     };
     struct Caso {
         const char* nome;
@@ -69,11 +70,14 @@ TEST_F(TelasTest, PainelDeEventosPelasLinhasGravadas) {
         {"sem eventos",
          "AB",
          nullptr,
-         {{teR1000, Tela::Prata, false, false}, {teR2099, Tela::Prata, false, false}}},
+         {{teR1000, Tela::Prata, false, false, "Sem informação"},
+          {teR2099, Tela::Prata, false, false}}},
         {"NE e P do mesmo tipo",
          "AB",
          "(9001, 'R2010', 'NE', null, 'CNPJ inválido'), (9002, 'R2010', 'P', null, null)",
-         {{teR2010, Tela::Vermelho, true, true}, {teR1000, Tela::Prata, false, false}}},
+         {{teR2010, Tela::Vermelho, true, true,
+           "Em processamento: 1\nNão enviados: 1\nCNPJ inválido"},
+          {teR1000, Tela::Prata, false, false}}},
         {"só linhas excluídas por R-9000",
          "EV",
          "(9001, 'R1070', 'A', null, null), (9002, 'R9000', 'A', 9001, null)",
@@ -82,7 +86,8 @@ TEST_F(TelasTest, PainelDeEventosPelasLinhasGravadas) {
          "PR",
          "(9001, 'R2099', 'NE', null, 'antigo'), (9002, 'R2099', 'P', null, null), "
          "(9003, 'R1000', 'A', null, null)",
-         {{teR2099, Tela::Laranja, false, true}, {teR1000, Tela::Verde, false, false}}},
+         {{teR2099, Tela::Laranja, false, true, "Em processamento: 1"},
+          {teR1000, Tela::Verde, false, false, "Aceitos: 1"}}},
         {"fechamento NE com mensagem",
          "FE",
          "(9001, 'R4099', 'NE', null, 'recusado')",
@@ -118,6 +123,9 @@ TEST_F(TelasTest, PainelDeEventosPelasLinhasGravadas) {
                        EXPECT_EQ(p.cor, e.cor);
                        EXPECT_EQ(p.erro->isVisibleTo(p.quadro), e.erro);
                        EXPECT_EQ(p.consulta->isVisibleTo(p.quadro), e.consulta);
+                       if (e.resumo) {
+                           EXPECT_EQ(p.resumo->text().toStdString(), e.resumo);
+                       }
                    }
                    // the "erros de envio" link opens the returns of its own type
                    PainelEvento& r2010 = tela.painel(teR2010);

@@ -3,11 +3,14 @@
 #include "reinf_ui/U_ReinfRetorno.h"
 #include "tests/reinf/enginetest.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -235,8 +238,9 @@ TEST(ReinfRetorno, CaptionAndEmptyReturnCell) {
         form.grdRetorno->cellWidget(0, TF_ReinfRetorno::XmlRetorno)->findChild<QLabel*>()->text(),
         "VAZIO");
     Respostas respostas("Visualizar");
-    botaoXml(form, 0, TF_ReinfRetorno::XmlRetorno)->click(); // NULL: no box
-    EXPECT_TRUE(respostas.pedidos.empty());
+    botaoXml(form, 0, TF_ReinfRetorno::XmlRetorno)->click(); // NULL: said so, nothing to choose
+    ASSERT_EQ(respostas.pedidos.size(), 1u);
+    EXPECT_EQ(respostas.pedidos[0].text, "Este registro ainda não tem XML de retorno.");
 
     TF_ReinfRetorno semConsulta(nullptr, ApuracaoEmpresa1, teR9000);
     semConsulta.show();
@@ -304,6 +308,29 @@ TEST(ReinfRetorno, VisualizarTwiceAndSalvar) {
     }
     for (const QString& nome : abertos)
         EXPECT_FALSE(QFile::exists(nome)) << nome.toStdString();
+}
+
+// Without a test hook "Visualizar" shows the XML in the program's own viewer.
+TEST(ReinfRetorno, VisualizarShowsTheXmlInsideTheProgram) {
+    EngineDatabase db;
+    const std::string xml = "<envio><nome>Construções São João</nome></envio>";
+    evento(db, "R1070", "NE", xml, retorno9001({{"", "Descrição"}}));
+    TF_ReinfRetorno form(nullptr, ApuracaoEmpresa1, teR1070);
+    form.show();
+    ASSERT_EQ(form.grdRetorno->rowCount(), 1);
+    QString mostrado, janela;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        janela = modal->objectName();
+        if (auto* texto = modal->findChild<QPlainTextEdit*>())
+            mostrado = texto->toPlainText();
+        modal->close();
+    });
+    Respostas respostas("Visualizar");
+    botaoXml(form, 0, TF_ReinfRetorno::XmlEnvio)->click();
+    EXPECT_EQ(janela, "F_VisualizaXml");
+    EXPECT_EQ(mostrado.toStdString(), xml);
 }
 
 // The month sent to the simulator with two of the supplier's three October invoices withholding

@@ -332,7 +332,7 @@ TEST_F(RuralTest, AquisicaoMostraCpfOuCnpjPeloTipo) {
         EXPECT_EQ(pagina.query.field("cpf_cnpj").asString(), "11.222.333/0001-81");
         EXPECT_EQ(pagina.query.field("descricao_tipo_inscricao").asString(), "CNPJ");
         const QStringList rodape = pagina.grade->footerTexts();
-        EXPECT_EQ(rodape.value(6), "R$1.500,00");
+        EXPECT_EQ(rodape.value(6), "1.500,00");
         EXPECT_EQ(rodape.value(10), ""); // Funrural
     });
 }

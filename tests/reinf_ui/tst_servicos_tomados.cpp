@@ -122,7 +122,7 @@ TEST_F(ServicosTomadosTest, ItensAgrupadosPorEstabelecimentoComOTotalRetido) {
             EXPECT_EQ(aliquotas[i], esperado[i].aliquota);
             EXPECT_EQ(totais[i], esperado[i].total);
         }
-        EXPECT_EQ(coluna(grade, "situacao_rfb"), QStringList(6, "NE"));
+        EXPECT_EQ(coluna(grade, "situacao_rfb"), QStringList(6, "Não enviado"));
         // an item's double-click opens the returns of the type; a group title's folds it
         const auto viewer = Tela::exibirRetornos;
         std::vector<std::pair<int, long long>> abertos;
@@ -136,8 +136,8 @@ TEST_F(ServicosTomadosTest, ItensAgrupadosPorEstabelecimentoComOTotalRetido) {
         EXPECT_TRUE(grade.view()->isRowHidden(1));
         EXPECT_FALSE(pagina.lblErroServicosTomados->isVisibleTo(&pagina));
         EXPECT_EQ(grade.bandCaptions().join('|').toStdString(),
-                  "Evento Reinf|Prestador|Nota Fiscal|Item|Retenção Principal|Processo "
-                  "Principal|Retenção Adicional|Processo Adicional|");
+                  "Evento Reinf|Prestador|Nota Fiscal|Retenção Principal||Detalhes|Item|Processo "
+                  "Principal|Retenção Adicional|Processo Adicional");
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
@@ -209,9 +209,9 @@ TEST_F(ServicosTomadosTest, ApurarComEventoAutorizadoExcluiNaReceitaEApuraDeNovo
                                             "where tipo_evento = 'R2010' and situacao_rfb = 'A'");
     db.exec("update orvix_fis.reinf_apuracao set data_apuracao = null where id_reinf_apuracao = 1");
     naPagina(1, [&](Tela& tela, TPaginaServicosTomados& pagina) {
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"A"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Aceito"}));
         pagina.btnApurarServicosTomados->click();
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"NE"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Não enviado"}));
         EXPECT_NE(coluna(*pagina.grdServicosTomados, "id_reinf_evento").value(0),
                   QString::fromStdString(autorizado));
         tela.pgctrlApuracao->setCurrentWidget(tela.tbFechamento);
@@ -239,7 +239,7 @@ TEST_F(ServicosTomadosTest, FalhaNaExclusaoMantemOAutorizadoEOutroApurarConclui)
     naPagina(1, [&](Tela&, TPaginaServicosTomados& pagina) {
         sim.control("POST", "faults", "http500@recepcao");
         pagina.btnApurarServicosTomados->click();
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"A"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Aceito"}));
         ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
         EXPECT_TRUE(mensagens[1].startsWith("Não foi possivel reabrir o Reinf na Receita.\r"
                                             "Segue abaixo o erro retornado.\r"))
@@ -253,7 +253,7 @@ TEST_F(ServicosTomadosTest, FalhaNaExclusaoMantemOAutorizadoEOutroApurarConclui)
         mensagens.clear();
         pagina.btnApurarServicosTomados->click();
         EXPECT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
-        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"NE"}));
+        EXPECT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb"), QStringList({"Não enviado"}));
     });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
     EXPECT_EQ(exclusoes("A"), "1");
@@ -270,7 +270,7 @@ TEST_F(ServicosTomadosTest, QualquerItemAutorizadoTrazOAviso) {
             "11 and tipo_evento = 'R2010')");
     resposta = QMessageBox::No;
     naPagina(11, [&](Tela&, TPaginaServicosTomados& pagina) {
-        ASSERT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb").value(0), "NE");
+        ASSERT_EQ(coluna(*pagina.grdServicosTomados, "situacao_rfb").value(0), "Não enviado");
         pagina.btnApurarServicosTomados->click();
     });
     ASSERT_EQ(mensagens.size(), 1);

@@ -32,6 +32,9 @@ protected:
         FormsTest::TearDownTestSuite();
     }
     void shoot(QWidget& widget, const QString& name) {
+        // the workspace as on the accountants' smallest screens
+        if (widget.isWindow() && widget.inherits("TF_ApuracaoReinfDetalhes"))
+            widget.resize(1366, 768);
         widget.show();
         QApplication::processEvents();
         QApplication::processEvents(); // nested layouts settle after a language switch

@@ -3,6 +3,7 @@
 #include "forms/C_PesquisaGlobal5.h"
 #include "forms/U_Listagem5.h"
 #include "forms/U_Preview.h"
+#include "forms/dataaware.h"
 #include "forms/progressdialog.h"
 #include "host/U_Erro.h"
 #include "host/U_ProcessarContabilizacaoInconsistencia.h"
@@ -14,6 +15,7 @@
 #include "tests/reinf_ui/screenshots/screenshots.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -171,10 +173,20 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
     progresso.run([&](ProgressDialog::Channel& channel) {
         channel.line(QStringLiteral("R-1000 1 de 1 — autorizado"));
         channel.line(QStringLiteral("R-2010 1 de 12 — autorizado"));
-        channel.line(QStringLiteral("Aguardando 2.0 s"));
+        channel.line(QStringLiteral("Aguardando 2,0 s"));
         while (!shot)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
+
+    // A date field with its buttons and its calendar open.
+    QWidget janela;
+    auto* dia = new DBDateEdit(&janela);
+    dia->setText(QStringLiteral("14/11/2026"));
+    janela.resize(260, 40);
+    shoot(janela, "DBDateEdit");
+    dia->showCalendar();
+    shoot(*dia->calendar(), "DBDateEdit_Calendario");
+    dia->calendar()->hide();
 
     EXPECT_EQ(QDir(folder).entryList({"*.png"}).size(), saved.size());
 }
