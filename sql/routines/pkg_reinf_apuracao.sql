@@ -209,8 +209,46 @@ language sql stable return (
       from orvix_fis.reinf_apuracao a
      where a.id_reinf_apuracao = p_id_reinf_apuracao);
 
+-- What the Receita keys a provider or beneficiary on: the digits of its CPF/CNPJ, so two supplier
+-- records of one firm are one provider. A supplier without a number (paid abroad, or not filled in
+-- yet) stays its own key.
+create or replace function pkg_reinf_apuracao.inscricao_prestador(p_codigo_fornecedor numeric)
+returns text
+language sql stable return (
+    select coalesce(nullif(orvix.so_numero(f.cgc), ''), 'fornecedor ' || f.codigo_fornecedor)
+      from orvix_mat.fornecedor f where f.codigo_fornecedor = p_codigo_fornecedor);
+
+create or replace function pkg_reinf_apuracao.inscricao_beneficiario(p_codigo_fornecedor numeric)
+returns text
+language sql stable return (
+    select case when coalesce(ps.codigo_siscomex, '105') = '105' and orvix.so_numero(en.cpf_cnpj) <> ''
+                then orvix.so_numero(en.cpf_cnpj)
+                else 'fornecedor ' || f.codigo_fornecedor end
+      from orvix_mat.fornecedor f
+      join orvix_ven.entidade en on en.id_entidade = f.id_entidade
+      left join orvix_fis.pais ps on ps.id_pais = en.id_pais
+     where f.codigo_fornecedor = p_codigo_fornecedor);
+
+create or replace function pkg_reinf_apuracao.inscricao_entidade(p_id_entidade numeric)
+returns text
+language sql stable return (
+    select coalesce(nullif(orvix.so_numero(en.cpf_cnpj), ''), 'entidade ' || en.id_entidade)
+      from orvix_ven.entidade en where en.id_entidade = p_id_entidade);
+
+-- Gross amount of an invoice already declared by the assessment's rows that stay (sent ones).
+create or replace function pkg_reinf_apuracao.bruto_declarado(p_id_reinf_apuracao numeric,
+                                                   p_sequencial_nota_entrada numeric)
+returns numeric
+language sql stable return coalesce((
+    select sum(valor_bruto_natureza) from (
+        select valor_bruto_natureza from orvix_fis.reinf_4010
+         where id_reinf_apuracao = p_id_reinf_apuracao and sequencial_nota_entrada = p_sequencial_nota_entrada
+        union all
+        select valor_bruto_natureza from orvix_fis.reinf_4020
+         where id_reinf_apuracao = p_id_reinf_apuracao and sequencial_nota_entrada = p_sequencial_nota_entrada) d), 0);
+
 -- R-2010: every item of the month's invoices (by issue date) that carry social-security
--- withholding on at least one item; one event per establishment and supplier.
+-- withholding on at least one item; one event per establishment and provider's CNPJ.
 create or replace procedure pkg_reinf_apuracao.apurarservicostomados(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
@@ -220,7 +258,9 @@ begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2010');
 
     with itens as materialized (
-        select i.sequencial_item_entrada, dense_rank() over (order by n.codigo_empresa, n.codigo_fornecedor) as grupo
+        select i.sequencial_item_entrada,
+               dense_rank() over (order by n.codigo_empresa,
+                                           pkg_reinf_apuracao.inscricao_prestador(n.codigo_fornecedor)) as grupo
           from orvix_mat.nota_entrada n
           join orvix_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
          where n.codigo_empresa = any (v_estabelecimentos)
@@ -248,7 +288,7 @@ begin
 end $$;
 
 -- R-4010: income tax withheld from persons on the invoices paid in the month; one row per
--- invoice and nature of income, one event per establishment and beneficiary.
+-- invoice and nature of income, one event per establishment and beneficiary's CPF.
 create or replace procedure pkg_reinf_apuracao.apurarcreditopessoafisica(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
@@ -272,9 +312,30 @@ begin
     delete from orvix_fis.reinf_4010
      where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
 
-    with pagamentos as materialized (
-        select p.*, dense_rank() over (order by p.codigo_empresa, p.codigo_fornecedor) as grupo
+    -- An invoice under several natures declares its gross amount once: what no kept row
+    -- declares yet is split in proportion to each nature's withheld base (evenly without
+    -- one), the rounding remainder on the last nature, so the shares add up to the invoice.
+    with lidos as materialized (
+        select p.*, dense_rank() over (order by p.codigo_empresa,
+                                               pkg_reinf_apuracao.inscricao_beneficiario(p.codigo_fornecedor)) as grupo,
+               p.base_ir as base_rateio,
+               p.valor_bruto - pkg_reinf_apuracao.bruto_declarado(v_apuracao.id_reinf_apuracao,
+                                                                  p.sequencial_nota_entrada) as restante
           from pkg_reinf_apuracao.pagamentos_periodo(v_apuracao.id_reinf_apuracao, 'F') p
+    ), partes as (
+        select l.*,
+               case when sum(l.base_rateio) over w > 0
+                    then round(l.restante * l.base_rateio / sum(l.base_rateio) over w, 2)
+                    else round(l.restante / count(*) over w, 2) end as parte,
+               row_number() over (w order by l.codigo_natureza_rendimento nulls last) as ordem,
+               count(*) over w as quantas
+          from lidos l
+        window w as (partition by l.sequencial_nota_entrada)
+    ), pagamentos as materialized (
+        select pt.*, case when pt.ordem = pt.quantas
+                          then pt.restante - (sum(pt.parte) over (partition by pt.sequencial_nota_entrada) - pt.parte)
+                          else pt.parte end as bruto_natureza
+          from partes pt
     ), grupos as materialized (
         select pkg_reinf_apuracao.novos_ids_evento((select max(grupo) from pagamentos)) as ids
     ), eventos as (
@@ -283,17 +344,17 @@ begin
     )
     insert into orvix_fis.reinf_4010 (id_reinf_4010, id_reinf_apuracao, id_reinf_evento, codigo_empresa,
         codigo_tipo_imposto, sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento,
-        valor_bruto, rendimento_tributavel, valor_ir)
+        valor_bruto, valor_bruto_natureza, rendimento_tributavel, valor_ir)
     select nextval('orvix_fis.sq_reinf_4010'), v_apuracao.id_reinf_apuracao, g.ids[p.grupo], p.codigo_empresa,
            p.codigo_tipo_imposto, p.sequencial_nota_entrada, p.data, p.codigo_fornecedor,
-           p.codigo_natureza_rendimento, p.valor_bruto, p.base_ir, p.valor_ir
+           p.codigo_natureza_rendimento, p.valor_bruto, p.bruto_natureza, p.base_ir, p.valor_ir
       from pagamentos p cross join grupos g
      order by p.codigo_empresa, p.codigo_fornecedor, p.data, p.sequencial_nota_entrada, p.codigo_natureza_rendimento;
 end $$;
 
 -- R-4020: IR, CSLL, COFINS, PIS/PASEP and aggregated withholding on the invoices of firms
 -- paid in the month; one row per invoice and nature of income with every withholding in its
--- pair of columns, one event per establishment and beneficiary.
+-- pair of columns, one event per establishment and beneficiary's CNPJ.
 create or replace procedure pkg_reinf_apuracao.apurarcreditopessoajuridica(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
@@ -317,9 +378,30 @@ begin
     delete from orvix_fis.reinf_4020
      where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
 
-    with pagamentos as materialized (
-        select p.*, dense_rank() over (order by p.codigo_empresa, p.codigo_fornecedor) as grupo
+    -- An invoice under several natures declares its gross amount once: what no kept row
+    -- declares yet is split in proportion to each nature's withheld base (evenly without
+    -- one), the rounding remainder on the last nature, so the shares add up to the invoice.
+    with lidos as materialized (
+        select p.*, dense_rank() over (order by p.codigo_empresa,
+                                               pkg_reinf_apuracao.inscricao_beneficiario(p.codigo_fornecedor)) as grupo,
+               greatest(p.base_ir, p.base_agregado, p.base_csll, p.base_cofins, p.base_pis_pasep) as base_rateio,
+               p.valor_bruto - pkg_reinf_apuracao.bruto_declarado(v_apuracao.id_reinf_apuracao,
+                                                                  p.sequencial_nota_entrada) as restante
           from pkg_reinf_apuracao.pagamentos_periodo(v_apuracao.id_reinf_apuracao, 'J') p
+    ), partes as (
+        select l.*,
+               case when sum(l.base_rateio) over w > 0
+                    then round(l.restante * l.base_rateio / sum(l.base_rateio) over w, 2)
+                    else round(l.restante / count(*) over w, 2) end as parte,
+               row_number() over (w order by l.codigo_natureza_rendimento nulls last) as ordem,
+               count(*) over w as quantas
+          from lidos l
+        window w as (partition by l.sequencial_nota_entrada)
+    ), pagamentos as materialized (
+        select pt.*, case when pt.ordem = pt.quantas
+                          then pt.restante - (sum(pt.parte) over (partition by pt.sequencial_nota_entrada) - pt.parte)
+                          else pt.parte end as bruto_natureza
+          from partes pt
     ), grupos as materialized (
         select pkg_reinf_apuracao.novos_ids_evento((select max(grupo) from pagamentos)) as ids
     ), eventos as (
@@ -328,11 +410,12 @@ begin
     )
     insert into orvix_fis.reinf_4020 (id_reinf_4020, id_reinf_apuracao, id_reinf_evento, codigo_empresa,
         codigo_tipo_imposto, sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento,
-        valor_bruto, base_ir, valor_ir, base_agregado, valor_agregado, base_csll, valor_csll,
+        valor_bruto, valor_bruto_natureza, base_ir, valor_ir, base_agregado, valor_agregado, base_csll, valor_csll,
         base_cofins, valor_cofins, base_pis_pasep, valor_pis_pasep)
     select nextval('orvix_fis.sq_reinf_4020'), v_apuracao.id_reinf_apuracao, g.ids[p.grupo], p.codigo_empresa,
            p.codigo_tipo_imposto, p.sequencial_nota_entrada, p.data, p.codigo_fornecedor,
-           p.codigo_natureza_rendimento, p.valor_bruto, p.base_ir, p.valor_ir, p.base_agregado, p.valor_agregado,
+           p.codigo_natureza_rendimento, p.valor_bruto, p.bruto_natureza, p.base_ir, p.valor_ir, p.base_agregado,
+           p.valor_agregado,
            p.base_csll, p.valor_csll, p.base_cofins, p.valor_cofins, p.base_pis_pasep, p.valor_pis_pasep
       from pagamentos p cross join grupos g
      order by p.codigo_empresa, p.codigo_fornecedor, p.data, p.sequencial_nota_entrada, p.codigo_natureza_rendimento;
@@ -535,7 +618,7 @@ begin
 end $$;
 
 -- Hand-entered rows without an event get one: one event per row (R-2050, R-2060), per
--- establishment (R-4040) or per paying source (R-4080). Rows of sent events stay as they are.
+-- establishment (R-4040) or per establishment and paying source (R-4080). Rows of sent events stay as they are.
 create or replace procedure pkg_reinf_apuracao.gerareventor2050(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
@@ -601,19 +684,22 @@ declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4080');
-    with novos as materialized (
-        select id_entidade_fonte_pagadora, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
-          from (select distinct id_entidade_fonte_pagadora from orvix_fis.reinf_4080
-                 where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null
-                 order by 1) r
+    -- one event per receiving establishment and paying source's CNPJ (ideEstab, ideFont)
+    with linhas as materialized (
+        select id_reinf_4080, codigo_empresa,
+               pkg_reinf_apuracao.inscricao_entidade(id_entidade_fonte_pagadora) as inscricao
+          from orvix_fis.reinf_4080
+         where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null
+    ), novos as materialized (
+        select codigo_empresa, inscricao, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
+          from (select distinct codigo_empresa, inscricao from linhas order by 1, 2) r
     ), eventos as (
         insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento, situacao_evento, situacao_rfb)
         select id_reinf_evento, v_apuracao.id_reinf_apuracao, 'R4080', 'N', 'NE' from novos
     )
     update orvix_fis.reinf_4080 r set id_reinf_evento = n.id_reinf_evento
-      from novos n
-     where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao and r.id_reinf_evento is null
-       and r.id_entidade_fonte_pagadora = n.id_entidade_fonte_pagadora;
+      from linhas l join novos n on n.codigo_empresa = l.codigo_empresa and n.inscricao = l.inscricao
+     where r.id_reinf_4080 = l.id_reinf_4080;
 end $$;
 
 -- R-2098 only for a month whose R-2000 movement is closed.
