@@ -642,8 +642,25 @@ create or replace procedure pkg_reinf_apuracao.gerareventor2060(p_id_reinf_apura
 language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
+    v_duplicado text;
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2060');
+    -- The Receita holds one CPRB per establishment and month: a second live row of an
+    -- establishment (not of an excluded event) would be a second event for the same key.
+    select string_agg(x.inscricao, ', ') into v_duplicado
+      from (select case when r.tipo_inscricao = 4 then 'CNO ' || orvix.so_numero(r.numero_inscricao)
+                        else 'CNPJ ' || orvix.so_numero(em.cgc) end as inscricao
+              from orvix_fis.reinf_2060 r
+              join orvix_fis.empresa em on em.codigo_empresa = r.codigo_empresa
+             where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+               and not exists (select 1 from orvix_fis.reinf_evento x
+                                where x.id_reinf_evento_referencia = r.id_reinf_evento)
+             group by 1
+            having count(*) > 1) x;
+    if v_duplicado is not null then
+        raise exception 'A CPRB do estabelecimento % foi informada em mais de uma linha nesta apuração. Cada estabelecimento tem uma só linha por mês: junte as atividades numa linha e exclua a outra.',
+            v_duplicado;
+    end if;
     with novos as materialized (
         select id_reinf_2060, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
           from (select id_reinf_2060 from orvix_fis.reinf_2060

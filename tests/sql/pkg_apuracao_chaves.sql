@@ -77,3 +77,24 @@ begin
             group by id_reinf_evento, codigo_empresa$r$,
         $e$values (901::bigint, '901,902'), (902, '903')$e$);
 end $$;
+
+-- CPRB: one row per establishment and month; a second row of the head office is refused with
+-- the establishment named, a work site (CNO) of the same company is another establishment.
+insert into orvix_fis.reinf_2060 (id_reinf_2060, id_reinf_apuracao, codigo_empresa, tipo_inscricao, numero_inscricao)
+values (901, :apuracao, 901, 1, null), (902, :apuracao, 901, 4, '51.000.12345/67');
+set role orvix_user;
+call pkg_reinf_apuracao.gerareventor2060(p_id_reinf_apuracao => :apuracao);
+reset role;
+insert into orvix_fis.reinf_2060 (id_reinf_2060, id_reinf_apuracao, codigo_empresa, tipo_inscricao)
+values (903, :apuracao, 901, 1);
+do $$
+begin
+    perform pg_temp.confere('second CPRB row of an establishment',
+        $r$select pg_temp.erro(format('call pkg_reinf_apuracao.gerareventor2060(%s)', (select id from apuracao_teste)))$r$,
+        $e$values ('A CPRB do estabelecimento CNPJ 12345678000195 foi informada em mais de uma linha nesta apuração. '
+                   'Cada estabelecimento tem uma só linha por mês: junte as atividades numa linha e exclua a outra.')$e$);
+    perform pg_temp.confere('CPRB events kept',
+        $r$select id_reinf_2060, id_reinf_evento is not null from orvix_fis.reinf_2060
+            where id_reinf_apuracao = (select id from apuracao_teste)$r$,
+        $e$values (901::bigint, true), (902, true), (903, false)$e$);
+end $$;
