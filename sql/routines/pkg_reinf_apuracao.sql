@@ -344,7 +344,9 @@ declare
     v_removidas integer;
 begin
     perform pkg_reinf_apuracao.soltar_nao_enviados(v_id, 'R4010');
-    drop table if exists pg_temp.reinf_pagamentos_apurados;
+    if to_regclass('pg_temp.reinf_pagamentos_apurados') is not null then
+        drop table pg_temp.reinf_pagamentos_apurados;
+    end if;
     create temp table reinf_pagamentos_apurados on commit drop as
     select * from pkg_reinf_apuracao.pagamentos_rateados(v_id, 'F');
 
@@ -415,7 +417,9 @@ declare
     v_removidas integer;
 begin
     perform pkg_reinf_apuracao.soltar_nao_enviados(v_id, 'R4020');
-    drop table if exists pg_temp.reinf_pagamentos_apurados;
+    if to_regclass('pg_temp.reinf_pagamentos_apurados') is not null then
+        drop table pg_temp.reinf_pagamentos_apurados;
+    end if;
     create temp table reinf_pagamentos_apurados on commit drop as
     select * from pkg_reinf_apuracao.pagamentos_rateados(v_id, 'J');
 
