@@ -10,8 +10,10 @@ using orvix::data::Query;
 
 namespace {
 
+// One row per event, in supplier order: an event carries one provider's CNPJ, whatever
+// supplier records hold it.
 const char* const SqlPendentes = R"SQL(
-select n.codigo_fornecedor, e.id_reinf_evento
+select e.id_reinf_evento
   from orvix_fis.reinf_evento e
   join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = e.id_reinf_evento
   join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
@@ -19,24 +21,17 @@ select n.codigo_fornecedor, e.id_reinf_evento
  where e.id_reinf_apuracao = :id_reinf_apuracao
    and e.situacao_rfb = 'NE'
    and e.tipo_evento = 'R2010'
- group by n.codigo_fornecedor, e.id_reinf_evento
- order by n.codigo_fornecedor, e.id_reinf_evento)SQL";
+ group by e.id_reinf_evento
+ order by min(n.codigo_fornecedor), e.id_reinf_evento)SQL";
 
 // Every query loads the events of :ids (an array of event ids) at once, keyed by the event.
 
-// Amounts not withheld by process are summed per item first, so that each item counts once.
-// The first establishment of each event is the one it declares.
+// The first establishment of each event is the one it declares. The totals are not read here:
+// they are the sums of what the event details, computed once the detail is loaded.
 const char* const SqlCabecalho = R"SQL(
 select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
        orvix.so_numero(est.cgc) nr_insc_estab,
        lpad(coalesce(orvix.so_numero(f.cgc), ''), 14, '0') cnpj_prestador,
-       sum(i.valor_total) vlr_total_bruto,
-       sum(i.prev_base_calculo) vlr_total_base_ret,
-       sum(coalesce(i.prev_retencao_principal, 0)
-           - coalesce(i.prev_retencao_subcontratado, 0)) vlr_total_ret_princ,
-       sum(i.prev_retencao_adicional) vlr_total_ret_adic,
-       sum(pp.valor_p) vlr_total_nret_princ,
-       sum(pp.valor_a) vlr_total_nret_adic,
        max(f.previdencia_sobre_receita_bru) ind_cprb
   from orvix_fis.v_reinf_identificacao_evento ie
   join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = ie.id_reinf_evento
@@ -44,15 +39,11 @@ select ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur,
   join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
   join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor
   join orvix_fis.empresa est on est.codigo_empresa = n.codigo_empresa
-  left join lateral (
-       select sum(case when p.tipo = 'P' then p.valor end) valor_p,
-              sum(case when p.tipo = 'A' then p.valor end) valor_a
-         from orvix_mat.item_entrada_processo p
-        where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true
  where ie.id_reinf_evento = any(cast(:ids as bigint[]))
    and ie.tipo_evento = 'R2010'
    and ie.situacao_rfb = 'NE'
- group by ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur, est.cgc, f.cgc
+ group by ie.id_reinf_evento, ie.per_apur, ie.ver_proc, ie.nr_insc, ie.nat_jur, est.cgc,
+          orvix.so_numero(f.cgc)
  order by ie.id_reinf_evento, est.cgc)SQL";
 
 const char* const SqlNotas = R"SQL(
@@ -65,7 +56,9 @@ select st.id_reinf_evento, n.serie, n.nota_entrada num_docto, n.data_emissao dt_
  group by st.id_reinf_evento, n.serie, n.nota_entrada, n.data_emissao, n.sequencial_nota_entrada
  order by st.id_reinf_evento, n.nota_entrada)SQL";
 
-// Each item's additional contribution is rounded to cents before the sum.
+// Each item's additional contribution is rounded to cents before the sum. A suspension with
+// indicator 92 (final decision for the contributor) is listed with its process but is no
+// withholding left undone, so it stays out of the amounts not withheld.
 const char* const SqlTiposServico = R"SQL(
 select st.id_reinf_evento, i.sequencial_nota_entrada, i.codigo_tipo_servico tp_servico,
        sum(i.prev_base_calculo) vlr_base_ret,
@@ -88,7 +81,8 @@ select st.id_reinf_evento, i.sequencial_nota_entrada, i.codigo_tipo_servico tp_s
          join orvix_fis.reinf_processo_suspensao ps
            on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
          join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
-        where p.sequencial_item_entrada = i.sequencial_item_entrada) pp on true
+        where p.sequencial_item_entrada = i.sequencial_item_entrada
+          and ps.codigo_indicativo_suspensao is distinct from 92) pp on true
  where st.id_reinf_evento = any(cast(:ids as bigint[]))
    and i.prev_possui_contribuicao = 1
    and i.codigo_tipo_servico in (select codigo from orvix_fis.v_reinf_classificacao_servicos)
@@ -135,6 +129,32 @@ efdreinf::InfoTpServ tipoServico(const Query& q) {
     return t;
 }
 
+efdreinf::OptAmount soma(const efdreinf::OptAmount& a, const efdreinf::OptAmount& b) {
+    if (!b)
+        return a;
+    return a.value_or(orvix::Decimal()) + *b;
+}
+
+// Every total of the event is the sum of what it details, as the Receita checks it.
+void totalizar(efdreinf::R2010& r) {
+    r.vlrTotalBruto = r.vlrTotalBaseRet = r.vlrTotalRetPrinc = orvix::Decimal();
+    r.vlrTotalRetAdic = r.vlrTotalNRetPrinc = r.vlrTotalNRetAdic = std::nullopt;
+    for (const efdreinf::Nfs& nf : r.nfs) {
+        r.vlrTotalBruto += nf.vlrBruto;
+        for (const efdreinf::InfoTpServ& t : nf.infoTpServ) {
+            r.vlrTotalBaseRet += t.vlrBaseRet;
+            r.vlrTotalRetPrinc += t.vlrRetencao - t.vlrRetSub.value_or(orvix::Decimal());
+            r.vlrTotalRetAdic = soma(r.vlrTotalRetAdic, t.vlrAdicional);
+            r.vlrTotalNRetPrinc = soma(r.vlrTotalNRetPrinc, t.vlrNRetPrinc);
+            r.vlrTotalNRetAdic = soma(r.vlrTotalNRetAdic, t.vlrNRetAdic);
+        }
+    }
+    for (efdreinf::OptAmount* total :
+         {&r.vlrTotalRetAdic, &r.vlrTotalNRetPrinc, &r.vlrTotalNRetAdic})
+        if (total->has_value() && **total == orvix::Decimal())
+            total->reset();
+}
+
 } // namespace
 
 bool TEvento2010::EventoAutorizado() const {
@@ -162,12 +182,6 @@ std::vector<efdreinf::Event> TEvento2010::carregarBloco(const std::vector<IdRein
         r.nrInscEstab = campos::texto(q, "nr_insc_estab");
         r.indObra = 0;
         r.cnpjPrestador = campos::texto(q, "cnpj_prestador");
-        r.vlrTotalBruto = campos::valor(q, "vlr_total_bruto");
-        r.vlrTotalBaseRet = campos::valor(q, "vlr_total_base_ret");
-        r.vlrTotalRetPrinc = campos::valor(q, "vlr_total_ret_princ");
-        r.vlrTotalRetAdic = campos::seInformado(q, "vlr_total_ret_adic");
-        r.vlrTotalNRetPrinc = campos::seInformado(q, "vlr_total_nret_princ");
-        r.vlrTotalNRetAdic = campos::seInformado(q, "vlr_total_nret_adic");
         r.indCPRB = campos::inteiro(q, "ind_cprb");
     });
     // Each invoice's position in its event, so that its service types find it.
@@ -208,6 +222,7 @@ std::vector<efdreinf::Event> TEvento2010::carregarBloco(const std::vector<IdRein
         const auto it = eventos.find(idEvento);
         if (it == eventos.end())
             campos::eventoNaoPendente(idEvento);
+        totalizar(it->second);
         carregados.push_back(std::move(it->second));
     }
     return carregados;

@@ -130,13 +130,15 @@ select d.id_reinf_2060 chave, e.id_reinf_evento
  order by e.id_reinf_evento, d.id_reinf_2060)SQL";
 
 const char* const SqlCabecalho2060 = R"SQL(
-select ie.*, orvix.so_numero(est.cgc) nr_insc_estab, d.tipo_inscricao,
+select ie.*, d.tipo_inscricao,
+       -- a work site (CNO) is declared by its own number, never by the company's CNPJ
+       case when d.tipo_inscricao <> 4 then orvix.so_numero(est.cgc)
+            when length(orvix.so_numero(d.numero_inscricao)) < 12
+            then lpad(orvix.so_numero(d.numero_inscricao), 12, '0')
+            else orvix.so_numero(d.numero_inscricao) end nr_insc_estab,
        (select coalesce(sum(t.valor_receita_atividade), 0)
           from orvix_fis.reinf_2060_atividade t
          where t.id_reinf_2060 = d.id_reinf_2060) vlr_rec_bruta_total,
-       (select coalesce(sum(t.valor_contrib_receita_bruta), 0)
-          from orvix_fis.reinf_2060_atividade t
-         where t.id_reinf_2060 = d.id_reinf_2060) vlr_cp_apur_total,
        (select coalesce(sum(p.valor_contribuicao_suspensa), 0)
           from orvix_fis.reinf_2060_atividade t
           join orvix_fis.reinf_2060_processo p
@@ -152,33 +154,52 @@ select ie.*, orvix.so_numero(est.cgc) nr_insc_estab, d.tipo_inscricao,
    and ie.id_reinf_evento = :id_reinf_evento
    and ie.situacao_rfb = 'NE')SQL";
 
+// One tipoCod per activity code, the Receita's key inside the establishment: rows of one code
+// are summed, with their adjustments and their processes (one infoProc per process and
+// suspension).
 const char* const SqlAtividades = R"SQL(
-select t.id_reinf_2060_atividade, t.codigo_atividade_economica,
-       t.valor_receita_atividade, t.valor_contrib_receita_bruta,
-       coalesce(sum(aj.valor_ajuste) filter (where aj.tipo_ajuste = 0), 0) vlr_exc,
-       coalesce(sum(aj.valor_ajuste) filter (where aj.tipo_ajuste = 1), 0) vlr_adic
+select t.codigo_atividade_economica,
+       sum(t.valor_receita_atividade) valor_receita_atividade,
+       sum(t.valor_contrib_receita_bruta) valor_contrib_receita_bruta,
+       coalesce((select sum(aj.valor_ajuste)
+                   from orvix_fis.reinf_2060_atividade x
+                   join orvix_fis.reinf_2060_ajuste aj
+                     on aj.id_reinf_2060_atividade = x.id_reinf_2060_atividade
+                  where x.id_reinf_2060 = :chave
+                    and x.codigo_atividade_economica = t.codigo_atividade_economica
+                    and aj.tipo_ajuste = 0), 0) vlr_exc,
+       coalesce((select sum(aj.valor_ajuste)
+                   from orvix_fis.reinf_2060_atividade x
+                   join orvix_fis.reinf_2060_ajuste aj
+                     on aj.id_reinf_2060_atividade = x.id_reinf_2060_atividade
+                  where x.id_reinf_2060 = :chave
+                    and x.codigo_atividade_economica = t.codigo_atividade_economica
+                    and aj.tipo_ajuste = 1), 0) vlr_adic
   from orvix_fis.reinf_2060_atividade t
-  left join orvix_fis.reinf_2060_ajuste aj
-    on aj.id_reinf_2060_atividade = t.id_reinf_2060_atividade
  where t.id_reinf_2060 = :chave
- group by t.id_reinf_2060_atividade
- order by t.id_reinf_2060_atividade)SQL";
+ group by t.codigo_atividade_economica
+ order by min(t.id_reinf_2060_atividade))SQL";
 
 const char* const SqlAjustes = R"SQL(
-select tipo_ajuste, codigo_ajuste, valor_ajuste, descricao_ajuste, data_ajuste
-  from orvix_fis.reinf_2060_ajuste
- where id_reinf_2060_atividade = :id
- order by id_reinf_2060_ajuste)SQL";
+select aj.tipo_ajuste, aj.codigo_ajuste, aj.valor_ajuste, aj.descricao_ajuste, aj.data_ajuste
+  from orvix_fis.reinf_2060_atividade t
+  join orvix_fis.reinf_2060_ajuste aj on aj.id_reinf_2060_atividade = t.id_reinf_2060_atividade
+ where t.id_reinf_2060 = :chave
+   and t.codigo_atividade_economica = :codigo
+ order by aj.id_reinf_2060_ajuste)SQL";
 
 const char* const SqlProcessos2060 = R"SQL(
 select pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao,
-       p.valor_contribuicao_suspensa
-  from orvix_fis.reinf_2060_processo p
+       sum(p.valor_contribuicao_suspensa) valor_contribuicao_suspensa
+  from orvix_fis.reinf_2060_atividade t
+  join orvix_fis.reinf_2060_processo p on p.id_reinf_2060_atividade = t.id_reinf_2060_atividade
   join orvix_fis.reinf_processo_suspensao ps
     on ps.id_reinf_processo_suspensao = p.id_reinf_processo_suspensao
   join orvix_fis.reinf_processo pr on pr.id_reinf_processo = ps.id_reinf_processo
- where p.id_reinf_2060_atividade = :id
- order by p.id_reinf_2060_processo)SQL";
+ where t.id_reinf_2060 = :chave
+   and t.codigo_atividade_economica = :codigo
+ group by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao
+ order by min(p.id_reinf_2060_processo))SQL";
 
 struct Linha {
     IdReinf idEvento;
@@ -294,7 +315,7 @@ efdreinf::Event TEvento2060::carregarDados(const Query& pendente) {
     r.tpInscEstab = tipoInscricao == 4 ? 4 : 1;
     r.nrInscEstab = campos::texto(*q, "nr_insc_estab");
     r.vlrRecBrutaTotal = campos::valor(*q, "vlr_rec_bruta_total");
-    r.vlrCPApurTotal = campos::valor(*q, "vlr_cp_apur_total");
+
     r.vlrCPRBSuspTotal = campos::valor(*q, "vlr_cprb_susp_total");
     campos::paraCada(SqlAtividades, {{"chave", l.chave}}, [&](const Query& t) {
         efdreinf::TipoCod cod;
@@ -304,19 +325,22 @@ efdreinf::Event TEvento2060::carregarDados(const Query& pendente) {
         cod.vlrAdicRecBruta = campos::valor(t, "vlr_adic");
         cod.vlrBcCPRB = cod.vlrRecBrutaAtiv + cod.vlrAdicRecBruta - cod.vlrExcRecBruta;
         cod.vlrCPRBapur = campos::valor(t, "valor_contrib_receita_bruta");
-        const auto idAtividade = t.field("id_reinf_2060_atividade").asInteger();
-        campos::paraCada(SqlAjustes, {{"id", idAtividade}}, [&](const Query& a) {
-            cod.tipoAjuste.push_back(
-                {campos::inteiro(a, "tipo_ajuste"), campos::inteiro(a, "codigo_ajuste"),
-                 campos::valor(a, "valor_ajuste"), campos::texto(a, "descricao_ajuste"),
-                 campos::texto(a, "data_ajuste")});
-        });
-        campos::paraCada(SqlProcessos2060, {{"id", idAtividade}}, [&](const Query& p) {
-            cod.infoProc.push_back({campos::inteiro(p, "codigo_tipo_processo"),
-                                    campos::texto(p, "numero_processo"),
-                                    campos::texto(p, "codigo_suspensao"),
-                                    campos::valor(p, "valor_contribuicao_suspensa")});
-        });
+        campos::paraCada(
+            SqlAjustes, {{"chave", l.chave}, {"codigo", cod.codAtivEcon}}, [&](const Query& a) {
+                cod.tipoAjuste.push_back(
+                    {campos::inteiro(a, "tipo_ajuste"), campos::inteiro(a, "codigo_ajuste"),
+                     campos::valor(a, "valor_ajuste"), campos::texto(a, "descricao_ajuste"),
+                     campos::texto(a, "data_ajuste")});
+            });
+        campos::paraCada(SqlProcessos2060, {{"chave", l.chave}, {"codigo", cod.codAtivEcon}},
+                         [&](const Query& p) {
+                             cod.infoProc.push_back(
+                                 {campos::inteiro(p, "codigo_tipo_processo"),
+                                  campos::texto(p, "numero_processo"),
+                                  campos::texto(p, "codigo_suspensao"),
+                                  campos::valor(p, "valor_contribuicao_suspensa")});
+                         });
+        r.vlrCPApurTotal += cod.vlrCPRBapur.value_or(orvix::Decimal());
         r.tipoCod.push_back(std::move(cod));
     });
     return r;

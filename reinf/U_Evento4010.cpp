@@ -15,31 +15,35 @@ namespace {
 constexpr int NaturezaLucrosEscriturados = 12052;
 
 const char* const SqlPendentes4010 = R"SQL(
-select e.id_reinf_evento, d.codigo_fornecedor
+select e.id_reinf_evento
   from orvix_fis.reinf_4010 d
   join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento
  where e.id_reinf_apuracao = :id_reinf_apuracao
    and e.situacao_rfb = 'NE'
    and e.tipo_evento = 'R4010'
- group by e.id_reinf_evento, d.codigo_fornecedor
- order by d.codigo_fornecedor, e.id_reinf_evento)SQL";
+ group by e.id_reinf_evento
+ order by min(d.codigo_fornecedor), e.id_reinf_evento)SQL";
 
 const char* const SqlPendentes4020 = R"SQL(
-select e.id_reinf_evento, d.codigo_fornecedor
+select e.id_reinf_evento
   from orvix_fis.reinf_4020 d
   join orvix_fis.reinf_evento e on e.id_reinf_evento = d.id_reinf_evento
  where e.id_reinf_apuracao = :id_reinf_apuracao
    and e.situacao_rfb = 'NE'
    and e.tipo_evento = 'R4020'
- group by e.id_reinf_evento, d.codigo_fornecedor
- order by d.codigo_fornecedor, e.id_reinf_evento)SQL";
+ group by e.id_reinf_evento
+ order by min(d.codigo_fornecedor), e.id_reinf_evento)SQL";
 
+// Pending events, one per beneficiary's number: its supplier records may be several.
 // Establishment and beneficiary. A supplier whose country is not Brazil is paid abroad: it is
 // named instead of identified by number, and its payments carry the country and infoPgtoExt.
 const char* const SqlBeneficiario = R"SQL(
 select ie.*,
        orvix.so_numero(pag.cgc) nr_insc_estab, pag.codigo_empresa,
-       orvix.so_numero(ent.cpf_cnpj) nr_benef, left(trim(ent.nome), 70) nm_benef,
+       case when orvix.so_numero(ent.cpf_cnpj) <> ''
+            then lpad(orvix.so_numero(ent.cpf_cnpj), case when ie.tipo_evento = 'R4010' then 11 else 14 end, '0')
+       end nr_benef,
+       left(trim(ent.nome), 70) nm_benef, d.codigo_fornecedor,
        case when ps.codigo_siscomex <> '105' then ps.codigo_siscomex end pais_resid_ext,
        trim(ent.nif) nif_benef, ps.exige_nif, left(trim(ent.endereco), 80) dsc_lograd,
        left(orvix.so_numero(ent.telefone), 15) telef,
@@ -55,15 +59,23 @@ select ie.*,
   join orvix_fis.empresa pag on pag.codigo_empresa = d.codigo_empresa
   left join orvix_fis.pais ps on ps.id_pais = ent.id_pais
  where ie.id_reinf_evento = :id_reinf_evento
-   and d.codigo_fornecedor = :codigo_fornecedor
    and ie.situacao_rfb = 'NE'
- order by pag.codigo_empresa
+ order by pag.codigo_empresa, d.codigo_fornecedor
  limit 1)SQL";
 
-// One payment per nature and document, in nature, date and document order.
+// One payment per nature and document, in nature, date and document order, declaring the
+// document's share of gross amount in that nature. `vlr_declarado` is what every live row of
+// the document declares across its natures, which must add up to the document.
 const char* const SqlPagamentos4010 = R"SQL(
 select d.codigo_natureza_rendimento nat_rend, max(nr.observacao) observ_natureza,
-       n.nota_entrada, min(d.data) dt_fg, n.valor_total vlr_rend_bruto,
+       n.nota_entrada, min(d.data) dt_fg, sum(coalesce(d.valor_bruto_natureza, d.valor_bruto)) vlr_rend_bruto,
+       n.valor_total vlr_documento,
+       (select sum(coalesce(x.valor_bruto_natureza, x.valor_bruto)) from orvix_fis.reinf_4010 x
+         where x.id_reinf_apuracao = min(d.id_reinf_apuracao)
+           and x.sequencial_nota_entrada = n.sequencial_nota_entrada
+           and x.id_reinf_evento is not null
+           and not exists (select 1 from orvix_fis.reinf_evento r
+                            where r.id_reinf_evento_referencia = x.id_reinf_evento)) vlr_declarado,
        sum(d.rendimento_tributavel) vlr_rend_trib, sum(d.valor_ir) vlr_ir,
        max(d.data_encerramento) data_encerramento,
        left(string_agg(distinct d.observacao, '; '), 200) observ,
@@ -73,13 +85,19 @@ select d.codigo_natureza_rendimento nat_rend, max(nr.observacao) observ_natureza
   left join orvix_fis.natureza_rendimentos nr
     on nr.codigo_natureza_rendimento = d.codigo_natureza_rendimento
  where d.id_reinf_evento = :id_reinf_evento
-   and d.codigo_fornecedor = :codigo_fornecedor
  group by d.codigo_natureza_rendimento, n.sequencial_nota_entrada
  order by d.codigo_natureza_rendimento, min(d.data), n.nota_entrada)SQL";
 
 const char* const SqlPagamentos4020 = R"SQL(
 select d.codigo_natureza_rendimento nat_rend, max(nr.observacao) observ_natureza,
-       n.nota_entrada, min(d.data) dt_fg, n.valor_total vlr_bruto,
+       n.nota_entrada, min(d.data) dt_fg, sum(coalesce(d.valor_bruto_natureza, d.valor_bruto)) vlr_bruto,
+       n.valor_total vlr_documento,
+       (select sum(coalesce(x.valor_bruto_natureza, x.valor_bruto)) from orvix_fis.reinf_4020 x
+         where x.id_reinf_apuracao = min(d.id_reinf_apuracao)
+           and x.sequencial_nota_entrada = n.sequencial_nota_entrada
+           and x.id_reinf_evento is not null
+           and not exists (select 1 from orvix_fis.reinf_evento r
+                            where r.id_reinf_evento_referencia = x.id_reinf_evento)) vlr_declarado,
        sum(d.base_ir) vlr_base_ir, sum(d.valor_ir) vlr_ir,
        sum(d.base_agregado) vlr_base_agreg, sum(d.valor_agregado) vlr_agreg,
        sum(d.base_csll) vlr_base_csll, sum(d.valor_csll) vlr_csll,
@@ -93,7 +111,6 @@ select d.codigo_natureza_rendimento nat_rend, max(nr.observacao) observ_natureza
   left join orvix_fis.natureza_rendimentos nr
     on nr.codigo_natureza_rendimento = d.codigo_natureza_rendimento
  where d.id_reinf_evento = :id_reinf_evento
-   and d.codigo_fornecedor = :codigo_fornecedor
  group by d.codigo_natureza_rendimento, n.sequencial_nota_entrada
  order by d.codigo_natureza_rendimento, min(d.data), n.nota_entrada)SQL";
 
@@ -136,8 +153,8 @@ Evento carregar(const char* sqlPagamentos, const Limites& limites, const Query& 
                 std::string Evento::*numeroBeneficiario, const char* documento,
                 Preencher&& preencher) {
     const IdReinf idEvento = pendente.field("id_reinf_evento").asInteger();
-    const auto fornecedor = pendente.field("codigo_fornecedor").asInteger();
-    auto q = campos::abrirEvento(SqlBeneficiario, idEvento, {{"codigo_fornecedor", fornecedor}});
+    auto q = campos::abrirEvento(SqlBeneficiario, idEvento, {});
+    const auto fornecedor = q->field("codigo_fornecedor").asInteger();
     Evento r;
     campos::identificacao(r, *q);
     r.tpInscEstab = 1;
@@ -157,25 +174,31 @@ Evento carregar(const char* sqlPagamentos, const Limites& limites, const Query& 
                                  "ideBenef");
     }
     std::map<std::string, std::vector<std::string>> documentos;
-    campos::paraCada(
-        sqlPagamentos, {{"id_reinf_evento", idEvento}, {"codigo_fornecedor", fornecedor}},
-        [&](const Query& p) {
-            const std::string natureza = campos::texto(p, "nat_rend");
-            auto& grupo =
-                campos::grupo(r.idePgto, &decltype(r.idePgto)::value_type::natRend, natureza);
-            grupo.observ = campos::texto(p, "observ_natureza");
-            Pgto& pgto = grupo.infoPgto.emplace_back();
-            pgto.dtFG = campos::data(p, "dt_fg");
-            if (campos::inteiro(p, "nat_rend") == NaturezaLucrosEscriturados)
-                pgto.dtEscrCont = campos::data(p, "data_encerramento");
-            pgto.observ = campos::texto(p, "observ");
-            if (fora) {
-                pgto.paisResidExt = fora->pais;
-                pgto.infoPgtoExt = fora->info;
-            }
-            preencher(pgto, p);
-            documentos[natureza].push_back(campos::texto(p, "nota_entrada"));
-        });
+    campos::paraCada(sqlPagamentos, {{"id_reinf_evento", idEvento}}, [&](const Query& p) {
+        const std::string natureza = campos::texto(p, "nat_rend");
+        auto& grupo = campos::grupo(r.idePgto, &decltype(r.idePgto)::value_type::natRend, natureza);
+        grupo.observ = campos::texto(p, "observ_natureza");
+        Pgto& pgto = grupo.infoPgto.emplace_back();
+        pgto.dtFG = campos::data(p, "dt_fg");
+        if (campos::inteiro(p, "nat_rend") == NaturezaLucrosEscriturados)
+            pgto.dtEscrCont = campos::data(p, "data_encerramento");
+        pgto.observ = campos::texto(p, "observ");
+        if (fora) {
+            pgto.paisResidExt = fora->pais;
+            pgto.infoPgtoExt = fora->info;
+        }
+        const orvix::Decimal declarado = campos::valor(p, "vlr_declarado");
+        if (declarado != campos::valor(p, "vlr_documento"))
+            throw EventoInvalido(
+                std::string(limites.naturezas.evento) + ": o valor bruto da nota " +
+                    campos::texto(p, "nota_entrada") + " distribuído entre as naturezas de " +
+                    "rendimento soma " + declarado.toString(2, ',') + ", mas a nota vale " +
+                    campos::valor(p, "vlr_documento").toString(2, ',') +
+                    ". Corrija o valor bruto de cada natureza para que somem o valor da nota.",
+                "vlrBruto");
+        preencher(pgto, p);
+        documentos[natureza].push_back(campos::texto(p, "nota_entrada"));
+    });
     std::vector<std::string> naturezas;
     for (const auto& g : r.idePgto)
         naturezas.push_back(g.natRend);

@@ -449,7 +449,8 @@ std::string exigirSituacao(const TFluxoApuracao& fluxo,
 
 } // namespace
 
-void TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
+std::vector<ResultadoApuracao> TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
+    std::vector<ResultadoApuracao> resultado;
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         TReinfApuracao coordenador(m_idApuracao);
@@ -479,8 +480,24 @@ void TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
                 }
             }
             atualizarCarimbo(m_idApuracao, SituacaoApuracao::Aberto, "apuracao");
+            // the counts the package wrote for the types of this run
+            auto q = ConsultaApuracao(
+                "select tipo_evento, linhas_mantidas, linhas_incluidas, linhas_removidas "
+                "from orvix_fis.reinf_apuracao_resultado "
+                "where id_reinf_apuracao = :id_reinf_apuracao order by tipo_evento",
+                m_idApuracao);
+            for (; !q->eof(); q->next()) {
+                const EnumTipoEvento tipo = TipoEventoDeTexto(q->field("tipo_evento").asString());
+                if (!tipos.empty() && std::find(tipos.begin(), tipos.end(), tipo) == tipos.end())
+                    continue;
+                resultado.push_back({tipo,
+                                     static_cast<int>(q->field("linhas_mantidas").asInteger()),
+                                     static_cast<int>(q->field("linhas_incluidas").asInteger()),
+                                     static_cast<int>(q->field("linhas_removidas").asInteger())});
+            }
         });
     });
+    return resultado;
 }
 
 void TFluxoApuracao::fechar() {

@@ -64,6 +64,16 @@ struct ProblemaEvento {
     std::string mensagem;
 };
 
+// What one type's assessment did to the rows of the previous one: unsent rows whose document
+// is still there are kept with what the user typed, new documents added, gone ones removed.
+// Filled for the types that keep typed rows (R-4010, R-4020).
+struct ResultadoApuracao {
+    EnumTipoEvento tipo = teR4010;
+    int mantidas = 0;
+    int incluidas = 0;
+    int removidas = 0;
+};
+
 // Defaults of a new assessment of :codigo_empresa, one row named after the reinf_apuracao
 // columns: those of the company's assessment with the highest id (not the newest month), or the
 // fixed ones of a company without assessments.
@@ -91,8 +101,9 @@ public:
     // Whether the R-2000 series' closing (R-2099) of this assessment was accepted.
     bool fechamentoAutorizado() const;
 
-    // "AB" only. Empty `tipos`: every type whose preconditions hold.
-    void apurar(const std::vector<EnumTipoEvento>& tipos = {});
+    // "AB" only. Empty `tipos`: every type whose preconditions hold. What it kept, added and
+    // removed, per assessed type that reports it.
+    std::vector<ResultadoApuracao> apurar(const std::vector<EnumTipoEvento>& tipos = {});
     // "AB" -> "FE": contributor, processes, R-2050, R-4040, R-4080, CPRB and the closings.
     void fechar();
     // "FE" or "PR": sends every pending event in the fixed order, then sets the situation

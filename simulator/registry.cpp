@@ -147,7 +147,7 @@ void checkServiceAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
     xmlNode* provider = path(event.element, "infoServTom/ideEstabObra/idePrestServ");
     if (!provider)
         return;
-    orvix::Decimal gross, base, retention;
+    orvix::Decimal gross, base, retention, additional, notRetained, additionalNotRetained;
     int invoicePosition = 0;
     for (xmlNode* invoice : childElements(provider)) {
         if (localName(invoice) != "nfs")
@@ -165,6 +165,9 @@ void checkServiceAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
             const orvix::Decimal serviceRetention = amount(service, "vlrRetencao");
             base += serviceBase;
             retention += serviceRetention - amount(service, "vlrRetSub");
+            additional += amount(service, "vlrAdicional");
+            notRetained += amount(service, "vlrNRetPrinc");
+            additionalNotRetained += amount(service, "vlrNRetAdic");
             if (serviceRetention > (serviceBase * orvix::Decimal::fromString("0.11")).rounded(2) +
                                        orvix::Decimal::fromString("0.01"))
                 add(out, RetencaoExcessiva,
@@ -179,6 +182,57 @@ void checkServiceAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
         add(out, ValoresInconsistentes, "vlrTotalBaseRet");
     if (amount(provider, "vlrTotalRetPrinc") != retention)
         add(out, ValoresInconsistentes, "vlrTotalRetPrinc");
+    if (amount(provider, "vlrTotalRetAdic") != additional)
+        add(out, ValoresInconsistentes, "vlrTotalRetAdic");
+    if (amount(provider, "vlrTotalNRetPrinc") != notRetained)
+        add(out, ValoresInconsistentes, "vlrTotalNRetPrinc");
+    if (amount(provider, "vlrTotalNRetAdic") != additionalNotRetained)
+        add(out, ValoresInconsistentes, "vlrTotalNRetAdic");
+}
+
+// Sum of `field` over the children of `parent` named `group` (absent amounts count as zero).
+orvix::Decimal sumOf(xmlNode* parent, const char* group, const char* field) {
+    orvix::Decimal total;
+    for (xmlNode* node : childElements(parent))
+        if (localName(node) == group)
+            total += amount(node, field);
+    return total;
+}
+
+// R-2050: the establishment's gross revenue is the sum of its kinds of sale.
+void checkRuralSaleAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
+    xmlNode* establishment = path(event.element, "infoComProd/ideEstab");
+    if (establishment &&
+        amount(establishment, "vlrRecBrutaTotal") != sumOf(establishment, "tipoCom", "vlrRecBruta"))
+        add(out, ValoresInconsistentes, "infoComProd/ideEstab/vlrRecBrutaTotal");
+}
+
+// R-2060: the contribution total is the sum of the activities'; each activity's exclusions and
+// additions are the sums of its adjustments of that kind.
+void checkCprbAmounts(const EventInfo& event, std::vector<Occurrence>& out) {
+    xmlNode* establishment = path(event.element, "infoCPRB/ideEstab");
+    if (!establishment)
+        return;
+    if (amount(establishment, "vlrCPApurTotal") != sumOf(establishment, "tipoCod", "vlrCPRBapur"))
+        add(out, ValoresInconsistentes, "infoCPRB/ideEstab/vlrCPApurTotal");
+    int position = 0;
+    for (xmlNode* activity : childElements(establishment)) {
+        if (localName(activity) != "tipoCod")
+            continue;
+        ++position;
+        orvix::Decimal exclusions, additions;
+        for (xmlNode* adjustment : childElements(activity)) {
+            if (localName(adjustment) != "tipoAjuste")
+                continue;
+            (textAt(adjustment, "tpAjuste") == "0" ? exclusions : additions) +=
+                amount(adjustment, "vlrAjuste");
+        }
+        const std::string where = "infoCPRB/ideEstab/tipoCod[" + std::to_string(position) + "]/";
+        if (amount(activity, "vlrExcRecBruta") != exclusions)
+            add(out, ValoresInconsistentes, where + "vlrExcRecBruta");
+        if (amount(activity, "vlrAdicRecBruta") != additions)
+            add(out, ValoresInconsistentes, where + "vlrAdicRecBruta");
+    }
 }
 
 // R-4000 payments: the taxable event date lies inside the period.
@@ -192,31 +246,53 @@ void checkPaymentDates(const EventInfo& event, std::vector<Occurrence>& out) {
         }
 }
 
-// Groups whose key the layout declares: one occurrence per key value within the parent.
+// Groups whose key the layout declares: one occurrence per key value within its parent. The
+// parent is the node at `parent`, or each of its `outer` children when a group nests in a
+// repeated one (the payments of one nature of income).
 struct GroupKey {
     const char* type;
     const char* parent; // path below the event element
+    const char* outer;  // repeated group between the parent and the group, or ""
     const char* group;
-    const char* key;
+    std::vector<const char*> keys;
 };
 const GroupKey GroupKeys[] = {
-    {"R-2050", "infoComProd/ideEstab", "tipoCom", "indCom"},
-    {"R-4010", "ideEstab/ideBenef", "idePgto", "natRend"},
-    {"R-4020", "ideEstab/ideBenef", "idePgto", "natRend"},
-    {"R-4040", "ideEstab", "ideNat", "natRend"},
-    {"R-4080", "ideEstab/ideFont", "ideRend", "natRend"},
+    {"R-2050", "infoComProd/ideEstab", "", "tipoCom", {"indCom"}},
+    {"R-2060", "infoCPRB/ideEstab", "", "tipoCod", {"codAtivEcon"}},
+    {"R-2060", "infoCPRB/ideEstab", "tipoCod", "infoProc", {"tpProc", "nrProc", "codSusp"}},
+    {"R-4010", "ideEstab/ideBenef", "", "idePgto", {"natRend"}},
+    {"R-4020", "ideEstab/ideBenef", "", "idePgto", {"natRend"}},
+    {"R-4040", "ideEstab", "", "ideNat", {"natRend"}},
+    {"R-4040", "ideEstab", "ideNat", "infoPgto", {"dtFG"}},
+    {"R-4080", "ideEstab/ideFont", "", "ideRend", {"natRend"}},
+    {"R-4080", "ideEstab/ideFont", "ideRend", "infoRec", {"dtFG"}},
 };
 
 void checkGroupKeys(const EventInfo& event, std::vector<Occurrence>& out) {
     for (const GroupKey& g : GroupKeys) {
         if (event.type() != g.type)
             continue;
-        std::set<std::string> seen;
-        for (xmlNode* node : childElements(path(event.element, g.parent))) {
-            const std::string key = textAt(node, g.key);
-            if (localName(node) == g.group && !seen.insert(key).second)
-                add(out, ChaveRepetida,
-                    std::string(g.parent) + "/" + g.group + "/" + g.key + "=" + key);
+        std::vector<xmlNode*> parents;
+        for (xmlNode* node : childElements(path(event.element, g.parent)))
+            if (*g.outer && localName(node) == g.outer)
+                parents.push_back(node);
+        if (!*g.outer)
+            parents.push_back(path(event.element, g.parent));
+        for (xmlNode* parent : parents) {
+            std::set<std::string> seen;
+            for (xmlNode* node : childElements(parent)) {
+                if (localName(node) != g.group)
+                    continue;
+                std::string key;
+                for (const char* k : g.keys)
+                    key += (key.empty() ? "" : "|") + textAt(node, k);
+                if (!seen.insert(key).second) {
+                    std::string where = std::string(g.parent) + "/";
+                    if (*g.outer)
+                        where += std::string(g.outer) + "/";
+                    add(out, ChaveRepetida, where + g.group + "=" + key);
+                }
+            }
         }
     }
 }
@@ -386,6 +462,10 @@ void Registry::checkPeriodic(const EventInfo& event, const Context& context,
     }
     if (event.type() == "R-2010")
         checkServiceAmounts(event, out);
+    else if (event.type() == "R-2050")
+        checkRuralSaleAmounts(event, out);
+    else if (event.type() == "R-2060")
+        checkCprbAmounts(event, out);
     if (event.kind->family == EventFamily::Periodic4000)
         checkPaymentDates(event, out);
 }

@@ -209,8 +209,49 @@ language sql stable return (
       from orvix_fis.reinf_apuracao a
      where a.id_reinf_apuracao = p_id_reinf_apuracao);
 
+-- What the Receita keys a provider or beneficiary on: the digits of its CPF/CNPJ, so two supplier
+-- records of one firm are one provider. A supplier without a number (paid abroad, or not filled in
+-- yet) stays its own key.
+create or replace function pkg_reinf_apuracao.inscricao_prestador(p_codigo_fornecedor numeric)
+returns text
+language sql stable return (
+    select coalesce(nullif(orvix.so_numero(f.cgc), ''), 'fornecedor ' || f.codigo_fornecedor)
+      from orvix_mat.fornecedor f where f.codigo_fornecedor = p_codigo_fornecedor);
+
+create or replace function pkg_reinf_apuracao.inscricao_beneficiario(p_codigo_fornecedor numeric)
+returns text
+language sql stable return (
+    select case when coalesce(ps.codigo_siscomex, '105') = '105' and orvix.so_numero(en.cpf_cnpj) <> ''
+                then orvix.so_numero(en.cpf_cnpj)
+                else 'fornecedor ' || f.codigo_fornecedor end
+      from orvix_mat.fornecedor f
+      join orvix_ven.entidade en on en.id_entidade = f.id_entidade
+      left join orvix_fis.pais ps on ps.id_pais = en.id_pais
+     where f.codigo_fornecedor = p_codigo_fornecedor);
+
+create or replace function pkg_reinf_apuracao.inscricao_entidade(p_id_entidade numeric)
+returns text
+language sql stable return (
+    select coalesce(nullif(orvix.so_numero(en.cpf_cnpj), ''), 'entidade ' || en.id_entidade)
+      from orvix_ven.entidade en where en.id_entidade = p_id_entidade);
+
+-- Gross amount of an invoice already declared by the assessment's rows that keep their event
+-- (sent ones, or held by the Receita).
+create or replace function pkg_reinf_apuracao.bruto_declarado(p_id_reinf_apuracao numeric,
+                                                   p_sequencial_nota_entrada numeric)
+returns numeric
+language sql stable return coalesce((
+    select sum(valor_bruto_natureza) from (
+        select valor_bruto_natureza from orvix_fis.reinf_4010
+         where id_reinf_apuracao = p_id_reinf_apuracao and sequencial_nota_entrada = p_sequencial_nota_entrada
+           and id_reinf_evento is not null
+        union all
+        select valor_bruto_natureza from orvix_fis.reinf_4020
+         where id_reinf_apuracao = p_id_reinf_apuracao and sequencial_nota_entrada = p_sequencial_nota_entrada
+           and id_reinf_evento is not null) d), 0);
+
 -- R-2010: every item of the month's invoices (by issue date) that carry social-security
--- withholding on at least one item; one event per establishment and supplier.
+-- withholding on at least one item; one event per establishment and provider's CNPJ.
 create or replace procedure pkg_reinf_apuracao.apurarservicostomados(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
@@ -220,7 +261,9 @@ begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2010');
 
     with itens as materialized (
-        select i.sequencial_item_entrada, dense_rank() over (order by n.codigo_empresa, n.codigo_fornecedor) as grupo
+        select i.sequencial_item_entrada,
+               dense_rank() over (order by n.codigo_empresa,
+                                           pkg_reinf_apuracao.inscricao_prestador(n.codigo_fornecedor)) as grupo
           from orvix_mat.nota_entrada n
           join orvix_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
          where n.codigo_empresa = any (v_estabelecimentos)
@@ -247,95 +290,197 @@ begin
      order by i.grupo;
 end $$;
 
+-- Rows of the unsent events of a type (not held by the Receita, not referenced) lose their event,
+-- which goes: the re-assessment then keeps, removes or adds rows against the documents.
+create or replace function pkg_reinf_apuracao.soltar_nao_enviados(p_id_reinf_apuracao numeric, p_tipo_evento text)
+returns void
+language plpgsql as $$
+declare
+    -- the ids go through an array so that the updates look them up by index
+    v_eventos bigint[] := array(
+        select e.id_reinf_evento from orvix_fis.reinf_evento e
+         where e.id_reinf_apuracao = p_id_reinf_apuracao
+           and e.tipo_evento = p_tipo_evento
+           and e.situacao_rfb = 'NE'
+           and not e.possivelmente_recebido
+           and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
+                                          where x.id_reinf_evento_referencia is not null));
+begin
+    if p_tipo_evento = 'R4010' then
+        update orvix_fis.reinf_4010 set id_reinf_evento = null
+         where id_reinf_apuracao = p_id_reinf_apuracao and id_reinf_evento = any (v_eventos);
+    else
+        update orvix_fis.reinf_4020 set id_reinf_evento = null
+         where id_reinf_apuracao = p_id_reinf_apuracao and id_reinf_evento = any (v_eventos);
+    end if;
+    perform pkg_reinf_apuracao.excluir_nao_enviados(p_id_reinf_apuracao, p_tipo_evento);
+end $$;
+
+create or replace function pkg_reinf_apuracao.gravar_resultado(p_id_reinf_apuracao numeric, p_tipo_evento text,
+                                                    p_mantidas integer, p_incluidas integer, p_removidas integer)
+returns void
+language sql as $$
+    insert into orvix_fis.reinf_apuracao_resultado (id_reinf_apuracao, tipo_evento, linhas_mantidas,
+                                                    linhas_incluidas, linhas_removidas, data_apuracao)
+    values (p_id_reinf_apuracao, p_tipo_evento, p_mantidas, p_incluidas, p_removidas, localtimestamp)
+    on conflict (id_reinf_apuracao, tipo_evento) do update
+       set linhas_mantidas = excluded.linhas_mantidas, linhas_incluidas = excluded.linhas_incluidas,
+           linhas_removidas = excluded.linhas_removidas, data_apuracao = excluded.data_apuracao
+$$;
+
 -- R-4010: income tax withheld from persons on the invoices paid in the month; one row per
--- invoice and nature of income, one event per establishment and beneficiary.
+-- invoice and nature of income, one event per establishment and beneficiary's CPF.
+-- A re-assessment keeps the unsent rows whose document (invoice and the nature the ERP gave it)
+-- is still there, with what the user typed (nature, bookkeeping date, note; the gross share
+-- while the invoice's gross is unchanged) and the amounts refreshed; removes the rows whose
+-- document is gone, adds the new documents, and writes the counts to reinf_apuracao_resultado.
 create or replace procedure pkg_reinf_apuracao.apurarcreditopessoafisica(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
+    v_id bigint := v_apuracao.id_reinf_apuracao;
+    v_mantidas integer;
+    v_incluidas integer;
+    v_removidas integer;
 begin
-    -- The rows of the events about to go are removed first: the cascade would set their
-    -- event to null one event at a time, only for the next statement to delete them.
-    -- The ids go through an array so that the delete looks them up by index, whatever the
-    -- estimate of the events.
-    delete from orvix_fis.reinf_4010
-     where id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-       and id_reinf_evento = any (array(
-           select e.id_reinf_evento from orvix_fis.reinf_evento e
-            where e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-              and e.tipo_evento = 'R4010'
-              and e.situacao_rfb = 'NE'
-              and not e.possivelmente_recebido
-              and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
-                                             where x.id_reinf_evento_referencia is not null)));
-    perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4010');
-    delete from orvix_fis.reinf_4010
-     where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
+    perform pkg_reinf_apuracao.soltar_nao_enviados(v_id, 'R4010');
+    if to_regclass('pg_temp.reinf_pagamentos_apurados') is not null then
+        drop table pg_temp.reinf_pagamentos_apurados;
+    end if;
+    create temp table reinf_pagamentos_apurados on commit drop as
+    select * from pkg_reinf_apuracao.pagamentos_rateados(v_id, 'F');
 
-    with pagamentos as materialized (
-        select p.*, dense_rank() over (order by p.codigo_empresa, p.codigo_fornecedor) as grupo
-          from pkg_reinf_apuracao.pagamentos_periodo(v_apuracao.id_reinf_apuracao, 'F') p
+    delete from orvix_fis.reinf_4010 r
+     where r.id_reinf_apuracao = v_id and r.id_reinf_evento is null
+       and not exists (select 1 from reinf_pagamentos_apurados p
+                        where p.sequencial_nota_entrada = r.sequencial_nota_entrada
+                          and p.codigo_natureza_rendimento is not distinct from
+                              r.natureza_apurada);
+    get diagnostics v_removidas = row_count;
+
+    update orvix_fis.reinf_4010 r
+       set codigo_empresa = p.codigo_empresa, codigo_fornecedor = p.codigo_fornecedor, data = p.data,
+           codigo_tipo_imposto = p.codigo_tipo_imposto, natureza_apurada = p.codigo_natureza_rendimento,
+           valor_bruto_natureza = case when r.valor_bruto = p.valor_bruto and r.valor_bruto_natureza is not null
+                                       then r.valor_bruto_natureza else p.bruto_natureza end,
+           valor_bruto = p.valor_bruto, rendimento_tributavel = p.base_ir, valor_ir = p.valor_ir
+      from reinf_pagamentos_apurados p
+     where r.id_reinf_apuracao = v_id and r.id_reinf_evento is null
+       and p.sequencial_nota_entrada = r.sequencial_nota_entrada
+       and p.codigo_natureza_rendimento is not distinct from r.natureza_apurada;
+    get diagnostics v_mantidas = row_count;
+
+    insert into orvix_fis.reinf_4010 (id_reinf_4010, id_reinf_apuracao, codigo_empresa, codigo_tipo_imposto,
+        sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, natureza_apurada,
+        valor_bruto, valor_bruto_natureza, rendimento_tributavel, valor_ir)
+    select nextval('orvix_fis.sq_reinf_4010'), v_id, p.codigo_empresa, p.codigo_tipo_imposto,
+           p.sequencial_nota_entrada, p.data, p.codigo_fornecedor, p.codigo_natureza_rendimento,
+           p.codigo_natureza_rendimento, p.valor_bruto, p.bruto_natureza, p.base_ir, p.valor_ir
+      from (select * from reinf_pagamentos_apurados
+             order by codigo_empresa, codigo_fornecedor, data, sequencial_nota_entrada, codigo_natureza_rendimento) p
+     where not exists (select 1 from orvix_fis.reinf_4010 r
+                        where r.id_reinf_apuracao = v_id and r.id_reinf_evento is null
+                          and r.sequencial_nota_entrada = p.sequencial_nota_entrada
+                          and r.natureza_apurada
+                              is not distinct from p.codigo_natureza_rendimento);
+    get diagnostics v_incluidas = row_count;
+
+    with linhas as materialized (
+        select id_reinf_4010 as id,
+               dense_rank() over (order by codigo_empresa,
+                                           pkg_reinf_apuracao.inscricao_beneficiario(codigo_fornecedor)) as grupo
+          from orvix_fis.reinf_4010
+         where id_reinf_apuracao = v_id and id_reinf_evento is null
     ), grupos as materialized (
-        select pkg_reinf_apuracao.novos_ids_evento((select max(grupo) from pagamentos)) as ids
+        select pkg_reinf_apuracao.novos_ids_evento((select max(grupo) from linhas)) as ids
     ), eventos as (
         insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento, situacao_evento, situacao_rfb)
-        select unnest(ids), v_apuracao.id_reinf_apuracao, 'R4010', 'N', 'NE' from grupos
+        select unnest(ids), v_id, 'R4010', 'N', 'NE' from grupos
     )
-    insert into orvix_fis.reinf_4010 (id_reinf_4010, id_reinf_apuracao, id_reinf_evento, codigo_empresa,
-        codigo_tipo_imposto, sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento,
-        valor_bruto, rendimento_tributavel, valor_ir)
-    select nextval('orvix_fis.sq_reinf_4010'), v_apuracao.id_reinf_apuracao, g.ids[p.grupo], p.codigo_empresa,
-           p.codigo_tipo_imposto, p.sequencial_nota_entrada, p.data, p.codigo_fornecedor,
-           p.codigo_natureza_rendimento, p.valor_bruto, p.base_ir, p.valor_ir
-      from pagamentos p cross join grupos g
-     order by p.codigo_empresa, p.codigo_fornecedor, p.data, p.sequencial_nota_entrada, p.codigo_natureza_rendimento;
+    update orvix_fis.reinf_4010 r set id_reinf_evento = g.ids[l.grupo]
+      from linhas l cross join grupos g
+     where r.id_reinf_4010 = l.id;
+
+    perform pkg_reinf_apuracao.gravar_resultado(v_id, 'R4010', v_mantidas, v_incluidas, v_removidas);
 end $$;
 
 -- R-4020: IR, CSLL, COFINS, PIS/PASEP and aggregated withholding on the invoices of firms
 -- paid in the month; one row per invoice and nature of income with every withholding in its
--- pair of columns, one event per establishment and beneficiary.
+-- pair of columns, one event per establishment and beneficiary's CNPJ. Re-assessed like R-4010.
 create or replace procedure pkg_reinf_apuracao.apurarcreditopessoajuridica(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
+    v_id bigint := v_apuracao.id_reinf_apuracao;
+    v_mantidas integer;
+    v_incluidas integer;
+    v_removidas integer;
 begin
-    -- The rows of the events about to go are removed first: the cascade would set their
-    -- event to null one event at a time, only for the next statement to delete them.
-    -- The ids go through an array so that the delete looks them up by index, whatever the
-    -- estimate of the events.
-    delete from orvix_fis.reinf_4020
-     where id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-       and id_reinf_evento = any (array(
-           select e.id_reinf_evento from orvix_fis.reinf_evento e
-            where e.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
-              and e.tipo_evento = 'R4020'
-              and e.situacao_rfb = 'NE'
-              and not e.possivelmente_recebido
-              and e.id_reinf_evento not in (select x.id_reinf_evento_referencia from orvix_fis.reinf_evento x
-                                             where x.id_reinf_evento_referencia is not null)));
-    perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4020');
-    delete from orvix_fis.reinf_4020
-     where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null;
+    perform pkg_reinf_apuracao.soltar_nao_enviados(v_id, 'R4020');
+    if to_regclass('pg_temp.reinf_pagamentos_apurados') is not null then
+        drop table pg_temp.reinf_pagamentos_apurados;
+    end if;
+    create temp table reinf_pagamentos_apurados on commit drop as
+    select * from pkg_reinf_apuracao.pagamentos_rateados(v_id, 'J');
 
-    with pagamentos as materialized (
-        select p.*, dense_rank() over (order by p.codigo_empresa, p.codigo_fornecedor) as grupo
-          from pkg_reinf_apuracao.pagamentos_periodo(v_apuracao.id_reinf_apuracao, 'J') p
+    delete from orvix_fis.reinf_4020 r
+     where r.id_reinf_apuracao = v_id and r.id_reinf_evento is null
+       and not exists (select 1 from reinf_pagamentos_apurados p
+                        where p.sequencial_nota_entrada = r.sequencial_nota_entrada
+                          and p.codigo_natureza_rendimento is not distinct from
+                              r.natureza_apurada);
+    get diagnostics v_removidas = row_count;
+
+    update orvix_fis.reinf_4020 r
+       set codigo_empresa = p.codigo_empresa, codigo_fornecedor = p.codigo_fornecedor, data = p.data,
+           codigo_tipo_imposto = p.codigo_tipo_imposto, natureza_apurada = p.codigo_natureza_rendimento,
+           valor_bruto_natureza = case when r.valor_bruto = p.valor_bruto and r.valor_bruto_natureza is not null
+                                       then r.valor_bruto_natureza else p.bruto_natureza end,
+           valor_bruto = p.valor_bruto, base_ir = p.base_ir, valor_ir = p.valor_ir,
+           base_agregado = p.base_agregado, valor_agregado = p.valor_agregado, base_csll = p.base_csll,
+           valor_csll = p.valor_csll, base_cofins = p.base_cofins, valor_cofins = p.valor_cofins,
+           base_pis_pasep = p.base_pis_pasep, valor_pis_pasep = p.valor_pis_pasep
+      from reinf_pagamentos_apurados p
+     where r.id_reinf_apuracao = v_id and r.id_reinf_evento is null
+       and p.sequencial_nota_entrada = r.sequencial_nota_entrada
+       and p.codigo_natureza_rendimento is not distinct from r.natureza_apurada;
+    get diagnostics v_mantidas = row_count;
+
+    insert into orvix_fis.reinf_4020 (id_reinf_4020, id_reinf_apuracao, codigo_empresa, codigo_tipo_imposto,
+        sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, natureza_apurada,
+        valor_bruto, valor_bruto_natureza, base_ir, valor_ir, base_agregado, valor_agregado, base_csll, valor_csll,
+        base_cofins, valor_cofins, base_pis_pasep, valor_pis_pasep)
+    select nextval('orvix_fis.sq_reinf_4020'), v_id, p.codigo_empresa, p.codigo_tipo_imposto,
+           p.sequencial_nota_entrada, p.data, p.codigo_fornecedor, p.codigo_natureza_rendimento,
+           p.codigo_natureza_rendimento, p.valor_bruto, p.bruto_natureza, p.base_ir, p.valor_ir, p.base_agregado,
+           p.valor_agregado, p.base_csll, p.valor_csll, p.base_cofins, p.valor_cofins, p.base_pis_pasep,
+           p.valor_pis_pasep
+      from (select * from reinf_pagamentos_apurados
+             order by codigo_empresa, codigo_fornecedor, data, sequencial_nota_entrada, codigo_natureza_rendimento) p
+     where not exists (select 1 from orvix_fis.reinf_4020 r
+                        where r.id_reinf_apuracao = v_id and r.id_reinf_evento is null
+                          and r.sequencial_nota_entrada = p.sequencial_nota_entrada
+                          and r.natureza_apurada
+                              is not distinct from p.codigo_natureza_rendimento);
+    get diagnostics v_incluidas = row_count;
+
+    with linhas as materialized (
+        select id_reinf_4020 as id,
+               dense_rank() over (order by codigo_empresa,
+                                           pkg_reinf_apuracao.inscricao_beneficiario(codigo_fornecedor)) as grupo
+          from orvix_fis.reinf_4020
+         where id_reinf_apuracao = v_id and id_reinf_evento is null
     ), grupos as materialized (
-        select pkg_reinf_apuracao.novos_ids_evento((select max(grupo) from pagamentos)) as ids
+        select pkg_reinf_apuracao.novos_ids_evento((select max(grupo) from linhas)) as ids
     ), eventos as (
         insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento, situacao_evento, situacao_rfb)
-        select unnest(ids), v_apuracao.id_reinf_apuracao, 'R4020', 'N', 'NE' from grupos
+        select unnest(ids), v_id, 'R4020', 'N', 'NE' from grupos
     )
-    insert into orvix_fis.reinf_4020 (id_reinf_4020, id_reinf_apuracao, id_reinf_evento, codigo_empresa,
-        codigo_tipo_imposto, sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento,
-        valor_bruto, base_ir, valor_ir, base_agregado, valor_agregado, base_csll, valor_csll,
-        base_cofins, valor_cofins, base_pis_pasep, valor_pis_pasep)
-    select nextval('orvix_fis.sq_reinf_4020'), v_apuracao.id_reinf_apuracao, g.ids[p.grupo], p.codigo_empresa,
-           p.codigo_tipo_imposto, p.sequencial_nota_entrada, p.data, p.codigo_fornecedor,
-           p.codigo_natureza_rendimento, p.valor_bruto, p.base_ir, p.valor_ir, p.base_agregado, p.valor_agregado,
-           p.base_csll, p.valor_csll, p.base_cofins, p.valor_cofins, p.base_pis_pasep, p.valor_pis_pasep
-      from pagamentos p cross join grupos g
-     order by p.codigo_empresa, p.codigo_fornecedor, p.data, p.sequencial_nota_entrada, p.codigo_natureza_rendimento;
+    update orvix_fis.reinf_4020 r set id_reinf_evento = g.ids[l.grupo]
+      from linhas l cross join grupos g
+     where r.id_reinf_4020 = l.id;
+
+    perform pkg_reinf_apuracao.gravar_resultado(v_id, 'R4020', v_mantidas, v_incluidas, v_removidas);
 end $$;
 
 -- R-2055: rural production bought in the month (by issue date); one row and one event per
@@ -535,7 +680,7 @@ begin
 end $$;
 
 -- Hand-entered rows without an event get one: one event per row (R-2050, R-2060), per
--- establishment (R-4040) or per paying source (R-4080). Rows of sent events stay as they are.
+-- establishment (R-4040) or per establishment and paying source (R-4080). Rows of sent events stay as they are.
 create or replace procedure pkg_reinf_apuracao.gerareventor2050(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
@@ -559,8 +704,25 @@ create or replace procedure pkg_reinf_apuracao.gerareventor2060(p_id_reinf_apura
 language plpgsql as $$
 declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
+    v_duplicado text;
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R2060');
+    -- The Receita holds one CPRB per establishment and month: a second live row of an
+    -- establishment (not of an excluded event) would be a second event for the same key.
+    select string_agg(x.inscricao, ', ') into v_duplicado
+      from (select case when r.tipo_inscricao = 4 then 'CNO ' || orvix.so_numero(r.numero_inscricao)
+                        else 'CNPJ ' || orvix.so_numero(em.cgc) end as inscricao
+              from orvix_fis.reinf_2060 r
+              join orvix_fis.empresa em on em.codigo_empresa = r.codigo_empresa
+             where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+               and not exists (select 1 from orvix_fis.reinf_evento x
+                                where x.id_reinf_evento_referencia = r.id_reinf_evento)
+             group by 1
+            having count(*) > 1) x;
+    if v_duplicado is not null then
+        raise exception 'A CPRB do estabelecimento % foi informada em mais de uma linha nesta apuração. Cada estabelecimento tem uma só linha por mês: junte as atividades numa linha e exclua a outra.',
+            v_duplicado;
+    end if;
     with novos as materialized (
         select id_reinf_2060, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
           from (select id_reinf_2060 from orvix_fis.reinf_2060
@@ -601,19 +763,22 @@ declare
     v_apuracao orvix_fis.reinf_apuracao := pkg_reinf_apuracao.bloquear_apuracao(p_id_reinf_apuracao);
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R4080');
-    with novos as materialized (
-        select id_entidade_fonte_pagadora, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
-          from (select distinct id_entidade_fonte_pagadora from orvix_fis.reinf_4080
-                 where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null
-                 order by 1) r
+    -- one event per receiving establishment and paying source's CNPJ (ideEstab, ideFont)
+    with linhas as materialized (
+        select id_reinf_4080, codigo_empresa,
+               pkg_reinf_apuracao.inscricao_entidade(id_entidade_fonte_pagadora) as inscricao
+          from orvix_fis.reinf_4080
+         where id_reinf_apuracao = v_apuracao.id_reinf_apuracao and id_reinf_evento is null
+    ), novos as materialized (
+        select codigo_empresa, inscricao, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
+          from (select distinct codigo_empresa, inscricao from linhas order by 1, 2) r
     ), eventos as (
         insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, tipo_evento, situacao_evento, situacao_rfb)
         select id_reinf_evento, v_apuracao.id_reinf_apuracao, 'R4080', 'N', 'NE' from novos
     )
     update orvix_fis.reinf_4080 r set id_reinf_evento = n.id_reinf_evento
-      from novos n
-     where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao and r.id_reinf_evento is null
-       and r.id_entidade_fonte_pagadora = n.id_entidade_fonte_pagadora;
+      from linhas l join novos n on n.codigo_empresa = l.codigo_empresa and n.inscricao = l.inscricao
+     where r.id_reinf_4080 = l.id_reinf_4080;
 end $$;
 
 -- R-2098 only for a month whose R-2000 movement is closed.
@@ -814,7 +979,8 @@ end $$;
 -- Payments of the month to persons (p_tipo_entidade 'F', income tax only) or firms ('J'):
 -- the invoices paid in the assessment's month by its establishments, one row per invoice and
 -- nature of income with the sums of its withheld taxes by class. Invoice and nature pairs that
--- a row of the assessment still carries (a sent event's) are left out.
+-- a row of the assessment with an event still carries (a sent event's) are left out, matched by
+-- the nature the ERP gave the row: a sent row is never declared again under another nature.
 create or replace function pkg_reinf_apuracao.pagamentos_periodo(p_id_reinf_apuracao numeric, p_tipo_entidade text)
 returns table (sequencial_nota_entrada bigint, codigo_empresa bigint, codigo_fornecedor bigint, data date,
                codigo_natureza_rendimento integer, codigo_tipo_imposto integer, valor_bruto numeric,
@@ -856,14 +1022,54 @@ begin
        and (ti.tributo_reinf = 'IR' or (p_tipo_entidade = 'J' and ti.tributo_reinf is not null))
        and not exists (select 1 from orvix_fis.reinf_4010 r
                         where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+                          and r.id_reinf_evento is not null
                           and r.sequencial_nota_entrada = n.sequencial_nota_entrada
-                          and r.codigo_natureza_rendimento is not distinct from t.codigo_natureza_rendimento)
+                          and r.natureza_apurada
+                              is not distinct from t.codigo_natureza_rendimento)
        and not exists (select 1 from orvix_fis.reinf_4020 r
                         where r.id_reinf_apuracao = v_apuracao.id_reinf_apuracao
+                          and r.id_reinf_evento is not null
                           and r.sequencial_nota_entrada = n.sequencial_nota_entrada
-                          and r.codigo_natureza_rendimento is not distinct from t.codigo_natureza_rendimento)
+                          and r.natureza_apurada
+                              is not distinct from t.codigo_natureza_rendimento)
      group by n.sequencial_nota_entrada, t.codigo_natureza_rendimento;
 end $$;
+
+-- The month's payments (pagamentos_periodo) with the gross amount each declares. An invoice
+-- under several natures declares its gross amount once: what no row with an event declares yet
+-- is split in proportion to each nature's withheld base (evenly without one), the rounding
+-- remainder on the last nature, so the shares add up to the invoice.
+create or replace function pkg_reinf_apuracao.pagamentos_rateados(p_id_reinf_apuracao numeric, p_tipo_entidade text)
+returns table (sequencial_nota_entrada bigint, codigo_empresa bigint, codigo_fornecedor bigint, data date,
+               codigo_natureza_rendimento integer, codigo_tipo_imposto integer, valor_bruto numeric,
+               base_ir numeric, valor_ir numeric, base_agregado numeric, valor_agregado numeric,
+               base_csll numeric, valor_csll numeric, base_cofins numeric, valor_cofins numeric,
+               base_pis_pasep numeric, valor_pis_pasep numeric, bruto_natureza numeric)
+language sql stable as $$
+    with lidos as (
+        select p.*, greatest(p.base_ir, p.base_agregado, p.base_csll, p.base_cofins, p.base_pis_pasep) as base_rateio,
+               p.valor_bruto - pkg_reinf_apuracao.bruto_declarado(p_id_reinf_apuracao, p.sequencial_nota_entrada)
+                   as restante
+          from pkg_reinf_apuracao.pagamentos_periodo(p_id_reinf_apuracao, p_tipo_entidade) p
+    ), partes as (
+        select l.*,
+               case when sum(l.base_rateio) over w > 0
+                    then round(l.restante * l.base_rateio / sum(l.base_rateio) over w, 2)
+                    else round(l.restante / count(*) over w, 2) end as parte,
+               row_number() over (w order by l.codigo_natureza_rendimento nulls last) as ordem,
+               count(*) over w as quantas
+          from lidos l
+        window w as (partition by l.sequencial_nota_entrada)
+    )
+    select pt.sequencial_nota_entrada, pt.codigo_empresa, pt.codigo_fornecedor, pt.data,
+           pt.codigo_natureza_rendimento, pt.codigo_tipo_imposto, pt.valor_bruto, pt.base_ir, pt.valor_ir,
+           pt.base_agregado, pt.valor_agregado, pt.base_csll, pt.valor_csll, pt.base_cofins, pt.valor_cofins,
+           pt.base_pis_pasep, pt.valor_pis_pasep,
+           case when pt.ordem = pt.quantas
+                then pt.restante - (sum(pt.parte) over (partition by pt.sequencial_nota_entrada) - pt.parte)
+                else pt.parte end
+      from partes pt
+$$;
 
 -- The movement types of a series (every stored one, also those no builder makes), from
 -- orvix_fis.reinf_tipo_evento.

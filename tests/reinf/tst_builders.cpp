@@ -338,8 +338,34 @@ TEST(Builder2060, ActivitiesAdjustmentsAndProcesses) {
     ASSERT_EQ(t.infoProc.size(), 1u);
     EXPECT_EQ(t.infoProc[0].vlrCPRBSusp, D("500"));
 
-    db.exec("update orvix_fis.reinf_2060 set tipo_inscricao = 4");
-    EXPECT_EQ((carregar<efdreinf::R2060, TEvento2060>(ApuracaoEmpresa3)[0].tpInscEstab), 4);
+    db.exec("update orvix_fis.reinf_2060 set tipo_inscricao = 4, numero_inscricao = "
+            "'51.000.12345/67'");
+    const auto obra = carregar<efdreinf::R2060, TEvento2060>(ApuracaoEmpresa3).at(0);
+    EXPECT_EQ(obra.tpInscEstab, 4);
+    EXPECT_EQ(obra.nrInscEstab, "510001234567"); // the work site's CNO, not the company's CNPJ
+}
+
+// The Receita keys tipoCod by the activity code and infoProc by process and suspension: rows of
+// one code are one tipoCod with their amounts, adjustments and processes summed, and the
+// contribution total is the sum of the activities'.
+TEST(Builder2060, OneTipoCodPerActivityCodeAndOneInfoProcPerSuspension) {
+    EngineDatabase db;
+    const IdReinf evento = novoEvento(ApuracaoEmpresa3, teR2060);
+    db.exec("update orvix_fis.reinf_2060 set id_reinf_evento = " + s(evento));
+    db.exec("insert into orvix_fis.reinf_2060_atividade values (2, 1, '00000025', 20000, 877.50)");
+    db.exec("insert into orvix_fis.reinf_2060_ajuste values (2, 2, 0, 6, 500, 'Vendas canceladas', "
+            "'2026-10')");
+    db.exec("insert into orvix_fis.reinf_2060_processo values (2, 2, 4, 100)");
+    const auto r = carregar<efdreinf::R2060, TEvento2060>(ApuracaoEmpresa3).at(0);
+    ASSERT_EQ(r.tipoCod.size(), 1u);
+    const auto& t = r.tipoCod[0];
+    EXPECT_EQ(t.vlrRecBrutaAtiv, D("100000"));
+    EXPECT_EQ(t.vlrExcRecBruta, D("2500"));
+    EXPECT_EQ(t.vlrBcCPRB, D("97500"));
+    EXPECT_EQ(t.tipoAjuste.size(), 2u);
+    ASSERT_EQ(t.infoProc.size(), 1u);
+    EXPECT_EQ(t.infoProc[0].vlrCPRBSusp, D("600"));
+    EXPECT_EQ(r.vlrCPApurTotal, D("4387.50"));
 }
 
 TEST(Builder4010, NaturesInOrderThirteenthSalaryAndPayrollCompetence) {
@@ -353,8 +379,8 @@ TEST(Builder4010, NaturesInOrderThirteenthSalaryAndPayrollCompetence) {
     db.exec(colunas + "(1, 1, " + s(evento) +
             ", 1, 5, 8, '2026-10-10', 201, 13002, 5000, 5000, 75, 'b'), (2, 1, " + s(evento) +
             ", 1, 5, 9, '2026-10-05', 201, 13002, 6000, 6000, 90, 'a'), (3, 1, " + s(evento) +
-            ", 1, 5, 2, '2026-10-20', 201, 10001, 5000, 4000, 60, null), (4, 1, " + s(evento) +
-            ", 1, 5, 1, '2026-10-21', 201, 10002, 5000, 4000, 60, null)");
+            ", 1, 5, 2, '2026-10-20', 201, 10001, 12000, 4000, 60, null), (4, 1, " + s(evento) +
+            ", 1, 5, 1, '2026-10-21', 201, 10002, 20000, 4000, 60, null)");
     const auto eventos = carregar<efdreinf::R4010, TEvento4010>(ApuracaoEmpresa1);
     ASSERT_EQ(eventos.size(), 1u);
     const auto& r = eventos[0];
@@ -459,6 +485,29 @@ TEST(Builder4020, AnInvoiceWithTwoWithholdingsDeclaresItsGrossOnce) {
     EXPECT_EQ(declarado, D(notas.c_str()));
     EXPECT_GT(comDuasRetencoes, 0) << "the October invoices withhold IR and the aggregated pair";
     validarNoXsd(comoEventos(eventos));
+}
+
+// The gross amounts an invoice declares across its natures must add up to the invoice: a split
+// that does not is refused before signing, naming the invoice.
+TEST(Builder4020, AGrossSplitThatDoesNotAddUpToTheInvoiceIsRefused) {
+    EngineDatabase db;
+    const IdReinf e = novoEvento(ApuracaoEmpresa1, teR4020);
+    db.exec("insert into orvix_fis.reinf_4020 (id_reinf_4020, id_reinf_apuracao, id_reinf_evento, "
+            "codigo_empresa, codigo_tipo_imposto, sequencial_nota_entrada, data, "
+            "codigo_fornecedor, codigo_natureza_rendimento, valor_bruto, valor_bruto_natureza, "
+            "base_ir, valor_ir) values (1, 1, " +
+            s(e) + ", 1, 5, 2, '2026-10-20', 104, 15015, 12000, 9000, 12000, 180), (2, 1, " + s(e) +
+            ", 1, 5, 2, '2026-10-20', 104, 15044, 12000, 2000, 4000, 60)");
+    auto carregar4020 = [] { return carregar<efdreinf::R4020, TEvento4020>(ApuracaoEmpresa1); };
+    EXPECT_EQ(recusa(carregar4020),
+              "R-4020: o valor bruto da nota 431 distribuído entre as naturezas de rendimento "
+              "soma 11000,00, mas a nota vale 12000,00. Corrija o valor bruto de cada natureza "
+              "para que somem o valor da nota.");
+    db.exec("update orvix_fis.reinf_4020 set valor_bruto_natureza = 3000 where id_reinf_4020 = 2");
+    const auto r = carregar4020().at(0);
+    ASSERT_EQ(r.idePgto.size(), 2u);
+    EXPECT_EQ(r.idePgto[0].infoPgto.at(0).vlrBruto + r.idePgto[1].infoPgto.at(0).vlrBruto,
+              D("12000"));
 }
 
 TEST(Builder4040And4080, OneEventPerEstablishmentOrSourceInDateOrder) {
@@ -613,6 +662,7 @@ TEST(BuilderGroupKeys, RowsOverALayoutLimitAreRefusedBeforeSigning) {
     EXPECT_EQ(recusa(carregar4040),
               "R-4040: o leiaute admite no máximo 3 naturezas de rendimento por evento; o evento " +
                   s(e) + " tem 4 (12052, 15001, 19001, 19009).");
+    // One payment per nature and day: 32 rows on 28 days are 28 payments, within the limit.
     db.exec("update orvix_fis.reinf_4040 set codigo_natureza_rendimento = 19001");
     db.exec("insert into orvix_fis.reinf_4040 (id_reinf_4040, id_reinf_apuracao, id_reinf_evento, "
             "codigo_empresa, data_fato_gerador, descricao_pagamento, codigo_natureza_rendimento, "
@@ -620,13 +670,9 @@ TEST(BuilderGroupKeys, RowsOverALayoutLimitAreRefusedBeforeSigning) {
             s(e) +
             ", 1, '2026-10-01'::date + g % 28, 'Pagamento', 19001, 65, 100, 35 "
             "from generate_series(5, 32) g");
-    const std::string excesso = recusa(carregar4040);
-    EXPECT_EQ(excesso.rfind("R-4040: o leiaute admite no máximo 31 pagamentos por natureza de "
-                            "rendimento; o evento " +
-                                s(e) + " tem 32 na natureza 19001 (registros 128, 101, 129, 102, ",
-                            0),
-              0u)
-        << excesso;
+    const auto r = carregar<efdreinf::R4040, TEvento4040>(ApuracaoEmpresa1).at(0);
+    ASSERT_EQ(r.ideNat.size(), 1u);
+    EXPECT_EQ(r.ideNat[0].infoPgto.size(), 28u);
 }
 
 TEST(BuilderFechamento, MovementFlagsIgnoreExcludedEventsAndExclusionCarriesTheReceipt) {

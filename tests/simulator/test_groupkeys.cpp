@@ -62,6 +62,25 @@ TEST(GroupKeys, ARepeatedKeyIsRefusedAndDistinctKeysAreNot) {
          "<ideEstab><ideFont><ideRend><natRend>@</natRend></ideRend>"
          "<ideRend><natRend>@</natRend></ideRend></ideFont></ideEstab>",
          "17001", "17005"},
+        // payments and receipts of one nature are keyed by their date
+        {"evt4040PagtoBenefNaoIdentificado",
+         "<ideEstab><ideNat><natRend>19001</natRend><infoPgto><dtFG>@</dtFG></infoPgto>"
+         "<infoPgto><dtFG>@</dtFG></infoPgto></ideNat></ideEstab>",
+         "2026-10-09", "2026-10-10"},
+        {"evt4080RetencaoRecebimento",
+         "<ideEstab><ideFont><ideRend><natRend>17001</natRend><infoRec><dtFG>@</dtFG></infoRec>"
+         "<infoRec><dtFG>@</dtFG></infoRec></ideRend></ideFont></ideEstab>",
+         "2026-10-09", "2026-10-10"},
+        {"evtInfoCPRB",
+         "<infoCPRB><ideEstab><tipoCod><codAtivEcon>@</codAtivEcon></tipoCod>"
+         "<tipoCod><codAtivEcon>@</codAtivEcon></tipoCod></ideEstab></infoCPRB>",
+         "00000025", "00000026"},
+        {"evtInfoCPRB",
+         "<infoCPRB><ideEstab><tipoCod><codAtivEcon>00000025</codAtivEcon>"
+         "<infoProc><tpProc>2</tpProc><nrProc>1</nrProc><codSusp>@</codSusp></infoProc>"
+         "<infoProc><tpProc>2</tpProc><nrProc>1</nrProc><codSusp>@</codSusp></infoProc>"
+         "</tipoCod></ideEstab></infoCPRB>",
+         "1", "2"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(refusedForRepeatedKey(event(c, c.first))) << c.schema;

@@ -182,7 +182,7 @@ begin
 end $$;
 
 -- Hand-entered rows: one event per R-2050/R-2060 row, per establishment (R-4040) and per
--- paying source (R-4080); a second generation replaces them; a sent one is kept.
+-- establishment and paying source (R-4080); a second generation replaces them; a sent one is kept.
 insert into orvix_fis.reinf_2050 (id_reinf_2050, id_reinf_apuracao, codigo_empresa, valor_contribuicao)
 values (901, :apuracao, 901, 120.00), (902, :apuracao, 902, 60.00);
 insert into orvix_fis.reinf_2050_comercializacao (id_reinf_2050_comercializacao, id_reinf_2050,
@@ -233,8 +233,8 @@ begin
            union all select 'eventos', null, count(*), null from orvix_fis.reinf_evento
             where id_reinf_apuracao = (select id from apuracao_teste) and tipo_evento in ('R2050', 'R2060', 'R4040', 'R4080')$r$,
         $e$values ('R2050', 901::bigint, 1::bigint, 'A'), ('R2050', 902, 1, 'NE'), ('R2060', 901, 1, 'NE'),
-                  ('R4040', 901, 2, 'NE'), ('R4040', 902, 1, 'NE'), ('R4080', 18, 2, 'NE'), ('R4080', 11, 1, 'NE'),
-                  ('eventos', null, 7, null)$e$);
+                  ('R4040', 901, 2, 'NE'), ('R4040', 902, 1, 'NE'), ('R4080', 18, 1, 'NE'), ('R4080', 18, 1, 'NE'),
+                  ('R4080', 11, 1, 'NE'), ('eventos', null, 8, null)$e$);
 end $$;
 
 -- The accepted R-2050 is excluded and released: its row gets a new event at the next closing.
