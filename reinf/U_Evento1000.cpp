@@ -92,7 +92,8 @@ select id_reinf_evento
  order by id_reinf_evento)SQL";
 
 // The process of the event (one row per process it reaches): an inclusion when one of its
-// suspensions is new at the Receita.
+// suspensions is new at the Receita; the validity the process's last accepted R-1070 declared,
+// which an alteration of the validity names as the one to change.
 const char* const SqlCarregar1070 = R"SQL(
 with processos as (
     select distinct ps.id_reinf_processo
@@ -107,10 +108,23 @@ select ie.*,
        (select count(*) from processos) processos,
        pr.id_reinf_processo, pr.codigo_tipo_processo, pr.numero_processo,
        pr.inicio_validade, pr.fim_validade, pr.codigo_autoria_da_acao,
-       pr.uf_vara, ci.codigo_municipio_ibge, pr.id_vara
+       pr.uf_vara, ci.codigo_municipio_ibge, pr.id_vara,
+       ant.inicio_validade inicio_anterior, ant.fim_validade fim_anterior
   from orvix_fis.v_reinf_identificacao_evento ie
   join processos p on true
   join orvix_fis.reinf_processo pr on pr.id_reinf_processo = p.id_reinf_processo
+  left join lateral (
+       select rap.inicio_validade, rap.fim_validade
+         from orvix_fis.reinf_apuracao_processo rap
+         join orvix_fis.reinf_evento e on e.id_reinf_evento = rap.id_reinf_evento
+         join orvix_fis.reinf_processo_suspensao ps
+           on ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
+        where ps.id_reinf_processo = pr.id_reinf_processo
+          and e.tipo_evento = 'R1070' and e.situacao_rfb = 'A'
+          and e.id_reinf_evento <> ie.id_reinf_evento
+          and rap.inicio_validade is not null
+        order by e.id_reinf_evento desc
+        limit 1) ant on true
   left join orvix_fin.cidade ci on ci.id_cidade = pr.codigo_municipio
  where ie.id_reinf_evento = :id_reinf_evento
    and ie.tipo_evento = 'R1070'
@@ -251,6 +265,13 @@ efdreinf::Event TEvento1070::carregarDados(const Query& pendente) {
     r.tpProc = campos::inteiro(*q, "codigo_tipo_processo");
     r.nrProc = campos::texto(*q, "numero_processo");
     r.validade = validade(*q, "inicio_validade", "fim_validade");
+    const efdreinf::Validade anterior = validade(*q, "inicio_anterior", "fim_anterior");
+    if (r.operacao == efdreinf::Operacao::Alteracao && !anterior.iniValid.empty() &&
+        (anterior.iniValid != r.validade.iniValid || anterior.fimValid != r.validade.fimValid)) {
+        r.novaValidade = r.validade;
+        r.validade = anterior;
+        exigirValidadeNaoFutura("R-1070", idEvento, *r.novaValidade, "novaValidade");
+    }
     exigirValidadeNaoFutura("R-1070", idEvento, r.validade, "idePeriodo");
     if (!q->field("codigo_autoria_da_acao").isNull())
         r.indAutoria = campos::inteiro(*q, "codigo_autoria_da_acao");

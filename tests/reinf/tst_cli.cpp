@@ -423,3 +423,46 @@ TEST(ReinfCli, TwoMonthsClosedBeforeTheFirstAnswerBothEndSent) {
                        "and tipo_evento in ('R1000', 'R1070') and xml_envio like '%<inclusao>%'"),
               "0");
 }
+
+// A process whose validity changes after its R-1070 was accepted is declared again as an
+// alteration naming the accepted validity, with the new one.
+TEST(ReinfCli, AProcessValidityChangeIsDeclaredAsAnAlteration) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    for (const char* comando : {"assess 1", "close 1", "send 1"})
+        ASSERT_EQ(cli(db, comando).saida, 0) << comando;
+    const std::string processo = db.value(
+        "select min(ps.id_reinf_processo) from orvix_fis.reinf_apuracao_processo rap join "
+        "orvix_fis.reinf_processo_suspensao ps on ps.id_reinf_processo_suspensao = "
+        "rap.id_reinf_processo_suspensao join orvix_fis.reinf_evento e on e.id_reinf_evento = "
+        "rap.id_reinf_evento where e.situacao_rfb = 'A'");
+    ASSERT_NE(processo, "");
+    const std::string inicio = db.value("select to_char(inicio_validade, 'YYYY-MM') from "
+                                        "orvix_fis.reinf_processo where id_reinf_processo = " +
+                                        processo);
+    db.exec("update orvix_fis.reinf_processo set fim_validade = date '2026-11-30' where "
+            "id_reinf_processo = " +
+            processo);
+
+    for (const char* comando : {"assess 11", "close 11", "send 11"}) {
+        const auto r = cli(db, comando);
+        ASSERT_EQ(r.saida, 0) << comando << "\n" << r.texto;
+    }
+    const std::string xml = db.value(
+        "select e.xml_envio from orvix_fis.reinf_evento e where e.id_reinf_apuracao = 11 and "
+        "e.tipo_evento = 'R1070' and e.situacao_rfb = 'A' and exists (select 1 from "
+        "orvix_fis.reinf_apuracao_processo rap join orvix_fis.reinf_processo_suspensao ps on "
+        "ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao where "
+        "rap.id_reinf_evento = e.id_reinf_evento and ps.id_reinf_processo = " +
+        processo + ")");
+    const auto alteracao = xml.find("<alteracao><ideProcesso>");
+    const auto nova = xml.find("<novaValidade><iniValid>" + inicio +
+                               "</iniValid><fimValid>2026-11</fimValid></novaValidade>");
+    ASSERT_NE(alteracao, std::string::npos) << xml;
+    EXPECT_NE(nova, std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<fimValid>"), nova + std::string("<novaValidade><iniValid>").size() +
+                                          inicio.size() + std::string("</iniValid>").size())
+        << "the accepted validity, open, is the one altered\n"
+        << xml;
+}
