@@ -466,3 +466,45 @@ TEST(ReinfCli, AProcessValidityChangeIsDeclaredAsAnAlteration) {
         << "the accepted validity, open, is the one altered\n"
         << xml;
 }
+
+// November closed while October's R-1000 is in processing has none of its own: its events wait
+// for October's, naming it, instead of going out to be refused.
+TEST(ReinfCli, AMonthWaitsForTheContributorOfAnotherMonth) {
+    EngineDatabase db;
+    Simulator sim(600000);
+    db.useSimulator(sim);
+    for (const char* comando : {"assess 1", "close 1"})
+        ASSERT_EQ(cli(db, comando).saida, 0) << comando;
+    auto r = cli(db, "send 1");
+    ASSERT_EQ(r.saida, 5) << r.texto;
+    for (const char* comando : {"assess 11", "close 11"})
+        ASSERT_EQ(cli(db, comando).saida, 0) << comando;
+    ASSERT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 11 "
+                       "and tipo_evento = 'R1000'"),
+              "0");
+
+    r = cli(db, "send 11");
+    EXPECT_EQ(r.saida, 5) << r.texto;
+    EXPECT_NE(r.texto.find("aguardam o R-1000 registro " +
+                           db.value("select id_reinf_evento from orvix_fis.reinf_evento where "
+                                    "tipo_evento = 'R1000' and id_reinf_apuracao = 1") +
+                           " da apuração 1 (10/2026)"),
+              std::string::npos)
+        << r.texto;
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 11 "
+                       "and numero_protocolo is not null"),
+              "0")
+        << "no event of November that needs the contributor left";
+
+    sim.control("POST", "delay", "0");
+    sim.control("POST", "process");
+    for (int i = 0; i < 50 && r.saida == 5; ++i)
+        r = cli(db, "consult 1");
+    for (const char* id : {"1", "11"}) {
+        r = cli(db, "send " + std::string(id));
+        EXPECT_EQ(r.saida, 0) << id << "\n" << r.texto;
+    }
+    EXPECT_EQ(db.value("select string_agg(situacao, ' ' order by id_reinf_apuracao) from "
+                       "orvix_fis.reinf_apuracao where id_reinf_apuracao in (1, 11)"),
+              "EV EV");
+}
