@@ -9,7 +9,55 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace {
+
+// The contributor's R-1000 of any month of the CNPJ root that the month's other events depend
+// on, while none is accepted: in processing in another month (the month's own is waited for
+// event by event by the transmitter), or refused (not sent, with a message).
+const char* const SqlContribuinteAusente = R"SQL(
+with r1000 as (
+    select e.id_reinf_evento, e.id_reinf_apuracao, e.situacao_rfb,
+           coalesce(e.mensagem, '') mensagem, to_char(o.data_inicial, 'MM/YYYY') mes
+      from orvix_fis.reinf_apuracao a
+      join orvix_fis.reinf_apuracao o
+        on o.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(a.codigo_empresa))
+      join orvix_fis.reinf_evento e on e.id_reinf_apuracao = o.id_reinf_apuracao
+     where a.id_reinf_apuracao = :id_reinf_apuracao and e.tipo_evento = 'R1000')
+select r.*
+  from r1000 r
+ where not exists (select 1 from r1000 x where x.situacao_rfb = 'A')
+   and ((r.situacao_rfb = 'P' and r.id_reinf_apuracao <> :id_reinf_apuracao)
+        or (r.situacao_rfb = 'NE' and r.mensagem <> ''))
+   and exists (select 1 from orvix_fis.reinf_evento p
+                where p.id_reinf_apuracao = :id_reinf_apuracao and p.situacao_rfb = 'NE'
+                  and p.tipo_evento <> 'R1000')
+ order by r.situacao_rfb = 'P' desc, r.id_reinf_evento
+ limit 1)SQL";
+
+} // namespace
+
 // ---- TReinfApuracao -------------------------------------------------------------------------
+
+// Processes, periodic events and closings without an accepted R-1000 of the contributor would
+// only be refused: they wait, naming the R-1000 they wait for, whichever month holds it.
+void TReinfApuracao::exigirContribuinte() const {
+    auto q = TGenericReinf::getInstance().getDataSet(SqlContribuinteAusente);
+    q->bind("id_reinf_apuracao", m_idApuracaoReinf);
+    q->open();
+    if (q->eof())
+        return;
+    const std::string evento = "o R-1000 registro " + q->field("id_reinf_evento").asString() +
+                               " da apuração " + q->field("id_reinf_apuracao").asString() + " (" +
+                               q->field("mes").asString() + ")";
+    if (q->field("situacao_rfb").asString() == SituacaoRfb::EmProcessamento)
+        throw ErroFluxo(ErroFluxo::Tipo::Aguardando,
+                        "Os eventos da apuração aguardam " + evento +
+                            ", ainda em processamento na Receita: consulte essa apuração e "
+                            "envie novamente.");
+    throw ErroFluxo(ErroFluxo::Tipo::Recusa,
+                    "Os eventos da apuração aguardam " + evento + ", recusado pela Receita: " +
+                        q->field("mensagem").asString() + " Corrija-o e envie novamente.");
+}
 
 TReinfApuracao::TReinfApuracao(IdReinf idApuracao)
     : m_idApuracaoReinf(idApuracao), m_evento1000(std::make_unique<TEvento1000>(idApuracao)),
@@ -126,9 +174,12 @@ void TReinfApuracao::enviarApuracao(int eventosPorLote) {
             return;
         }
         for (EtapaEnvio etapa :
-             {EtapaEnvio::Contribuinte, EtapaEnvio::Processos, EtapaEnvio::Periodicos})
+             {EtapaEnvio::Contribuinte, EtapaEnvio::Processos, EtapaEnvio::Periodicos}) {
+            if (etapa == EtapaEnvio::Processos)
+                exigirContribuinte();
             for (TEventoReinf* construtor : construtores(TiposDaEtapa(etapa)))
                 construtor->enviar();
+        }
         // The closings (R-2099, then R-4099) each get one follow-up while in processing.
         const long espera = TTransmissor::getInstance().configuracao().esperaFechamentoMs;
         auto acompanhar = [espera](TEventoFechamento& fechamento) {
@@ -158,6 +209,8 @@ void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
     // Closings go once every event of their series is accepted (their pending rows say so).
     for (EtapaEnvio passo : {EtapaEnvio::Contribuinte, EtapaEnvio::Processos,
                              EtapaEnvio::Periodicos, EtapaEnvio::Fechamentos}) {
+        if (passo == EtapaEnvio::Processos)
+            exigirContribuinte();
         const std::vector<TEventoReinf*> etapa = construtores(TiposDaEtapa(passo));
         std::vector<LoteNoAr> noAr;
         std::exception_ptr falha;

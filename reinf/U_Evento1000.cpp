@@ -1,5 +1,6 @@
 // R-1000 (contributor information) and R-1070 (processes).
 
+#include "reinf/U_ErroFluxo.h"
 #include "reinf/U_Eventos.h"
 
 using orvix::data::Query;
@@ -20,7 +21,9 @@ select e.id_reinf_evento
  order by e.id_reinf_evento)SQL";
 
 // The contributor (CNPJ root, or full CNPJ of a public body) decides inclusion or alteration
-// and the validity accepted before.
+// and the validity accepted before: the latest one recorded at an acceptance up to this
+// assessment, this one included (as gerareventor1000 takes it), so an alteration sent again
+// from the month that was accepted names the validity the Receita holds.
 const char* const SqlCarregar1000 = R"SQL(
 select ie.*,
        a.classificacao_tributaria, a.indicativo_escrituracao_ecd,
@@ -37,7 +40,7 @@ select ie.*,
   left join lateral (
        select pa.validade_inicial_autorizada, pa.validade_final_autorizada
          from orvix_fis.reinf_apuracao pa
-        where pa.id_reinf_apuracao < a.id_reinf_apuracao
+        where pa.id_reinf_apuracao <= a.id_reinf_apuracao
           and pa.validade_inicial_autorizada is not null
           and exists (select 1 from orvix_fis.v_reinf_identificacao_evento pe
                        where pe.id_reinf_apuracao = pa.id_reinf_apuracao
@@ -49,6 +52,37 @@ select ie.*,
    and ie.tipo_evento = 'R1000'
    and ie.situacao_rfb = 'NE')SQL";
 
+// The contributor has one R-1000 at the Receita, whichever month declares it: one of another
+// month in processing is waited for, never raced by a second inclusion.
+const char* const SqlOutro1000EmProcessamento = R"SQL(
+select e.id_reinf_evento, e.id_reinf_apuracao, to_char(o.data_inicial, 'MM/YYYY') mes
+  from orvix_fis.reinf_apuracao a
+  join orvix_fis.reinf_apuracao o
+    on o.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(a.codigo_empresa))
+  join orvix_fis.reinf_evento e on e.id_reinf_apuracao = o.id_reinf_apuracao
+ where a.id_reinf_apuracao = (select x.id_reinf_apuracao from orvix_fis.reinf_evento x
+                               where x.id_reinf_evento = :id_reinf_evento)
+   and e.tipo_evento = 'R1000' and e.situacao_rfb = 'P'
+   and e.id_reinf_evento <> :id_reinf_evento
+ order by e.id_reinf_evento
+ limit 1)SQL";
+
+// The process's R-1070 rows of every month: one in processing is waited for; once one was
+// accepted, a later inclusion of the same process would be refused and goes as an alteration.
+const char* const SqlOutros1070 = R"SQL(
+select e.id_reinf_evento, e.id_reinf_apuracao, e.situacao_rfb,
+       to_char(a.data_inicial, 'MM/YYYY') mes
+  from orvix_fis.reinf_evento e
+  join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao
+ where e.tipo_evento = 'R1070' and e.situacao_rfb in ('P', 'A')
+   and e.id_reinf_evento <> :id_reinf_evento
+   and exists (select 1 from orvix_fis.reinf_apuracao_processo rap
+                 join orvix_fis.reinf_processo_suspensao ps
+                   on ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
+                where rap.id_reinf_evento = e.id_reinf_evento
+                  and ps.id_reinf_processo = :id_reinf_processo)
+ order by e.situacao_rfb desc, e.id_reinf_evento)SQL";
+
 const char* const SqlPendentes1070 = R"SQL(
 select id_reinf_evento
   from orvix_fis.reinf_evento
@@ -58,7 +92,8 @@ select id_reinf_evento
  order by id_reinf_evento)SQL";
 
 // The process of the event (one row per process it reaches): an inclusion when one of its
-// suspensions is new at the Receita.
+// suspensions is new at the Receita; the validity the process's last accepted R-1070 declared,
+// which an alteration of the validity names as the one to change.
 const char* const SqlCarregar1070 = R"SQL(
 with processos as (
     select distinct ps.id_reinf_processo
@@ -73,10 +108,23 @@ select ie.*,
        (select count(*) from processos) processos,
        pr.id_reinf_processo, pr.codigo_tipo_processo, pr.numero_processo,
        pr.inicio_validade, pr.fim_validade, pr.codigo_autoria_da_acao,
-       pr.uf_vara, ci.codigo_municipio_ibge, pr.id_vara
+       pr.uf_vara, ci.codigo_municipio_ibge, pr.id_vara,
+       ant.inicio_validade inicio_anterior, ant.fim_validade fim_anterior
   from orvix_fis.v_reinf_identificacao_evento ie
   join processos p on true
   join orvix_fis.reinf_processo pr on pr.id_reinf_processo = p.id_reinf_processo
+  left join lateral (
+       select rap.inicio_validade, rap.fim_validade
+         from orvix_fis.reinf_apuracao_processo rap
+         join orvix_fis.reinf_evento e on e.id_reinf_evento = rap.id_reinf_evento
+         join orvix_fis.reinf_processo_suspensao ps
+           on ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
+        where ps.id_reinf_processo = pr.id_reinf_processo
+          and e.tipo_evento = 'R1070' and e.situacao_rfb = 'A'
+          and e.id_reinf_evento <> ie.id_reinf_evento
+          and rap.inicio_validade is not null
+        order by e.id_reinf_evento desc
+        limit 1) ant on true
   left join orvix_fin.cidade ci on ci.id_cidade = pr.codigo_municipio
  where ie.id_reinf_evento = :id_reinf_evento
    and ie.tipo_evento = 'R1070'
@@ -106,6 +154,33 @@ efdreinf::Validade validade(const Query& q, std::string_view inicio, std::string
     return {campos::mes(q, inicio), campos::mes(q, fim)};
 }
 
+// The Receita refuses table information whose validity starts or ends after the month it is
+// sent in; an open end (empty) is the way to say "until further notice".
+void exigirValidadeNaoFutura(const std::string& evento, IdReinf idEvento,
+                             const efdreinf::Validade& v, const std::string& grupo) {
+    const std::string atual = orvix::DateTime::today().format("yyyy-mm");
+    const std::pair<const std::string*, const char*> datas[] = {{&v.iniValid, "iniValid"},
+                                                                {&v.fimValid, "fimValid"}};
+    for (const auto& [data, campo] : datas)
+        if (!data->empty() && *data > atual)
+            throw EventoInvalido(evento + ": o evento " + std::to_string(idEvento) + " informa " +
+                                     grupo + "/" + campo + " " + *data +
+                                     ", posterior ao mês do envio (" + atual +
+                                     "); a Receita não aceita validade futura. Deixe o fim da "
+                                     "validade em branco ou informe um mês já iniciado.",
+                                 grupo + "/" + campo);
+}
+
+void aguardar(const std::string& evento, IdReinf idEvento, const Query& outro) {
+    throw ErroFluxo(ErroFluxo::Tipo::Aguardando,
+                    evento + " (registro " + std::to_string(idEvento) + "): aguarda o " + evento +
+                        " registro " + campos::texto(outro, "id_reinf_evento") + " da apuração " +
+                        campos::texto(outro, "id_reinf_apuracao") + " (" +
+                        campos::texto(outro, "mes") +
+                        "), ainda em processamento na Receita: consulte essa apuração e envie "
+                        "novamente.");
+}
+
 } // namespace
 
 // ---- R-1000 ---------------------------------------------------------------------------------
@@ -115,6 +190,13 @@ std::string TEvento1000::sqlPendentes() const {
 }
 
 efdreinf::Event TEvento1000::carregarDados(const Query& pendente) {
+    {
+        auto outro = TGenericReinf::getInstance().getDataSet(SqlOutro1000EmProcessamento);
+        outro->bind("id_reinf_evento", pendente.field("id_reinf_evento").asInteger());
+        outro->open();
+        if (!outro->eof())
+            aguardar("R-1000", pendente.field("id_reinf_evento").asInteger(), *outro);
+    }
     auto q = campos::abrirEvento(SqlCarregar1000, pendente.field("id_reinf_evento").asInteger());
     efdreinf::R1000 r;
     campos::identificacao(r, *q);
@@ -132,6 +214,10 @@ efdreinf::Event TEvento1000::carregarDados(const Query& pendente) {
     } else {
         r.idePeriodo = pedida;
     }
+    const IdReinf idEvento = pendente.field("id_reinf_evento").asInteger();
+    exigirValidadeNaoFutura("R-1000", idEvento, r.idePeriodo, "idePeriodo");
+    if (r.novaValidade)
+        exigirValidadeNaoFutura("R-1000", idEvento, *r.novaValidade, "novaValidade");
     auto& cad = r.infoCadastro;
     cad.classTrib =
         TTransmissor::tipoClassificacaoTributaria(campos::texto(*q, "classificacao_tributaria"));
@@ -163,11 +249,30 @@ efdreinf::Event TEvento1070::carregarDados(const Query& pendente) {
     efdreinf::R1070 r;
     campos::identificacao(r, *q);
     r.ideEvento.perApur.clear();
-    r.operacao = q->field("inclusao").asBoolean() ? efdreinf::Operacao::Inclusao
-                                                  : efdreinf::Operacao::Alteracao;
+    bool inclusao = q->field("inclusao").asBoolean();
+    {
+        auto outros = TGenericReinf::getInstance().getDataSet(SqlOutros1070);
+        outros->bind("id_reinf_evento", idEvento)
+            .bind("id_reinf_processo", q->field("id_reinf_processo").asInteger());
+        outros->open();
+        if (!outros->eof() &&
+            campos::texto(*outros, "situacao_rfb") == SituacaoRfb::EmProcessamento)
+            aguardar("R-1070", idEvento, *outros);
+        if (!outros->eof())
+            inclusao = false; // declared by another month since this one was assessed
+    }
+    r.operacao = inclusao ? efdreinf::Operacao::Inclusao : efdreinf::Operacao::Alteracao;
     r.tpProc = campos::inteiro(*q, "codigo_tipo_processo");
     r.nrProc = campos::texto(*q, "numero_processo");
     r.validade = validade(*q, "inicio_validade", "fim_validade");
+    const efdreinf::Validade anterior = validade(*q, "inicio_anterior", "fim_anterior");
+    if (r.operacao == efdreinf::Operacao::Alteracao && !anterior.iniValid.empty() &&
+        (anterior.iniValid != r.validade.iniValid || anterior.fimValid != r.validade.fimValid)) {
+        r.novaValidade = r.validade;
+        r.validade = anterior;
+        exigirValidadeNaoFutura("R-1070", idEvento, *r.novaValidade, "novaValidade");
+    }
+    exigirValidadeNaoFutura("R-1070", idEvento, r.validade, "idePeriodo");
     if (!q->field("codigo_autoria_da_acao").isNull())
         r.indAutoria = campos::inteiro(*q, "codigo_autoria_da_acao");
     std::vector<std::string> codigos;

@@ -34,9 +34,7 @@ const char* const SqlValoresIniciaisApuracao = R"SQL(select coalesce(u.ambiente,
        case when u.id_reinf_apuracao is null then date_trunc('month', localtimestamp)::date
             else coalesce(u.validade_inicial_contribuinte, u.data_inicial) end
          as validade_inicial_contribuinte,
-       case when u.id_reinf_apuracao is null then date '2099-12-01'
-            else coalesce(u.validade_final_contribuinte, date '2099-12-31') end
-         as validade_final_contribuinte
+       u.validade_final_contribuinte
   from (select 1) p
   left join lateral (select * from orvix_fis.reinf_apuracao a
                       where a.codigo_empresa = :codigo_empresa
@@ -64,6 +62,158 @@ select cast(:id as bigint), cast(:codigo_empresa as bigint), cast(:data_inicial 
        d.contato_nome, d.contato_cpf, d.contato_tel_fixo, d.contato_tel_celular, d.contato_email,
        d.validade_inicial_contribuinte, d.validade_final_contribuinte
   from ()SQL";
+
+// Keys of the month whose accepted, not excluded event no longer matches the documents the
+// assessment reads: one row per change. R-2010 by establishment and supplier (invoices issued
+// in the month with a retention item), R-4010/R-4020 by establishment and beneficiary (invoices
+// paid in the month, pairs of invoice and nature of income), R-2055 by establishment and
+// producer (acquisition totals by type). A late invoice would otherwise become a second
+// inclusion of the key, which the Receita refuses, or (R-2055) be left out.
+const char* const SqlChavesDesatualizadas = R"SQL(
+with ap as materialized (
+    select a.id_reinf_apuracao, a.data_inicial,
+           (a.data_inicial + interval '1 month')::date as data_final,
+           array(select pkg_reinf_apuracao.estabelecimentos(a.codigo_empresa)) as estabelecimentos
+      from orvix_fis.reinf_apuracao a
+     where a.id_reinf_apuracao = :id_reinf_apuracao
+), vivos as materialized (
+    select e.id_reinf_evento, e.tipo_evento, coalesce(e.numero_recibo, '') as numero_recibo
+      from orvix_fis.reinf_evento e
+     where e.id_reinf_apuracao = :id_reinf_apuracao and e.situacao_rfb = 'A'
+       and e.tipo_evento in ('R2010', 'R2055', 'R4010', 'R4020')
+       and not exists (select 1 from orvix_fis.reinf_evento x
+                        where x.id_reinf_evento_referencia = e.id_reinf_evento
+                          and x.tipo_evento = 'R9000' and x.situacao_rfb = 'A')
+), chaves_2010 as (
+    select distinct v.id_reinf_evento, v.numero_recibo, n.codigo_empresa, n.codigo_fornecedor
+      from vivos v
+      join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = v.id_reinf_evento
+      join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
+      join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
+     where v.tipo_evento = 'R2010'
+), mudancas_2010 as (
+    select c.id_reinf_evento, c.numero_recibo, c.codigo_empresa, c.codigo_fornecedor,
+           n.nota_entrada, 'lançada depois do envio' as mudanca
+      from chaves_2010 c
+      cross join ap
+      join orvix_mat.nota_entrada n on n.codigo_empresa = c.codigo_empresa
+                                   and n.codigo_fornecedor = c.codigo_fornecedor
+     where n.data_emissao >= ap.data_inicial and n.data_emissao < ap.data_final
+       and n.situacao = 'N'
+       and exists (select 1 from orvix_mat.item_entrada r
+                    where r.sequencial_nota_entrada = n.sequencial_nota_entrada
+                      and r.prev_possui_contribuicao = 1)
+       and exists (select 1 from orvix_mat.item_entrada i
+                    where i.sequencial_nota_entrada = n.sequencial_nota_entrada
+                      and not exists (select 1 from orvix_fis.reinf_servicos_tomados st
+                                        join vivos v on v.id_reinf_evento = st.id_reinf_evento
+                                       where st.sequencial_item_entrada = i.sequencial_item_entrada))
+    union all
+    select distinct c.id_reinf_evento, c.numero_recibo, c.codigo_empresa, c.codigo_fornecedor,
+           n.nota_entrada, 'cancelada depois do envio'
+      from chaves_2010 c
+      join orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = c.id_reinf_evento
+      join orvix_mat.item_entrada i on i.sequencial_item_entrada = st.sequencial_item_entrada
+      join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada
+     where n.situacao <> 'N'
+), linhas_40xx as (
+    select v.id_reinf_evento, v.tipo_evento, v.numero_recibo, r.codigo_empresa,
+           r.codigo_fornecedor, r.sequencial_nota_entrada, r.codigo_natureza_rendimento
+      from vivos v
+      join orvix_fis.reinf_4010 r on r.id_reinf_evento = v.id_reinf_evento
+    union all
+    select v.id_reinf_evento, v.tipo_evento, v.numero_recibo, r.codigo_empresa,
+           r.codigo_fornecedor, r.sequencial_nota_entrada, r.codigo_natureza_rendimento
+      from vivos v
+      join orvix_fis.reinf_4020 r on r.id_reinf_evento = v.id_reinf_evento
+), chaves_40xx as (
+    select distinct id_reinf_evento, tipo_evento, numero_recibo, codigo_empresa, codigo_fornecedor
+      from linhas_40xx
+), mudancas_40xx as (
+    select distinct c.id_reinf_evento, c.tipo_evento, c.numero_recibo, c.codigo_empresa,
+           c.codigo_fornecedor, n.nota_entrada, 'paga depois do envio' as mudanca
+      from chaves_40xx c
+      cross join ap
+      join orvix_mat.nota_entrada n on n.codigo_empresa = c.codigo_empresa
+                                   and n.codigo_fornecedor = c.codigo_fornecedor
+      join orvix_mat.tributacao_entrada t on t.sequencial_nota_entrada = n.sequencial_nota_entrada
+      join orvix_fis.tipo_imposto ti on ti.codigo_tipo_imposto = t.codigo_tipo_imposto
+     where n.data_pagamento >= ap.data_inicial and n.data_pagamento < ap.data_final
+       and n.situacao = 'N'
+       and ti.retencao_fonte = 1
+       and (ti.tributo_reinf = 'IR' or (c.tipo_evento = 'R4020' and ti.tributo_reinf is not null))
+       and not exists (select 1 from linhas_40xx l
+                        where l.sequencial_nota_entrada = n.sequencial_nota_entrada
+                          and l.codigo_natureza_rendimento
+                              is not distinct from t.codigo_natureza_rendimento)
+    union all
+    select distinct l.id_reinf_evento, l.tipo_evento, l.numero_recibo, l.codigo_empresa,
+           l.codigo_fornecedor, n.nota_entrada, 'cancelada depois do envio'
+      from linhas_40xx l
+      join orvix_mat.nota_entrada n on n.sequencial_nota_entrada = l.sequencial_nota_entrada
+     where n.situacao <> 'N'
+), chaves_2055 as (
+    select v.id_reinf_evento, v.numero_recibo, r.codigo_empresa, r.numero_inscricao,
+           r.id_reinf_2055
+      from vivos v
+      join orvix_fis.reinf_2055 r on r.id_reinf_evento = v.id_reinf_evento
+     where v.tipo_evento = 'R2055'
+), documentos_2055 as (
+    select n.codigo_empresa, orvix.so_numero(coalesce(en.cpf_cnpj, f.cgc)) as numero_inscricao,
+           i.rural_ind_aquisicao as ind_aquisicao, sum(i.valor_total) as valor
+      from ap
+      join orvix_mat.nota_entrada n on n.codigo_empresa = any (ap.estabelecimentos)
+      join orvix_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
+      join orvix_mat.fornecedor f on f.codigo_fornecedor = n.codigo_fornecedor
+      join orvix_ven.entidade en on en.id_entidade = f.id_entidade
+     where n.data_emissao >= ap.data_inicial and n.data_emissao < ap.data_final
+       and n.situacao = 'N'
+       and i.rural_ind_aquisicao is not null
+     group by 1, 2, 3
+), declarado_2055 as (
+    select c.id_reinf_evento, c.numero_recibo, c.codigo_empresa, c.numero_inscricao,
+           q.ind_aquisicao, q.valor_receita_bruta as valor
+      from chaves_2055 c
+      join orvix_fis.reinf_2055_aquisicao q on q.id_reinf_2055 = c.id_reinf_2055
+), documentado_2055 as (
+    select c.id_reinf_evento, c.numero_recibo, c.codigo_empresa, c.numero_inscricao,
+           d.ind_aquisicao, d.valor
+      from chaves_2055 c
+      join documentos_2055 d on d.codigo_empresa = c.codigo_empresa
+                            and d.numero_inscricao is not distinct from c.numero_inscricao
+), mudancas_2055 as (
+    select coalesce(x.id_reinf_evento, y.id_reinf_evento) as id_reinf_evento,
+           coalesce(x.numero_recibo, y.numero_recibo) as numero_recibo,
+           coalesce(x.codigo_empresa, y.codigo_empresa) as codigo_empresa,
+           coalesce(x.numero_inscricao, y.numero_inscricao) as numero_inscricao,
+           'aquisição tipo ' || coalesce(x.ind_aquisicao, y.ind_aquisicao) || ': declarado ' ||
+           coalesce(x.valor, 0) || ', documentos ' || coalesce(y.valor, 0) as mudanca
+      from declarado_2055 x
+      full join documentado_2055 y on y.id_reinf_evento = x.id_reinf_evento
+                                  and y.ind_aquisicao = x.ind_aquisicao
+     where coalesce(x.valor, 0) <> coalesce(y.valor, 0)
+)
+select 'R2010' as tipo_evento, m.id_reinf_evento, m.numero_recibo,
+       'estabelecimento ' || m.codigo_empresa || ', prestador ' ||
+           coalesce(orvix.so_numero(coalesce(en.cpf_cnpj, f.cgc)), en.nome) as chave,
+       'nota ' || m.nota_entrada || ' ' || m.mudanca as mudanca
+  from mudancas_2010 m
+  join orvix_mat.fornecedor f on f.codigo_fornecedor = m.codigo_fornecedor
+  join orvix_ven.entidade en on en.id_entidade = f.id_entidade
+union all
+select m.tipo_evento, m.id_reinf_evento, m.numero_recibo,
+       'estabelecimento ' || m.codigo_empresa || ', beneficiário ' ||
+           coalesce(orvix.so_numero(coalesce(en.cpf_cnpj, f.cgc)), en.nome),
+       'nota ' || m.nota_entrada || ' ' || m.mudanca
+  from mudancas_40xx m
+  join orvix_mat.fornecedor f on f.codigo_fornecedor = m.codigo_fornecedor
+  join orvix_ven.entidade en on en.id_entidade = f.id_entidade
+union all
+select 'R2055', m.id_reinf_evento, m.numero_recibo,
+       'estabelecimento ' || m.codigo_empresa || ', produtor ' || coalesce(m.numero_inscricao, '?'),
+       m.mudanca
+  from mudancas_2055 m
+ order by 1, 2, 5)SQL";
 
 } // namespace
 
@@ -391,15 +541,27 @@ IdReinf TFluxoApuracao::criar(long long codigoEmpresa, const orvix::DateTime& co
     IdReinf id = 0;
     executar([&] {
         const orvix::DateTime mes = competencia.firstDayOfMonth();
+        // The Receita knows one contributor per CNPJ root: a branch's month is its head's.
         auto existente = TGenericReinf::getInstance().getDataSet(
-            "select 1 from orvix_fis.reinf_apuracao\n"
-            " where codigo_empresa = :codigo_empresa and data_inicial = :data_inicial");
+            "select a.id_reinf_apuracao, a.codigo_empresa from orvix_fis.reinf_apuracao a\n"
+            " where a.data_inicial = :data_inicial\n"
+            "   and (a.codigo_empresa = :codigo_empresa or a.codigo_empresa in\n"
+            "        (select pkg_reinf_apuracao.estabelecimentos(:codigo_empresa)))\n"
+            " order by a.codigo_empresa <> :codigo_empresa, a.id_reinf_apuracao");
         existente->bind("codigo_empresa", static_cast<std::int64_t>(codigoEmpresa))
             .bind("data_inicial", mes);
         existente->open();
-        if (!existente->eof())
-            throw ErroFluxo(Tipo::Situacao, "Já existe uma apuração cadastrada no período "
-                                            "informado. Altere a competencia da apuração");
+        if (!existente->eof()) {
+            if (existente->field("codigo_empresa").asInteger() == codigoEmpresa)
+                throw ErroFluxo(Tipo::Situacao, "Já existe uma apuração cadastrada no período "
+                                                "informado. Altere a competencia da apuração");
+            throw ErroFluxo(Tipo::Situacao,
+                            "A empresa " + existente->field("codigo_empresa").asString() +
+                                ", da mesma raiz de CNPJ, já tem a apuração " +
+                                existente->field("id_reinf_apuracao").asString() +
+                                " deste mês; a Receita conhece um só contribuinte por raiz: "
+                                "apure o mês nessa apuração.");
+        }
         ExecutarEmTransacao([&] {
             id = static_cast<IdReinf>(ProximoSequencial("orvix_fis.sq_reinf_apuracao"));
             auto q = TGenericReinf::getInstance().getDataSet(std::string(SqlNovaApuracao) +
@@ -449,19 +611,80 @@ std::string exigirSituacao(const TFluxoApuracao& fluxo,
 
 } // namespace
 
-std::vector<ResultadoApuracao> TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos) {
+namespace {
+
+const std::vector<EnumTipoEvento> TiposApurados{teR2010, teR2055, teR4010, teR4020};
+
+const std::vector<EnumTipoEvento>& tiposApurados(const std::vector<EnumTipoEvento>& tipos) {
+    for (EnumTipoEvento tipo : tipos)
+        if (std::find(TiposApurados.begin(), TiposApurados.end(), tipo) == TiposApurados.end())
+            throw ErroFluxo(Tipo::Situacao, "Apuração de " + tipoComHifen(tipo) +
+                                                " não existe (R-2010, R-2055, R-4010, "
+                                                "R-4020).");
+    return tipos.empty() ? TiposApurados : tipos;
+}
+
+std::string listaDesatualizadas(const std::vector<ChaveDesatualizada>& chaves) {
+    std::string texto;
+    for (const ChaveDesatualizada& c : chaves)
+        texto += "\n" + tipoComHifen(c.tipo) + " evento " + std::to_string(c.idEvento) +
+                 (c.recibo.empty() ? "" : " (recibo " + c.recibo + ")") + ", " + c.chave + ": " +
+                 c.mudanca;
+    return texto;
+}
+
+} // namespace
+
+std::vector<ChaveDesatualizada>
+TFluxoApuracao::chavesDesatualizadas(const std::vector<EnumTipoEvento>& tipos) const {
+    std::vector<ChaveDesatualizada> chaves;
+    executar([&] {
+        const auto& escolhidos = tiposApurados(tipos);
+        auto q = ConsultaApuracao(SqlChavesDesatualizadas, m_idApuracao);
+        for (; !q->eof(); q->next()) {
+            const EnumTipoEvento tipo = TipoEventoDeTexto(q->field("tipo_evento").asString());
+            if (std::find(escolhidos.begin(), escolhidos.end(), tipo) == escolhidos.end())
+                continue;
+            chaves.push_back({tipo, q->field("id_reinf_evento").asInteger(),
+                              q->field("numero_recibo").asString(), q->field("chave").asString(),
+                              q->field("mudanca").asString()});
+        }
+    });
+    return chaves;
+}
+
+std::vector<ResultadoApuracao> TFluxoApuracao::apurar(const std::vector<EnumTipoEvento>& tipos,
+                                                      Redeclaracao redeclaracao) {
     std::vector<ResultadoApuracao> resultado;
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         TReinfApuracao coordenador(m_idApuracao);
-        const std::vector<EnumTipoEvento> todos{teR2010, teR2055, teR4010, teR4020};
-        for (EnumTipoEvento tipo : tipos.empty() ? todos : tipos)
-            if (std::find(todos.begin(), todos.end(), tipo) == todos.end())
-                throw ErroFluxo(Tipo::Situacao, "Apuração de " + tipoComHifen(tipo) +
-                                                    " não existe (R-2010, R-2055, R-4010, "
-                                                    "R-4020).");
+        const auto& escolhidos = tiposApurados(tipos);
+        // A document booked after its key was accepted is never dropped nor sent as a second
+        // inclusion of the key: the accepted event is withdrawn first and the key declared
+        // again whole, or nothing happens and the user learns which keys changed.
+        const auto desatualizadas = chavesDesatualizadas(escolhidos);
+        if (!desatualizadas.empty()) {
+            if (redeclaracao == Redeclaracao::Recusar)
+                throw ErroFluxo(Tipo::Situacao,
+                                "Há documentos que mudaram depois do envio dos eventos aceitos:" +
+                                    listaDesatualizadas(desatualizadas) +
+                                    "\nApure retirando (R-9000) e declarando de novo esses "
+                                    "eventos.");
+            recusarDentroDeTransacao();
+            std::set<IdReinf> retirados;
+            for (const ChaveDesatualizada& c : desatualizadas)
+                if (retirados.insert(c.idEvento).second)
+                    excluir(c.tipo, c.idEvento);
+            const auto pendentes = chavesDesatualizadas(escolhidos);
+            if (!pendentes.empty())
+                throw ErroFluxo(Tipo::Aguardando,
+                                "A exclusão (R-9000) destes eventos ainda não foi aceita pela "
+                                "Receita; consulte a apuração e apure de novo:" +
+                                    listaDesatualizadas(pendentes));
+        }
         ExecutarEmTransacao([&] {
-            for (EnumTipoEvento tipo : tipos.empty() ? todos : tipos) {
+            for (EnumTipoEvento tipo : escolhidos) {
                 avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                             "Apurando " + tipoComHifen(tipo) + "...");
                 switch (tipo) {

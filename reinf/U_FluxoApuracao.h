@@ -74,9 +74,20 @@ struct ResultadoApuracao {
     int removidas = 0;
 };
 
+// A key (establishment and supplier, beneficiary or producer) whose accepted event no longer
+// matches the documents of the month: one per change found.
+struct ChaveDesatualizada {
+    EnumTipoEvento tipo = teR2010;
+    IdReinf idEvento = 0; // the accepted event
+    std::string recibo;
+    std::string chave;   // e.g. "estabelecimento 1, prestador 12345678000195"
+    std::string mudanca; // e.g. "nota 4711 lançada depois do envio"
+};
+
 // Defaults of a new assessment of :codigo_empresa, one row named after the reinf_apuracao
 // columns: those of the company's assessment with the highest id (not the newest month), or the
-// fixed ones of a company without assessments.
+// fixed ones of a company without assessments. The contributor's validity is open-ended unless
+// an end was copied: the Receita refuses table information valid past the day it is sent.
 extern const char* const SqlValoresIniciaisApuracao;
 
 class TReinfApuracao;
@@ -101,9 +112,18 @@ public:
     // Whether the R-2000 series' closing (R-2099) of this assessment was accepted.
     bool fechamentoAutorizado() const;
 
+    // What apurar does with keys whose accepted event no longer matches their documents: refuse
+    // with their list (nothing changes), or withdraw each such event (R-9000, sent outside any
+    // transaction and accepted before anything else) and declare the key again whole.
+    enum class Redeclaracao { Recusar, RetirarERedeclarar };
     // "AB" only. Empty `tipos`: every type whose preconditions hold. What it kept, added and
     // removed, per assessed type that reports it.
-    std::vector<ResultadoApuracao> apurar(const std::vector<EnumTipoEvento>& tipos = {});
+    std::vector<ResultadoApuracao> apurar(const std::vector<EnumTipoEvento>& tipos = {},
+                                          Redeclaracao redeclaracao = Redeclaracao::Recusar);
+    // Read-only: the keys of `tipos` (empty: R-2010, R-2055, R-4010, R-4020) whose accepted,
+    // not withdrawn event no longer matches the documents of the month.
+    std::vector<ChaveDesatualizada>
+    chavesDesatualizadas(const std::vector<EnumTipoEvento>& tipos = {}) const;
     // "AB" -> "FE": contributor, processes, R-2050, R-4040, R-4080, CPRB and the closings.
     void fechar();
     // "FE" or "PR": sends every pending event in the fixed order, then sets the situation

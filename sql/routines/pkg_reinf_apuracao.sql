@@ -568,7 +568,8 @@ end $$;
 
 -- Processes of the contributor in force in the month, with at least one suspension (the layout
 -- needs one), that no sent event declares as they are now: never sent (inclusion), or with a
--- suspension added or changed since the last sent event of each suspension (alteration).
+-- suspension added or changed since the last sent event of each suspension, or with a validity
+-- other than the one the process's last sent event declared (alteration).
 -- A process whose event is in processing waits for the answer. Each new event is linked to
 -- every suspension of its process, all with the event's operation.
 create or replace procedure pkg_reinf_apuracao.apurarprocessosjudiciais(p_id_reinf_apuracao numeric)
@@ -581,7 +582,7 @@ begin
     with enviadas as materialized (
         select s.id_reinf_processo, rap.id_reinf_processo_suspensao, e.id_reinf_evento, e.situacao_rfb,
                rap.codigo_suspensao, rap.codigo_indicativo_suspensao, rap.data_decisao,
-               rap.codigo_indicativo_deposito
+               rap.codigo_indicativo_deposito, rap.inicio_validade, rap.fim_validade
           from orvix_fis.reinf_apuracao_processo rap
           join orvix_fis.reinf_evento e on e.id_reinf_evento = rap.id_reinf_evento
           join orvix_fis.reinf_processo_suspensao s on s.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
@@ -600,7 +601,14 @@ begin
            and (p.fim_validade is null or p.fim_validade >= v_apuracao.data_inicial)
            and not exists (select 1 from enviadas en
                             where en.id_reinf_processo = p.id_reinf_processo and en.situacao_rfb = 'P')
-           and exists (select 1
+           and (exists (select 1
+                          from (select en.inicio_validade, en.fim_validade from enviadas en
+                                 where en.id_reinf_processo = p.id_reinf_processo
+                                 order by en.id_reinf_evento desc limit 1) u
+                         where u.inicio_validade is not null
+                           and (u.inicio_validade, u.fim_validade)
+                               is distinct from (p.inicio_validade, p.fim_validade))
+                or exists (select 1
                          from orvix_fis.reinf_processo_suspensao s
                          left join declaradas d on d.id_reinf_processo_suspensao = s.id_reinf_processo_suspensao
                         where s.id_reinf_processo = p.id_reinf_processo
@@ -609,7 +617,7 @@ begin
                                    d.codigo_indicativo_deposito)
                                   is distinct from
                                   (s.codigo_suspensao, s.codigo_indicativo_suspensao, s.data_decisao,
-                                   s.codigo_indicativo_deposito)))
+                                   s.codigo_indicativo_deposito))))
     ), novos as materialized (
         -- keys in process order
         select o.id_reinf_processo, o.tipo_operacao, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
@@ -620,11 +628,13 @@ begin
     )
     insert into orvix_fis.reinf_apuracao_processo (id_reinf_apuracao_processo, id_reinf_evento,
             id_reinf_processo_suspensao, tipo_operacao, codigo_suspensao, codigo_indicativo_suspensao,
-            data_decisao, codigo_indicativo_deposito)
+            data_decisao, codigo_indicativo_deposito, inicio_validade, fim_validade)
     select nextval('orvix_fis.sq_reinf_apuracao_processo'), l.*
       from (select n.id_reinf_evento, s.id_reinf_processo_suspensao, n.tipo_operacao, s.codigo_suspensao,
-                   s.codigo_indicativo_suspensao, s.data_decisao, s.codigo_indicativo_deposito
+                   s.codigo_indicativo_suspensao, s.data_decisao, s.codigo_indicativo_deposito,
+                   pr.inicio_validade, pr.fim_validade
               from novos n
+              join orvix_fis.reinf_processo pr on pr.id_reinf_processo = n.id_reinf_processo
               join orvix_fis.reinf_processo_suspensao s on s.id_reinf_processo = n.id_reinf_processo
              order by n.id_reinf_evento, s.id_reinf_processo_suspensao) l;
 end $$;

@@ -435,12 +435,47 @@ TEST(Fluxo, CreateCopiesTheLatestAssessmentAndRefusesASecondOneForTheMonth) {
     EXPECT_EQ(nova.at("classificacao_tributaria"), "99");
     EXPECT_EQ(nova.at("contato_nome"), "ANA BEATRIZ COSTA");
 
-    const IdReinf primeira = TFluxoApuracao::criar(2, orvix::DateTime::fromYmd(2026, 10, 1));
-    EXPECT_EQ(db.value("select classificacao_tributaria || ' ' || validade_final_contribuinte "
+    // Company 2 has nothing to copy: the fixed defaults, with an open end of validity.
+    const IdReinf primeira = TFluxoApuracao::criar(2, orvix::DateTime::fromYmd(2026, 9, 1));
+    EXPECT_EQ(db.value("select classificacao_tributaria || ' ' || "
+                       "coalesce(validade_final_contribuinte::text, 'aberta') "
                        "from orvix_fis.reinf_apuracao where id_reinf_apuracao = " +
                        id(primeira)),
-              "06 2099-12-01");
+              "06 aberta");
 
     EXPECT_EQ(tipoDoErro([] { TFluxoApuracao::criar(1, orvix::DateTime::fromYmd(2026, 12, 31)); }),
               ErroFluxo::Tipo::Situacao);
+    // Company 2 shares company 1's CNPJ root, which already has October.
+    EXPECT_EQ(tipoDoErro([] { TFluxoApuracao::criar(2, orvix::DateTime::fromYmd(2026, 10, 1)); }),
+              ErroFluxo::Tipo::Situacao);
+}
+
+// A validity changed in the month whose R-1000 was accepted names, as the period to alter, the
+// validity that acceptance recorded (the package and the builder agree on which one).
+TEST(Fluxo, ContributorValidityChangedInTheAcceptedMonthGoesAsAnAlteration) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    fluxo.enviar();
+    ASSERT_EQ(situacaoApuracao(db), "EV");
+    fluxo.reabrir();
+    ASSERT_EQ(situacaoApuracao(db), "AB");
+    // sent a while ago: the stamp below is later, whatever second the test runs in
+    db.exec("update orvix_fis.reinf_evento set data_transmissao = data_transmissao - interval "
+            "'1 hour' where tipo_evento = 'R1000'");
+
+    EXPECT_EQ(fluxo.alterarContribuinte(), TFluxoApuracao::AlteracaoContribuinte::Liberada);
+    db.exec("update orvix_fis.reinf_apuracao set validade_final_contribuinte = date '2026-10-31' "
+            "where id_reinf_apuracao = 1");
+    EXPECT_EQ(fluxo.alterarContribuinte(), TFluxoApuracao::AlteracaoContribuinte::Autorizada);
+    const std::string xml =
+        db.value("select xml_envio from orvix_fis.reinf_evento where tipo_evento = 'R1000' "
+                 "order by id_reinf_evento desc limit 1");
+    const auto novaValidade = xml.find("<novaValidade>");
+    ASSERT_NE(novaValidade, std::string::npos) << xml;
+    EXPECT_NE(xml.find("<fimValid>2026-10</fimValid>", novaValidade), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("fimValid"), xml.find("fimValid", novaValidade)) << "the old one is open";
 }

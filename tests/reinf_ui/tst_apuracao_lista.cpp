@@ -31,7 +31,7 @@ TEST_F(TelasTest, NovaApuracaoRecebeOsValoresIniciais) {
           {"indicativo_desoneracao_folha", "0"},
           {"contato_nome", ""},
           {"validade_inicial_contribuinte", inicioDoMes},
-          {"validade_final_contribuinte", "2099-12-01"}}},
+          {"validade_final_contribuinte", ""}}}, // open: 12/2099 could never be sent
         {"maior id não é o mês mais novo, fim da validade vazio",
          1,
          "insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial, "
@@ -43,7 +43,7 @@ TEST_F(TelasTest, NovaApuracaoRecebeOsValoresIniciais) {
           {"indicativo_escrituracao_ecd", "0"},
           {"contato_nome", "OUTRO CONTATO"},
           {"validade_inicial_contribuinte", "2026-09-01"},
-          {"validade_final_contribuinte", "2099-12-31"}}},
+          {"validade_final_contribuinte", ""}}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -147,11 +147,26 @@ Saida Comandos::criar(long long codigoEmpresa, const std::string& competencia) {
     return mostrarEventos(id);
 }
 
-Saida Comandos::apurar(IdReinf apuracao, const std::vector<std::string>& tipos) {
+Saida Comandos::apurar(IdReinf apuracao, const std::vector<std::string>& tipos, bool redeclarar) {
     std::vector<EnumTipoEvento> escolhidos;
     for (const std::string& tipo : tipos)
         escolhidos.push_back(tipoDaLinha(tipo));
-    TFluxoApuracao(apuracao, m_impressora.get()).apurar(escolhidos);
+    TFluxoApuracao fluxo(apuracao, m_impressora.get());
+    if (!redeclarar) {
+        const auto chaves = fluxo.chavesDesatualizadas(escolhidos);
+        if (!chaves.empty()) {
+            m_out << "Eventos aceitos que não conferem mais com os documentos do mês:\n";
+            for (const ChaveDesatualizada& c : chaves)
+                m_out << "  " << TipoEventoTexto(c.tipo) << " evento " << c.idEvento
+                      << (c.recibo.empty() ? "" : " recibo " + c.recibo) << ", " << c.chave << ": "
+                      << c.mudanca << "\n";
+            m_out << "Nada foi apurado. Use assess " << apuracao
+                  << " --redeclarar para excluí-los (R-9000) e declará-los de novo.\n";
+            return Recusado;
+        }
+    }
+    fluxo.apurar(escolhidos, redeclarar ? TFluxoApuracao::Redeclaracao::RetirarERedeclarar
+                                        : TFluxoApuracao::Redeclaracao::Recusar);
     return mostrarEventos(apuracao);
 }
 

@@ -43,7 +43,9 @@ public:
 
     Saida listar(long long codigoEmpresa);
     Saida criar(long long codigoEmpresa, const std::string& competencia);
-    Saida apurar(IdReinf apuracao, const std::vector<std::string>& tipos);
+    // Without `redeclarar`, keys whose accepted event no longer matches their documents are
+    // listed and nothing changes (Recusado).
+    Saida apurar(IdReinf apuracao, const std::vector<std::string>& tipos, bool redeclarar = false);
     Saida fechar(IdReinf apuracao);
     // eventosPorLote 0: the setting eventos_por_lote.
     Saida enviar(IdReinf apuracao, int eventosPorLote = 0);

@@ -24,7 +24,13 @@ Comandos:
   list EMPRESA               apurações da empresa, com a contagem dos eventos por situação
   create EMPRESA AAAA-MM     cria a apuração do mês (situação AB) com os dados da última
   status ID                  situação da apuração e de cada evento
-  assess ID [TIPO...]        apura R2010, R2055, R4010 e R4020 (ou só os tipos dados)
+  assess ID [TIPO...] [--redeclarar]
+                             apura R2010, R2055, R4010 e R4020 (ou só os tipos dados); quando
+                             um evento aceito não confere mais com os documentos do mês (nota
+                             lançada, paga ou cancelada depois do envio), lista essas chaves e
+                             sai com 3 sem mudar nada, a menos que --redeclarar: então exclui
+                             cada um desses eventos (R-9000, aceito antes de seguir) e declara a
+                             chave de novo, inteira
   close ID                   fecha: gera R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099
                              e R-4099 numa transação; situação FE
   check ID                   monta e valida cada evento pendente sem enviar nada e lista todos
@@ -159,10 +165,17 @@ Acao interpretar(const std::vector<std::string>& a) {
         return [=](reinfcli::Comandos& c) { return (c.*metodo)(id); };
     }
     if (comando == "assess") {
-        const std::vector<std::string> tipos(a.begin() + 2, a.end());
-        for (const std::string& tipo : tipos)
-            exigirTipo(tipo);
-        return [=](reinfcli::Comandos& c) { return c.apurar(id, tipos); };
+        std::vector<std::string> tipos;
+        bool redeclarar = false;
+        for (auto it = a.begin() + 2; it != a.end(); ++it) {
+            if (*it == "--redeclarar") {
+                redeclarar = true;
+                continue;
+            }
+            exigirTipo(*it);
+            tipos.push_back(*it);
+        }
+        return [=](reinfcli::Comandos& c) { return c.apurar(id, tipos, redeclarar); };
     }
     if (a.size() < 3)
         throw reinfcli::ErroDeUso{reinfcli::Uso, "Informe o tipo do evento a excluir."};
