@@ -1,10 +1,10 @@
 #pragma once
 
 #include "forms/C_DetailGrid5.h"
-#include "reinf_ui/U_ContextoPagina.h"
-#include "reinf/U_ReinfConstants.h"
 #include "forms/dataaware.h"
 #include "forms/monthedit.h"
+#include "reinf/U_ReinfConstants.h"
+#include "reinf_ui/U_ContextoPagina.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
 #endif
@@ -103,6 +103,10 @@ private:
     QWidget* montaFechamento();
     void preencheEscolhas();
     bool registroNovo() const;
+    void registroAlteradoEmOutraEstacao();
+    bool gravaPendente();
+    bool fechamentoAceito() const;
+    void atualizarBotaoApurar();
     void habilitarEdicao(bool flag);
     void aplicarRegrasContribuinte();
     int regra(const char* funcao);
