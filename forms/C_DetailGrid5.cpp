@@ -281,7 +281,25 @@ void TF_DetailGrid5::reject() {
     close(); // Esc goes through the save prompt too
 }
 
+// Cell editors still open and rows of in-place grids still in edit hold typed values that no
+// save prompt would see: every way out (Sair, Esc, the window's X) writes them to their
+// datasets first.
+void TF_DetailGrid5::postaGradesNoLugar() {
+    for (DataGridView* grid : findChildren<DataGridView*>()) {
+        grid->commitCellEditor();
+        DataSet* ds = grid->dataSet();
+        if (ds && ds != MainTable && ds->isActive() && ds->isEditing())
+            ds->post();
+    }
+}
+
 void TF_DetailGrid5::closeEvent(QCloseEvent* event) {
+    try {
+        postaGradesNoLugar();
+    } catch (...) {
+        event->ignore(); // the refused value stays on screen to be corrected
+        throw;
+    }
     if (MainTable && !NO_Update && MainTable->isActive()) {
         if (MainTable->isEditing())
             ExecutaOnExit();

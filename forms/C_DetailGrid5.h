@@ -71,6 +71,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void postaGradesNoLugar();
     void changeEvent(QEvent* event) override;
     void reject() override;
 

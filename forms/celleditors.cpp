@@ -1,6 +1,8 @@
 #include "forms/celleditors.h"
 
+#include "common/datetime.h"
 #include "datalayer/abort.h"
+#include "datalayer/dataset.h"
 #include "forms/datagrid.h"
 #include "forms/displayformat.h"
 #include "forms/editmask.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +24,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 constexpr int ButtonWidth = 18;
@@ -34,6 +39,16 @@ QString keyText(const QString& text) {
             key.chop(1);
     }
     return key;
+}
+
+// A date typed as digits only: ddmmyyyy or ddmmyy (years 20yy); anything else as typed.
+QString dataDigitada(const QString& text) {
+    const QString t = text.trimmed();
+    const bool digitos = std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+    if (!digitos || (t.size() != 6 && t.size() != 8))
+        return text;
+    const QString ano = t.size() == 6 ? QStringLiteral("20") + t.mid(4) : t.mid(4);
+    return t.left(2) + '/' + t.mid(2, 2) + '/' + ano;
 }
 } // namespace
 
@@ -76,6 +91,8 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (kind == CellEditor::Memo) {
         auto* memo = new QPlainTextEdit(parent);
         memo->setMinimumHeight(80);
+        memo->setTabChangesFocus(true);
+        memo->installEventFilter(const_cast<CellDelegate*>(this));
         return memo;
     }
     if (kind == CellEditor::Lookup) {
@@ -175,6 +192,26 @@ void CellDelegate::writeCell(QWidget* editor, QAbstractItemModel* model,
         return; // nothing typed: the record stays as it is
     CellEdit edit = editFor(index, text);
     const CellEditor* cell = editorFor(index.column());
+    if (const auto* ds = m_grid->dataSet(); ds && ds->isActive()) {
+        const int field = ds->fieldIndex(edit.fieldName.toStdString());
+        if (field >= 0 && ds->fieldDef(field).isDateTime() && !text.trimmed().isEmpty()) {
+            edit.text = dataDigitada(text);
+            const std::string typed = edit.text.trimmed().toStdString();
+            if (!orvix::DateTime::parseBrazilian(typed) && !orvix::DateTime::parseIso(typed)) {
+                // refused here, by the column's caption, before the record sees it: the
+                // row keeps the rest of what was typed and the cell opens again
+                m_refused[{edit.row, index.column()}] = text;
+                const QString caption = m_grid->gridModel()->columns()[index.column()].caption;
+                MessageDialog::error(
+                    m_grid, QCoreApplication::translate("CellDelegate",
+                                                        "Data inválida em \"%1\": \"%2\". Digite a "
+                                                        "data como dd/mm/aaaa.")
+                                .arg(caption.isEmpty() ? edit.fieldName : caption, text));
+                moveFocus(edit.row, index.column(), true);
+                return;
+            }
+        }
+    }
     bool accepted = true;
     if (cell && cell->OnValidate) {
         try {
@@ -255,6 +292,22 @@ bool CellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 }
 
 bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // a notes cell keeps what was typed on Enter and Tab, as every other cell does (a new
+    // line is Shift+Enter)
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+        memo && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & Qt::ShiftModifier);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (enter || tab) {
+            emit commitData(memo);
+            emit closeEditor(memo, !tab                            ? NoHint
+                                   : key->key() == Qt::Key_Backtab ? EditPreviousItem
+                                                                   : EditNextItem);
+            return true;
+        }
+    }
     if (watched == m_grid) {
         if (event->type() != QEvent::KeyPress)
             return false;

@@ -75,23 +75,36 @@ values
    :usuario_alteracao, :data_alteracao, :validade_inicial_contribuinte,
    :validade_final_contribuinte, :id_resonsavel_bloco_4000))SQL";
 
-// The company and the month of an assessment never change once it was inserted.
+// Only what the user edits is written, and only over the values the screen read: the
+// situation and the stamps belong to the workflow, which may have closed, sent or reopened the
+// month from another workstation meanwhile. The company and the month never change.
 const char* const ModifySql = R"SQL(update orvix_fis.reinf_apuracao set
-   usuario_apuracao = :usuario_apuracao, data_apuracao = :data_apuracao,
-   usuario_fechamento = :usuario_fechamento, data_fechamento = :data_fechamento,
-   usuario_transmissao = :usuario_transmissao, data_transmissao = :data_transmissao,
-   situacao = :situacao, ambiente = :ambiente, classificacao_tributaria = :classificacao_tributaria,
+   ambiente = :ambiente, classificacao_tributaria = :classificacao_tributaria,
    indicativo_escrituracao_ecd = :indicativo_escrituracao_ecd,
    indicativo_desoneracao_folha = :indicativo_desoneracao_folha,
    possui_acordo_isencao_multa = :possui_acordo_isencao_multa,
    situacao_pessoa_juridica = :situacao_pessoa_juridica, contato_nome = :contato_nome,
    contato_cpf = :contato_cpf, contato_tel_fixo = :contato_tel_fixo,
    contato_tel_celular = :contato_tel_celular, contato_email = :contato_email,
-   usuario_alteracao = :usuario_alteracao, data_alteracao = :data_alteracao,
    validade_inicial_contribuinte = :validade_inicial_contribuinte,
    validade_final_contribuinte = :validade_final_contribuinte,
    id_resonsavel_bloco_4000 = :id_resonsavel_bloco_4000
- where id_reinf_apuracao = :old_id_reinf_apuracao)SQL";
+ where id_reinf_apuracao = :old_id_reinf_apuracao
+   and situacao = :old_situacao
+   and ambiente is not distinct from :old_ambiente
+   and classificacao_tributaria is not distinct from :old_classificacao_tributaria
+   and indicativo_escrituracao_ecd is not distinct from :old_indicativo_escrituracao_ecd
+   and indicativo_desoneracao_folha is not distinct from :old_indicativo_desoneracao_folha
+   and possui_acordo_isencao_multa is not distinct from :old_possui_acordo_isencao_multa
+   and situacao_pessoa_juridica is not distinct from :old_situacao_pessoa_juridica
+   and contato_nome is not distinct from :old_contato_nome
+   and contato_cpf is not distinct from :old_contato_cpf
+   and contato_tel_fixo is not distinct from :old_contato_tel_fixo
+   and contato_tel_celular is not distinct from :old_contato_tel_celular
+   and contato_email is not distinct from :old_contato_email
+   and validade_inicial_contribuinte is not distinct from :old_validade_inicial_contribuinte
+   and validade_final_contribuinte is not distinct from :old_validade_final_contribuinte
+   and id_resonsavel_bloco_4000 is not distinct from :old_id_resonsavel_bloco_4000)SQL";
 
 const char* const DeleteSql =
     "delete from orvix_fis.reinf_apuracao where id_reinf_apuracao = :old_id_reinf_apuracao";
@@ -107,6 +120,16 @@ const char* const MesOcupadoSql = R"SQL(select 1 from orvix_fis.reinf_apuracao
    and data_inicial between date_trunc('month', cast(:data_inicial as date))
                         and (date_trunc('month', cast(:data_inicial as date))
                              + interval '1 month - 1 day'))SQL";
+
+// The responsible person of the company's latest assessment, while still an active person.
+const char* const UltimoResponsavelSql = R"SQL(select a.id_resonsavel_bloco_4000, r.codigo_entidade,
+       r.nome
+  from orvix_fis.reinf_apuracao a
+  join orvix_ven.entidade r on r.id_entidade = a.id_resonsavel_bloco_4000
+ where a.codigo_empresa = :codigo_empresa
+   and a.id_reinf_apuracao = (select max(x.id_reinf_apuracao) from orvix_fis.reinf_apuracao x
+                               where x.codigo_empresa = :codigo_empresa)
+   and r.ativa = 1 and r.tipo_entidade = 'F')SQL";
 
 const char* const CamposCopiados[] = {"ambiente",
                                       "ambiente_desc",
@@ -222,6 +245,16 @@ void TF_ApuracaoReinf::MainTableAfterOpen() {
 }
 
 void TF_ApuracaoReinf::MainTableAfterInsert() {
+    try {
+        preencheNovaApuracao();
+    } catch (...) {
+        // no half-made row stays behind in the list (a missing sequence, defaults unreadable)
+        MainTable.cancel();
+        throw;
+    }
+}
+
+void TF_ApuracaoReinf::preencheNovaApuracao() {
     qryDadosIniciais.close();
     qryDadosIniciais.bind("codigo_empresa", std::int64_t(empresaAtual()));
     qryDadosIniciais.open();
@@ -234,6 +267,12 @@ void TF_ApuracaoReinf::MainTableAfterInsert() {
     for (const char* campo : CamposCopiados)
         MainTable.field(campo).setValue(qryDadosIniciais.field(campo).value());
     MainTable.field("versao").clear();
+    // the person responsible for the withholding block stays from one month to the next
+    Query responsavel("data_base", UltimoResponsavelSql);
+    responsavel.bind("codigo_empresa", std::int64_t(empresaAtual())).open();
+    if (!responsavel.eof())
+        for (const char* campo : {"id_resonsavel_bloco_4000", "codigo_entidade", "nome"})
+            MainTable.field(campo).setValue(responsavel.field(campo).value());
 }
 
 void TF_ApuracaoReinf::MainTableBeforePost() {

@@ -37,6 +37,7 @@ protected:
 
 private:
     void MainTableAfterInsert();
+    void preencheNovaApuracao();
     void MainTableBeforePost();
     void MainTableAfterOpen();
     void abreDetalhes(bool novo);

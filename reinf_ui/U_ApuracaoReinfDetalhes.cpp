@@ -9,6 +9,7 @@
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_PaginaEvento.h"
+#include "reinf_ui/U_PaginaServicosTomados.h"
 #include "reinf_ui/U_PaginasEventos.h"
 #include "reinf_ui/U_ProgressoApuracao.h"
 #include "reinf_ui/U_ProtocoloReinf.h"
@@ -173,6 +174,12 @@ TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent)
               executaAcao(titulo, acao);
           },
           [this](EnumTipoEvento tipo) { exibirRetornos(this, tipo, idApuracao()); }) {
+    m_contexto.defineGravacao([this] {
+        if (!gravaPendente())
+            return;
+        MainTable->edit();
+        atualizarEdicaoPorSituacao();
+    });
     setObjectName(QStringLiteral("F_ApuracaoReinfDetalhes"));
     resize(1100, 640);
     auto* layout = new QVBoxLayout(clientArea());
@@ -660,6 +667,7 @@ void TF_ApuracaoReinfDetalhes::atualizarEdicaoPorSituacao() {
         btnFechar->setText(tr("Fechar"));
     for (TPaginaEvento* p : paginas)
         p->aplicarEdicao(registroNovo() ? QString() : s);
+    atualizarBotaoApurar();
     mostraCarimbos();
 }
 
@@ -696,7 +704,143 @@ void TF_ApuracaoReinfDetalhes::Grava() {
         edtCompetencia->setEnabled(registroNovo());
         MessageDialog::error(this, tr("Apuração Reinf"), TF_ApuracaoReinf::MensagemMesOcupado());
         throw orvix::data::Abort();
+    } catch (const std::runtime_error& e) {
+        if (std::string_view(e.what()) != orvix::data::kRecordChangedElsewhere)
+            throw;
+        registroAlteradoEmOutraEstacao();
+        throw orvix::data::Abort();
     }
+}
+
+namespace {
+
+struct CampoEditavel {
+    const char* campo;
+    const char* titulo;
+};
+
+const CampoEditavel CamposEditaveis[] = {
+    {"ambiente", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Ambiente")},
+    {"classificacao_tributaria",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Classificação Tributária")},
+    {"indicativo_escrituracao_ecd",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Obrigada a ECD")},
+    {"indicativo_desoneracao_folha",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Desoneração da Folha")},
+    {"possui_acordo_isencao_multa",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Acordo de Isenção de Multa")},
+    {"situacao_pessoa_juridica",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Situação da Pessoa Jurídica")},
+    {"validade_inicial_contribuinte",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Validade Inicial")},
+    {"validade_final_contribuinte",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Validade Final")},
+    {"contato_nome", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Contato")},
+    {"contato_cpf", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "CPF do Contato")},
+    {"contato_tel_fixo", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Telefone Fixo")},
+    {"contato_tel_celular", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Telefone Celular")},
+    {"contato_email", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "E-mail")},
+    {"id_resonsavel_bloco_4000",
+     QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Responsável DIRF (bloco 4000)")},
+};
+
+struct Carimbo {
+    const char* campo; // usuario_<campo>, data_<campo>
+    const char* titulo;
+};
+
+const Carimbo Carimbos[] = {
+    {"apuracao", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Apurada")},
+    {"fechamento", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Fechada")},
+    {"transmissao", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Enviada")},
+    {"alteracao", QT_TRANSLATE_NOOP("TF_ApuracaoReinfDetalhes", "Dados do contribuinte liberados")},
+};
+
+// As a dataset field shows it, so values as read compare with the stored row's text.
+QString comoTexto(const orvix::data::Value& valor) {
+    std::string texto;
+    if (const auto* d = std::get_if<orvix::Decimal>(&valor)) {
+        texto = d->toString();
+        if (texto.find('.') != std::string::npos) {
+            while (texto.back() == '0')
+                texto.pop_back();
+            if (texto.back() == '.')
+                texto.pop_back();
+        }
+    } else if (const auto* t = std::get_if<orvix::DateTime>(&valor)) {
+        if (!t->isEmpty())
+            texto = t->hour() || t->minute() || t->second() ? t->toIso() : t->toIsoDate();
+    } else {
+        texto = orvix::data::toText(valor);
+    }
+    return QString::fromStdString(texto);
+}
+
+QString trDetalhes(const char* texto) {
+    return QCoreApplication::translate("TF_ApuracaoReinfDetalhes", texto);
+}
+
+} // namespace
+
+// The save found the row changed since it was read (a closing, a sending, a reopening or
+// another user's edit): say who changed what, keep the user's values in the message so they
+// can be typed again, and show the stored record instead of writing over it.
+void TF_ApuracaoReinfDetalhes::registroAlteradoEmOutraEstacao() {
+    DataSet atual(MainTable->connection());
+    atual.setSql("select a.*, case a.situacao when 'AB' then 'Aberto' when 'FE' then 'Fechado'\n"
+                 "       when 'EV' then 'Enviado' when 'PR' then 'Em Processamento' end "
+                 "as situacao_desc\n"
+                 "  from orvix_fis.reinf_apuracao a where a.id_reinf_apuracao = :id");
+    atual.bind("id", MainTable->field("id_reinf_apuracao").oldValue());
+    atual.open();
+    QStringList linhas;
+    QStringList digitados;
+    if (atual.isEmpty()) {
+        linhas << tr("A apuração foi excluída por outro usuário.");
+    } else {
+        if (texto(atual, "situacao") != comoTexto(MainTable->field("situacao").oldValue()))
+            linhas << tr("Situação: %1").arg(texto(atual, "situacao_desc"));
+        for (const Carimbo& c : Carimbos) {
+            const std::string usuario = std::string("usuario_") + c.campo;
+            const std::string quando = std::string("data_") + c.campo;
+            if (texto(atual, quando.c_str()) == comoTexto(MainTable->field(quando).oldValue()) &&
+                texto(atual, usuario.c_str()) == comoTexto(MainTable->field(usuario).oldValue()))
+                continue;
+            if (atual.field(quando).isNull())
+                linhas << tr("%1: desfeito").arg(trDetalhes(c.titulo));
+            else
+                linhas << tr("%1 por %2 em %3")
+                              .arg(trDetalhes(c.titulo), texto(atual, usuario.c_str()),
+                                   dataHora(atual, quando.c_str()));
+        }
+        for (const CampoEditavel& c : CamposEditaveis)
+            if (texto(atual, c.campo) != comoTexto(MainTable->field(c.campo).oldValue()))
+                linhas << tr("%1: \"%2\" passou a \"%3\"")
+                              .arg(trDetalhes(c.titulo),
+                                   comoTexto(MainTable->field(c.campo).oldValue()),
+                                   texto(atual, c.campo));
+    }
+    for (const CampoEditavel& c : CamposEditaveis) {
+        const QString digitado = comoTexto(MainTable->field(c.campo).value());
+        if (digitado != comoTexto(MainTable->field(c.campo).oldValue()))
+            digitados << tr("%1: \"%2\"").arg(trDetalhes(c.titulo), digitado);
+    }
+    QString mensagem = tr("A apuração foi alterada em outra estação depois de aberta nesta tela; "
+                          "nada foi gravado.");
+    if (!linhas.isEmpty())
+        mensagem += "\r" + linhas.join("\r");
+    if (!digitados.isEmpty())
+        mensagem += "\r\r" + tr("Valores digitados e não gravados:") + "\r" + digitados.join("\r");
+    mensagem += "\r\r" + tr("A tela mostra agora os dados gravados.");
+    MainTable->cancelUpdates();
+    MainTable->refresh();
+    if (MainTable->isActive() && !MainTable->isEmpty())
+        MainTable->edit();
+    atualizarPainelEventos();
+    atualizarSituacaoApuracao();
+    mostraCarimbos();
+    atualizarPaginas();
+    MessageDialog::error(this, tr("Apuração Reinf"), mensagem);
 }
 
 void TF_ApuracaoReinfDetalhes::atualizarSituacaoApuracao() {
@@ -795,15 +939,23 @@ void TF_ApuracaoReinfDetalhes::competenciaInformada() {
     lblVersao->setText(texto(*MainTable, "versao"));
 }
 
-void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
-                                           const std::function<void(TFluxoApuracao&)>& acao) {
+// True when something was written.
+bool TF_ApuracaoReinfDetalhes::gravaPendente() {
     if (MainTable->isEditing())
         ExecutaOnExit();
     if (MainTable->state() == orvix::data::DataSetState::Insert || RegistroModificado(MainTable) ||
-        (MainTable->cachedUpdates() && MainTable->updatesPending()))
+        (MainTable->cachedUpdates() && MainTable->updatesPending())) {
         Grava();
-    else if (MainTable->isEditing())
+        return true;
+    }
+    if (MainTable->isEditing())
         MainTable->cancel();
+    return false;
+}
+
+void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
+                                           const std::function<void(TFluxoApuracao&)>& acao) {
+    gravaPendente();
     struct Releitura {
         TF_ApuracaoReinfDetalhes* tela;
         ~Releitura() {
@@ -822,25 +974,95 @@ void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
     ExecutaComProgresso(this, titulo, fluxo, acao);
 }
 
+namespace {
+
+// Per event type of the general run: accepted events still standing (a new run without
+// withdrawing them would send the same items twice) and, for the withholding rows, rows
+// completed by the user (a new run drops them).
+const char* const TiposApuraveisSql = R"SQL(select t.tipo,
+       (select count(*) from orvix_fis.reinf_evento e
+         where e.id_reinf_apuracao = :id and e.tipo_evento = t.tipo and e.situacao_rfb = 'A'
+           and not exists (select 1 from orvix_fis.reinf_evento x
+                            where x.tipo_evento = 'R9000' and x.situacao_rfb = 'A'
+                              and x.id_reinf_evento_referencia = e.id_reinf_evento)) as aceitos,
+       case t.tipo
+         when 'R4010' then (select count(*) from orvix_fis.reinf_4010 r
+                             where r.id_reinf_apuracao = :id
+                               and (r.data_encerramento is not null or r.observacao is not null))
+         when 'R4020' then (select count(*) from orvix_fis.reinf_4020 r
+                             where r.id_reinf_apuracao = :id
+                               and (r.data_encerramento is not null or r.observacao is not null))
+         else 0 end as digitados
+  from unnest(array['R2010', 'R2055', 'R4010', 'R4020']) as t(tipo))SQL";
+
+} // namespace
+
+bool TF_ApuracaoReinfDetalhes::fechamentoAceito() const {
+    if (!MainTable || !MainTable->isActive() || MainTable->isEmpty())
+        return false;
+    Query q("data_base", "select 1 from orvix_fis.reinf_evento where id_reinf_apuracao = :id "
+                         "and tipo_evento = 'R2099' and situacao_rfb = 'A' limit 1");
+    q.bind("id", MainTable->field("id_reinf_apuracao").value()).open();
+    return !q.eof();
+}
+
+// Once a closing was accepted the general run would re-assess services taken without
+// withdrawing the accepted events: the page's own Apurar, which withdraws them first, takes
+// its place.
+void TF_ApuracaoReinfDetalhes::atualizarBotaoApurar() {
+    const bool aceito = !registroNovo() && fechamentoAceito();
+    btnApurar->setVisible(!aceito);
+    if (auto* p = qobject_cast<TPaginaServicosTomados*>(pagina(teR2010)))
+        p->btnApurarServicosTomados->setVisible(aceito);
+}
+
 void TF_ApuracaoReinfDetalhes::btnApurarClick() {
     if (!MessageDialog::question(this, tr("Apurar Reinf"),
                                  tr("Deseja apurar todas as informações do período?"))) {
         atualizarEdicaoPorSituacao();
         return;
     }
-    // the withholding series needs the person responsible for it; say so instead of
-    // closing a month without it
-    std::vector<EnumTipoEvento> tipos{teR2010, teR2055};
+    // Each type runs here only when that is harmless; otherwise the user is sent to the
+    // type's own page, whose Apurar withdraws accepted events or asks about typed rows.
+    Query q("data_base", TiposApuraveisSql);
+    q.bind("id", MainTable->field("id_reinf_apuracao").value()).open();
     const bool responsavel = !MainTable->field("id_resonsavel_bloco_4000").isNull();
-    if (responsavel)
-        tipos.insert(tipos.end(), {teR4010, teR4020});
-    executaAcao(tr("Apurar Reinf"), [tipos](TFluxoApuracao& f) { f.apurar(tipos); });
-    QString resumo = tr("Apuração concluída: %1.")
-                         .arg(responsavel ? QStringLiteral("R-2010, R-2055, R-4010, R-4020")
-                                          : QStringLiteral("R-2010, R-2055"));
+    std::vector<EnumTipoEvento> tipos;
+    QStringList apurados;
+    QStringList avisos;
+    for (; !q.eof(); q.next()) {
+        const std::string codigo = q.field("tipo").asString();
+        const EnumTipoEvento tipo = codigo == "R2010"   ? teR2010
+                                    : codigo == "R2055" ? teR2055
+                                    : codigo == "R4010" ? teR4010
+                                                        : teR4020;
+        const QString nome = QStringLiteral("R-") + QString::fromStdString(codigo.substr(1));
+        const bool bloco4000 = tipo == teR4010 || tipo == teR4020;
+        if (bloco4000 && !responsavel)
+            continue; // one warning for both below
+        if (q.field("aceitos").asInteger() > 0)
+            avisos << tr("%1 não foi apurado: há eventos autorizados pela Receita; use o "
+                         "Apurar da página do evento, que os exclui antes.")
+                          .arg(nome);
+        else if (q.field("digitados").asInteger() > 0)
+            avisos << tr("%1 não foi apurado: há linhas completadas à mão; use o Apurar da "
+                         "página do evento.")
+                          .arg(nome);
+        else {
+            tipos.push_back(tipo);
+            apurados << nome;
+        }
+    }
     if (!responsavel)
-        resumo += '\n' + tr("R-4010 e R-4020 não foram apurados: o responsável pelas "
-                            "informações da DIRF (bloco 4000) não foi informado.");
+        avisos << tr("R-4010 e R-4020 não foram apurados: o responsável pelas informações da "
+                     "DIRF (bloco 4000) não foi informado.");
+    if (!tipos.empty())
+        executaAcao(tr("Apurar Reinf"), [tipos](TFluxoApuracao& f) { f.apurar(tipos); });
+    QString resumo = apurados.isEmpty()
+                         ? tr("Nenhum evento foi apurado.")
+                         : tr("Apuração concluída: %1.").arg(apurados.join(QStringLiteral(", ")));
+    if (!avisos.isEmpty())
+        resumo += '\n' + avisos.join('\n');
     MessageDialog::information(this, tr("Apurar Reinf"), resumo);
 }
 
@@ -912,9 +1134,19 @@ void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
 // record with the company's defaults, as its own "&Novo" does.
 void TF_ApuracaoReinfDetalhes::B_NovoClick() {
     habilitarEdicao(true);
+    const auto atual = MainTable->bookmark();
     try {
         TF_DetailGrid5::B_NovoClick();
     } catch (...) {
+        // a new record that could not be started was dropped: back to the stored one
+        if (!MainTable->isEditing() && !MainTable->isEmpty()) {
+            try {
+                MainTable->gotoBookmark(atual);
+                MainTable->edit();
+            } catch (...) {
+                // the record is gone; the error being shown is the one that matters
+            }
+        }
         atualizarEdicaoPorSituacao(); // the current assessment stays, as it may be edited
         throw;
     }

@@ -104,6 +104,10 @@ private:
     QWidget* montaFechamento();
     void preencheEscolhas();
     bool registroNovo() const;
+    void registroAlteradoEmOutraEstacao();
+    bool gravaPendente();
+    bool fechamentoAceito() const;
+    void atualizarBotaoApurar();
     void habilitarEdicao(bool flag);
     void aplicarRegrasContribuinte();
     int regra(const char* funcao);

@@ -38,10 +38,18 @@ public:
     // operation's exception reaches the caller.
     void executaAcao(const QString& titulo, const Acao& acao) const { m_executa(titulo, acao); }
     void abreRetornos(EnumTipoEvento tipo) const { m_retornos(tipo); }
+    // Stores the record's pending changes (a new record included) before a page writes rows
+    // that depend on them.
+    void gravaRegistro() const {
+        if (m_grava)
+            m_grava();
+    }
+    void defineGravacao(std::function<void()> grava) { m_grava = std::move(grava); }
 
 private:
     QWidget* m_janela;
     orvix::data::DataSet* const& m_registro;
     Executa m_executa;
     Retornos m_retornos;
+    std::function<void()> m_grava;
 };

@@ -421,13 +421,42 @@ void TSubPaginaPagamentos::btnAcaoClick() {
         return;
     // The package keeps the rows of sent events: assessing again sends nothing, so the
     // question is the same whatever the rows' state.
-    if (!MessageDialog::question(this, traduz(m_def.apurarTitulo), traduz(m_def.apurarPergunta)) ||
+    // Rows the user completed (bookkeeping date, note) are named before a new run, which may
+    // replace them, and the rows before and after are reported.
+    auto comDigitacao = [this] {
+        int linhas = 0;
+        for (int linha = 0; linha < query.recordCount(); ++linha)
+            if (!orvix::data::isNull(query.valueAt(linha, query.fieldIndex("data_encerramento"))) ||
+                !orvix::data::isNull(query.valueAt(linha, query.fieldIndex("observacao"))))
+                ++linhas;
+        return linhas;
+    };
+    const int digitadas = comDigitacao();
+    QString pergunta = traduz(m_def.apurarPergunta);
+    if (digitadas > 0)
+        pergunta = QCoreApplication::translate("TPaginaDirf",
+                                               "ATENÇÃO! %n linha(s) têm data de escrituração "
+                                               "ou observação digitadas; confira-as depois da "
+                                               "nova apuração.",
+                                               nullptr, digitadas) +
+                   '\r' + pergunta;
+    if (!MessageDialog::question(this, traduz(m_def.apurarTitulo), pergunta) ||
         !m_dirf.apuracaoAberta())
         return;
+    const int antes = query.recordCount();
     const EnumTipoEvento t = tipo();
     try {
         m_dirf.area().executaAcao(traduz(m_def.apurarTitulo),
                                   [t](TFluxoApuracao& fluxo) { fluxo.apurar({t}); });
+        MessageDialog::information(
+            this, traduz(m_def.apurarTitulo),
+            QCoreApplication::translate("TPaginaDirf",
+                                        "Apuração concluída.\rLinhas: %1 antes, %2 agora.\r"
+                                        "Com dados digitados: %3 antes, %4 agora.")
+                .arg(antes)
+                .arg(query.recordCount())
+                .arg(digitadas)
+                .arg(comDigitacao()));
     } catch (const Abort&) {
         throw;
     } catch (const std::exception& e) {
@@ -608,6 +637,8 @@ protected:
     void btnAcaoClick() override {
         if (!m_dirf.validarResponsavelDirf())
             return;
+        // the rows are written at once: the responsible person they depend on goes first
+        m_dirf.area().gravaRegistro();
         const bool tinhaLinhas = query.recordCount() > 0;
         const auto marca = query.bookmark();
         struct Volta {

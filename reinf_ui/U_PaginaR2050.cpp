@@ -44,6 +44,8 @@ const char* const Sql2050 =
  order by r.id_reinf_2050)SQL";
 
 // The registration number is always the chosen company's CNPJ, also after the company changes.
+// The event link belongs to the workflow: a save writes only the edited values, and only
+// over the row as read (a closing elsewhere may have linked it to an event meanwhile).
 orvix::data::UpdateSql Atualizacao2050() {
     return {
         R"SQL(insert into orvix_fis.reinf_2050 (id_reinf_2050, id_reinf_apuracao, id_reinf_evento,
@@ -54,14 +56,19 @@ values (:ID_REINF_2050, :ID_REINF_APURACAO, :ID_REINF_EVENTO, :CODIGO_EMPRESA, :
           where codigo_empresa = :CODIGO_EMPRESA),
         :VALOR_CONTRIBUICAO, :VALOR_CONTRIBUICAO_GILRAT, :VALOR_CONTRIBUICAO_SENAR))SQL",
         R"SQL(update orvix_fis.reinf_2050
-   set id_reinf_apuracao = :ID_REINF_APURACAO, id_reinf_evento = :ID_REINF_EVENTO,
-       codigo_empresa = :CODIGO_EMPRESA, tipo_inscricao = :TIPO_INSCRICAO,
+   set codigo_empresa = :CODIGO_EMPRESA, tipo_inscricao = :TIPO_INSCRICAO,
        numero_inscricao = (select left(orvix.so_numero(cgc), 20) from orvix_fis.empresa
                             where codigo_empresa = :CODIGO_EMPRESA),
        valor_contribuicao = :VALOR_CONTRIBUICAO,
        valor_contribuicao_gilrat = :VALOR_CONTRIBUICAO_GILRAT,
        valor_contribuicao_senar = :VALOR_CONTRIBUICAO_SENAR
- where id_reinf_2050 = :OLD_ID_REINF_2050)SQL",
+ where id_reinf_2050 = :OLD_ID_REINF_2050
+   and id_reinf_evento is not distinct from :OLD_ID_REINF_EVENTO
+   and codigo_empresa is not distinct from :OLD_CODIGO_EMPRESA
+   and tipo_inscricao is not distinct from :OLD_TIPO_INSCRICAO
+   and valor_contribuicao is not distinct from :OLD_VALOR_CONTRIBUICAO
+   and valor_contribuicao_gilrat is not distinct from :OLD_VALOR_CONTRIBUICAO_GILRAT
+   and valor_contribuicao_senar is not distinct from :OLD_VALOR_CONTRIBUICAO_SENAR)SQL",
         "delete from orvix_fis.reinf_2050 where id_reinf_2050 = :OLD_ID_REINF_2050"};
 }
 

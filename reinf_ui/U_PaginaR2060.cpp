@@ -57,6 +57,8 @@ const char* const Sql2060 =
  where r.id_reinf_apuracao = :id_reinf_apuracao
  order by r.id_reinf_2060)SQL";
 
+// The event link belongs to the workflow: a save writes only the edited values, and only
+// over the row as read (a closing elsewhere may have linked it to an event meanwhile).
 orvix::data::UpdateSql Atualizacao2060() {
     return {
         R"SQL(insert into orvix_fis.reinf_2060 (id_reinf_2060, id_reinf_apuracao, id_reinf_evento,
@@ -65,11 +67,13 @@ values (:ID_REINF_2060, :ID_REINF_APURACAO, :ID_REINF_EVENTO, :CODIGO_EMPRESA, :
         (select left(orvix.so_numero(cgc), 20) from orvix_fis.empresa
           where codigo_empresa = :CODIGO_EMPRESA)))SQL",
         R"SQL(update orvix_fis.reinf_2060
-   set id_reinf_apuracao = :ID_REINF_APURACAO, id_reinf_evento = :ID_REINF_EVENTO,
-       codigo_empresa = :CODIGO_EMPRESA, tipo_inscricao = :TIPO_INSCRICAO,
+   set codigo_empresa = :CODIGO_EMPRESA, tipo_inscricao = :TIPO_INSCRICAO,
        numero_inscricao = (select left(orvix.so_numero(cgc), 20) from orvix_fis.empresa
                             where codigo_empresa = :CODIGO_EMPRESA)
- where id_reinf_2060 = :OLD_ID_REINF_2060)SQL",
+ where id_reinf_2060 = :OLD_ID_REINF_2060
+   and id_reinf_evento is not distinct from :OLD_ID_REINF_EVENTO
+   and codigo_empresa is not distinct from :OLD_CODIGO_EMPRESA
+   and tipo_inscricao is not distinct from :OLD_TIPO_INSCRICAO)SQL",
         "delete from orvix_fis.reinf_2060 where id_reinf_2060 = :OLD_ID_REINF_2060"};
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
@@ -358,4 +359,63 @@ TEST_F(BaseFormsTest, NovoInTheEditorSavesAndStartsTheNextRecord) {
     lista->B_Novo->click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(itens(), "1:Alfa:1234.50 2:beta:10.00 3:O'Brien:- 4:Primeiro:- 5:Segundo:-");
+}
+
+// An editor's in-place grid over a dataset of its own: what was typed in a cell, or set in a
+// row still in edit, reaches the database whichever way the window is left (the X included),
+// without the main record's save prompt having anything to ask.
+TEST_F(BaseFormsTest, LeavingAnEditorKeepsWhatWasTypedInItsGrid) {
+    struct Case {
+        const char* name;
+        bool cellEditorOpen; // else the row is in edit with the value set
+        std::function<void(TF_DemoEditor&)> leave;
+    };
+    const Case cases[] = {
+        {"window's X, cell editor open", true,
+         [](TF_DemoEditor& e) {
+             QCloseEvent close;
+             QApplication::sendEvent(&e, &close);
+         }},
+        {"Sair, cell editor open", true, [](TF_DemoEditor& e) { e.B_Sair->click(); }},
+        {"window's X, row in edit", false,
+         [](TF_DemoEditor& e) {
+             QCloseEvent close;
+             QApplication::sendEvent(&e, &close);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().executeCommand("update public.item set nome = 'beta' where id = 2");
+        UpdateSql gravaLinha("", "update public.item set nome = :nome where id = :old_id", "");
+        DataSet linhas;
+        linhas.setSql("select id, nome from public.item where id >= 2 order by id");
+        linhas.setUpdateObject(&gravaLinha);
+        linhas.open();
+        lista->configure = [&](TF_DemoEditor& e) {
+            e.grade->setDataSet(&linhas, {{.fieldName = "nome", .caption = "Nome", .width = 200}});
+        };
+        whenModal([&] {
+            TF_DemoEditor& e = *lista->editor;
+            if (c.cellEditorOpen) {
+                const QModelIndex cell = e.grade->model()->index(0, 0);
+                e.grade->setFocus();
+                e.grade->setCurrentIndex(cell);
+                e.grade->edit(cell);
+                QApplication::processEvents();
+                QWidget* editor = QApplication::focusWidget();
+                ASSERT_TRUE(editor && e.grade->isAncestorOf(editor));
+                QTest::keyClicks(editor, "BETA");
+            } else {
+                linhas.edit();
+                linhas.field("nome").setAsString("BETA");
+            }
+            c.leave(e);
+            EXPECT_FALSE(e.isVisible());
+        });
+        lista->B_Altera->click(); // the main record untouched: nothing to ask about it
+        lista->configure = nullptr;
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(scalar("select nome from public.item where id = 2"), "BETA");
+    }
 }

@@ -10,6 +10,7 @@
 #include "forms/monthedit.h"
 #include "forms/reportbands.h"
 #include "tests/forms/formstest.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QFile>
@@ -298,6 +299,81 @@ TEST_F(CellsTest, DateMemoAndLookupEditors) {
         combo->setCurrentIndex(1);
     });
     EXPECT_EQ(items.field("valor").asDecimal(), Decimal(20));
+}
+
+// A date typed in a plain text cell: digits alone are a date (ddmmyyyy, ddmmyy); anything
+// else is refused by the column's caption, the cell opens again with what was typed and the
+// rest of the row keeps its typed values.
+TEST_F(CellsTest, DatesTypedAsDigitsAndRefusedDatesKeepTheRow) {
+    grid->gridModel()->column(3).caption = "Data do Fato";
+    struct Case {
+        const char* typed;
+        DateTime stored; // empty: refused
+    };
+    const Case cases[] = {
+        {"20112026", DateTime::fromYmd(2026, 11, 20)},
+        {"201126", DateTime::fromYmd(2026, 11, 20)},
+        {"20/11/2026", DateTime::fromYmd(2026, 11, 20)},
+        {"2011", {}},
+        {"32132026", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        items.cancel();
+        edit(1, 1, [](QWidget* e) { qobject_cast<QLineEdit*>(e)->setText("Nome digitado"); });
+        edit(1, 3, [&](QWidget* e) { qobject_cast<QLineEdit*>(e)->setText(c.typed); });
+        EXPECT_EQ(items.state(), DataSetState::Edit);
+        EXPECT_EQ(items.field("nome").asString(), "Nome digitado");
+        if (!c.stored.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(items.field("dia").asDateTime(), c.stored);
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains("Data do Fato")) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains("campo dia")) << messages[0].toStdString();
+        // the cell opens again showing what was typed
+        QWidget* reopened = nullptr;
+        ASSERT_TRUE(orvix::test::waitUntil(
+            [&] {
+                reopened = grid->indexWidget(grid->gridModel()->index(1, 3));
+                return reopened != nullptr;
+            },
+            "the refused cell opens again", std::chrono::seconds(30),
+            [] { QApplication::processEvents(); }));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(reopened)->text(), c.typed);
+        grid->closePersistentEditor(grid->gridModel()->index(1, 3));
+    }
+}
+
+// Enter and Tab in a notes cell write what was typed and close it (Shift+Enter: a new line).
+TEST_F(CellsTest, EnterAndTabCommitANotesCell) {
+    grid->cells()->setEditor("obs", {.kind = CellEditor::Memo});
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Tab");
+        items.cancel();
+        const QModelIndex cell = grid->gridModel()->index(0, 4);
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QApplication::processEvents();
+        auto* memo = qobject_cast<QPlainTextEdit*>(grid->indexWidget(cell));
+        ASSERT_NE(memo, nullptr);
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, "primeira");
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(memo, "segunda");
+        QTest::keyClick(memo, key);
+        QApplication::processEvents();
+        // Tab moves on to the next row, which posts this one
+        if (items.isEditing() && items.recNo() == 0)
+            items.post();
+        EXPECT_EQ(toText(items.valueAt(0, items.fieldIndex("obs"))), "primeira\nsegunda");
+        EXPECT_EQ(grid->indexWidget(cell), nullptr); // closed
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(CellsTest, EllipsisButtonRunsOnReadOnlyCellsAndEditableCellsAreColoured) {

@@ -1,3 +1,4 @@
+#include "reinf_ui/U_PaginaServicosTomados.h"
 #include "tests/reinf_ui/telas.h"
 
 #include <QLabel>
@@ -208,4 +209,126 @@ TEST_F(TelasTest, ApurarFecharEnviarPelaTela) {
               "0");
     ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(1)));
     EXPECT_EQ(lista->MainTable.field("situacao_desc").asString(), "Enviado");
+}
+
+// Station B has the workspace open with a typed contact while station A (another session)
+// changes the stored row. B's save writes only the editable columns and only over the values
+// it read: a closing or another user's edit is never undone, the user learns who changed what
+// and keeps sight of what was typed; a mere assessment stamp does not block the save.
+TEST_F(TelasTest, GravarSobreRegistroAlteradoEmOutraEstacao) {
+    struct Caso {
+        const char* nome;
+        const char* estacaoA; // SQL run by the other session while B edits
+        bool grava;
+        const char* mensagem; // part of the message B sees when refused
+        const char* situacao; // stored afterwards
+    };
+    const Caso casos[] = {
+        {"fechada",
+         "situacao = 'FE', usuario_fechamento = 'ana', "
+         "data_fechamento = timestamp '2026-11-05 10:20'",
+         false, "Fechada por ana em 05/11/2026 10:20", "FE"},
+        {"enviada",
+         "situacao = 'EV', usuario_fechamento = 'ana', data_fechamento = "
+         "localtimestamp, usuario_transmissao = 'ana', "
+         "data_transmissao = timestamp '2026-11-05 11:00'",
+         false, "Enviada por ana em 05/11/2026 11:00", "EV"},
+        {"contato de outro usuário", "contato_nome = 'Contato de A'", false,
+         "Contato: \"Contato 11\" passou a \"Contato de A\"", "AB"},
+        {"apurada", "usuario_apuracao = 'ana', data_apuracao = timestamp '2026-11-05 09:00'", true,
+         "", "AB"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db.exec("update orvix_fis.reinf_apuracao set situacao = 'AB', contato_nome = 'Contato "
+                "11', usuario_fechamento = null, data_fechamento = null, usuario_transmissao = "
+                "null, data_transmissao = null, usuario_apuracao = null, data_apuracao = null "
+                "where id_reinf_apuracao = 11");
+        mensagens.clear();
+        erros.clear();
+        abreLista(1);
+        ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(11)));
+        naTela([&] { lista->B_Altera->click(); },
+               [&](Tela& tela) {
+                   tela.MainTable->field("contato_nome").setAsString("Digitado em B");
+                   db.exec(std::string("update orvix_fis.reinf_apuracao set ") + caso.estacaoA +
+                           " where id_reinf_apuracao = 11");
+                   tela.B_Grava->click();
+                   EXPECT_EQ(tela.isVisible(), !caso.grava);
+                   if (caso.grava)
+                       return;
+                   // the screen shows the stored record again
+                   EXPECT_EQ(tela.situacao(), caso.situacao);
+                   EXPECT_NE(tela.MainTable->field("contato_nome").asString(), "Digitado em B");
+               });
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+        const auto gravado = db.row("select situacao, contato_nome, usuario_apuracao "
+                                    "from orvix_fis.reinf_apuracao where id_reinf_apuracao = 11");
+        EXPECT_EQ(gravado.at("situacao"), caso.situacao);
+        if (caso.grava) {
+            EXPECT_EQ(gravado.at("contato_nome"), "Digitado em B");
+            EXPECT_EQ(gravado.at("usuario_apuracao"), "ana"); // A's stamp stays
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        } else {
+            EXPECT_NE(gravado.at("contato_nome"), "Digitado em B");
+            ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+            EXPECT_TRUE(mensagens[0].contains("nada foi gravado"));
+            EXPECT_TRUE(mensagens[0].contains(QString::fromUtf8(caso.mensagem)))
+                << mensagens[0].toStdString();
+            EXPECT_TRUE(mensagens[0].contains("Contato: \"Digitado em B\""))
+                << mensagens[0].toStdString();
+        }
+    }
+}
+
+// The general Apurar never re-assesses a type over events the Receita accepted: once the
+// closing was accepted the button gives way to the services page's own Apurar (which
+// withdraws them first), and a type with accepted events is left out and named.
+TEST_F(TelasTest, ApurarGeralSoOndeNaoHaEventoAceito) {
+    struct Caso {
+        const char* nome;
+        EnumTipoEvento aceito; // teR2010 with nothing accepted: none
+        bool geral;            // the general button is shown
+    };
+    const Caso casos[] = {
+        {"nada aceito", teR2010, true},
+        {"fechamento aceito", teR2099, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        db.exec("delete from orvix_fis.reinf_evento where id_reinf_apuracao = 11");
+        if (caso.aceito == teR2099)
+            db.exec(
+                "update orvix_fis.reinf_evento set situacao_rfb = 'A' where id_reinf_evento = " +
+                std::to_string(enginetest::novoEvento(11, teR2099)));
+        abreLista(1);
+        ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(11)));
+        naTela([&] { lista->B_Altera->click(); },
+               [&](Tela& tela) {
+                   tela.pgctrlApuracao->setCurrentWidget(tela.tbApuracao);
+                   auto* servicos = qobject_cast<TPaginaServicosTomados*>(tela.pagina(teR2010));
+                   ASSERT_TRUE(servicos);
+                   EXPECT_EQ(tela.btnApurar->isVisibleTo(&tela), caso.geral);
+                   EXPECT_EQ(servicos->btnApurarServicosTomados->isVisibleTo(&tela), !caso.geral);
+               });
+    }
+
+    // R-2010 accepted while the closing is not: the general run leaves it out and says so
+    db.exec("delete from orvix_fis.reinf_evento where id_reinf_apuracao = 11");
+    db.exec("update orvix_fis.reinf_apuracao set id_resonsavel_bloco_4000 = null "
+            "where id_reinf_apuracao = 11");
+    db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'A' where id_reinf_evento = " +
+            std::to_string(enginetest::novoEvento(11, teR2010)));
+    const std::string eventos = "select count(*) from orvix_fis.reinf_evento "
+                                "where id_reinf_apuracao = 11 and tipo_evento = 'R2010'";
+    mensagens.clear();
+    abreLista(1);
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(11)));
+    naTela([&] { lista->B_Altera->click(); }, [&](Tela& tela) { tela.btnApurar->click(); });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(db.value(eventos), "1");
+    ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[1].startsWith("Apuração concluída: R-2055."))
+        << mensagens[1].toStdString();
+    EXPECT_TRUE(mensagens[1].contains("R-2010 não foi apurado")) << mensagens[1].toStdString();
 }

@@ -31,7 +31,8 @@ TEST_F(TelasTest, NovaApuracaoRecebeOsValoresIniciais) {
           {"indicativo_desoneracao_folha", "0"},
           {"contato_nome", ""},
           {"validade_inicial_contribuinte", inicioDoMes},
-          {"validade_final_contribuinte", ""}}}, // open: 12/2099 could never be sent
+          {"validade_final_contribuinte", ""}, // open: 12/2099 could never be sent
+          {"id_resonsavel_bloco_4000", ""}}},
         {"maior id não é o mês mais novo, fim da validade vazio",
          1,
          "insert into orvix_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial, "
@@ -43,7 +44,16 @@ TEST_F(TelasTest, NovaApuracaoRecebeOsValoresIniciais) {
           {"indicativo_escrituracao_ecd", "0"},
           {"contato_nome", "OUTRO CONTATO"},
           {"validade_inicial_contribuinte", "2026-09-01"},
-          {"validade_final_contribuinte", ""}}},
+          {"validade_final_contribuinte", ""},
+          {"id_resonsavel_bloco_4000", ""}}},
+        // without it Apurar would leave the withholding block out
+        {"responsável do bloco 4000 da apuração de maior id",
+         1,
+         "update orvix_fis.reinf_apuracao set id_resonsavel_bloco_4000 = 2 "
+         "where id_reinf_apuracao = 50",
+         {{"contato_nome", "OUTRO CONTATO"},
+          {"id_resonsavel_bloco_4000", "2"},
+          {"codigo_entidade", "1002"}}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -203,4 +213,33 @@ TEST_F(TelasTest, OutraSessaoGravaOMesmoMes) {
                        "data_inicial) from orvix_fis.reinf_apuracao where codigo_empresa = 1 and "
                        "data_inicial > date '2026-11-01'"),
               "2026-12,2027-01");
+}
+
+// Novo without the assessment sequence: the error names it, no blank row stays in the list
+// in insert, and once the sequence is back Novo opens the workspace as usual.
+TEST_F(TelasTest, NovoSemSequenciaNaoDeixaLinhaEmBranco) {
+    db.exec("alter sequence orvix_fis.sq_reinf_apuracao rename to sq_reinf_apuracao_fora");
+    abreLista(1);
+    const int linhas = lista->MainTable.recordCount();
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        erros.clear();
+        mensagens.clear();
+        lista->B_Novo->click();
+        ASSERT_EQ(erros.size(), 1) << erros.join('|').toStdString();
+        EXPECT_TRUE(erros[0].contains("orvix_fis.sq_reinf_apuracao")) << erros[0].toStdString();
+        EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+        EXPECT_FALSE(lista->MainTable.isEditing());
+        EXPECT_EQ(lista->MainTable.recordCount(), linhas);
+    }
+    db.exec("alter sequence orvix_fis.sq_reinf_apuracao_fora rename to sq_reinf_apuracao");
+    erros.clear();
+    bool novo = false;
+    naTela([&] { lista->B_Novo->click(); },
+           [&](TF_ApuracaoReinfDetalhes& tela) {
+               novo = tela.MainTable->state() == orvix::data::DataSetState::Insert;
+           });
+    EXPECT_TRUE(novo);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(lista->MainTable.recordCount(), linhas);
 }

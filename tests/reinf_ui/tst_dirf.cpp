@@ -460,3 +460,39 @@ TEST_F(TelasTest, DirfApurarMantemLinhasEnviadas) {
     EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where tipo_evento = 'R9000'"),
               "0");
 }
+
+// Apurar again over rows the user completed: the question names them first, declining
+// changes nothing, and after the run the rows and the completed rows before and after are
+// reported.
+TEST_F(TelasTest, DirfApurarDeNovoPerguntaPelasLinhasDigitadas) {
+    TFluxoApuracao(Novembro).apurar({teR4010});
+    db.exec("update orvix_fis.reinf_4010 set observacao = 'conferido' where id_reinf_4010 = "
+            "(select min(id_reinf_4010) from orvix_fis.reinf_4010 where id_reinf_apuracao = 11)");
+    const std::string linhas = "select count(*) from orvix_fis.reinf_4010 where "
+                               "id_reinf_apuracao = 11 and observacao = 'conferido'";
+    abreLista(1);
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(Novembro)));
+    naTela([&] { lista->B_Altera->click(); },
+           [&](Tela& tela) {
+               TSubPaginaDirf& sub = dirf::entra(tela, teR4010);
+               const int antes = sub.query.recordCount();
+               resposta = QMessageBox::No;
+               sub.btnAcao->click();
+               ASSERT_EQ(mensagens.size(), 1);
+               EXPECT_TRUE(mensagens[0].startsWith("ATENÇÃO! 1 linha(s) têm data de "
+                                                   "escrituração ou observação digitadas"))
+                   << mensagens[0].toStdString();
+               EXPECT_EQ(db.value(linhas), "1");
+
+               resposta = QMessageBox::Yes;
+               mensagens.clear();
+               sub.btnAcao->click();
+               ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
+               EXPECT_EQ(mensagens[1], QString("Apuração concluída.\rLinhas: %1 antes, %2 agora."
+                                               "\rCom dados digitados: 1 antes, %3 agora.")
+                                           .arg(antes)
+                                           .arg(sub.query.recordCount())
+                                           .arg(QString::fromStdString(db.value(linhas))));
+           });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+}

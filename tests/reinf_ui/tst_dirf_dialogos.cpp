@@ -3,6 +3,7 @@
 
 #include "reinf_ui/U_ApuracaoReinfR4040.h"
 #include "reinf_ui/U_ApuracaoReinfR4080.h"
+#include "reinf_ui/U_DialogoRetencao.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -250,4 +251,49 @@ TEST_F(TelasTest, DirfRemoverLinhaDigitada) {
                vazia.btnExportar->click(); // no file dialog for an empty grid
            });
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+}
+
+// Incluir on R-4040 and R-4080 writes its rows at once: the responsible person just typed in
+// the workspace is stored before the dialog opens, so no typed row exists without it.
+TEST_F(TelasTest, DirfIncluirGravaOResponsavelAntes) {
+    for (EnumTipoEvento tipo : {teR4040, teR4080}) {
+        SCOPED_TRACE(tipo == teR4040 ? "R-4040" : "R-4080");
+        mensagens.clear();
+        db.exec("update orvix_fis.reinf_apuracao set id_resonsavel_bloco_4000 = null "
+                "where id_reinf_apuracao = 11");
+        abreLista(1);
+        ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(Novembro)));
+        naTela([&] { lista->B_Altera->click(); },
+               [&](Tela& tela) {
+                   TSubPaginaDirf& sub = dirf::entra(tela, tipo);
+                   TPaginaDirf& pagina = dirf::pagina(tela);
+                   pagina.Edt_CodigoResponsavel->setText("1002");
+                   pagina.Edt_CodigoResponsavel->link().leave();
+                   ASSERT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+                   std::string naAbertura;
+                   // the entry dialog, not the workspace under it, once it is up
+                   QTimer espera;
+                   espera.setInterval(5);
+                   QObject::connect(&espera, &QTimer::timeout, [&] {
+                       auto* dialogo =
+                           dynamic_cast<TDialogoRetencao*>(QApplication::activeModalWidget());
+                       if (!dialogo || !dialogo->isVisible())
+                           return;
+                       espera.stop();
+                       naAbertura = db.value("select id_resonsavel_bloco_4000 from "
+                                             "orvix_fis.reinf_apuracao where id_reinf_apuracao "
+                                             "= 11");
+                       resposta = QMessageBox::No; // nothing typed in it is kept
+                       dialogo->close();
+                       resposta = QMessageBox::Yes;
+                   });
+                   espera.start();
+                   sub.btnAcao->click();
+                   espera.stop();
+                   EXPECT_EQ(naAbertura, "2");
+                   // the workspace goes on editing its record
+                   EXPECT_TRUE(tela.MainTable->isEditing());
+               });
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    }
 }
