@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>CellDelegate</name>
+    <message>
+        <source>Data inválida em &quot;%1&quot;: &quot;%2&quot;. Digite a data como dd/mm/aaaa.</source>
+        <translation>Invalid date in "%1": "%2". Type the date as dd/mm/yyyy.</translation>
+    </message>
+</context>
+<context>
     <name>DBDateEdit</name>
     <message>
         <source>Hoje</source>
@@ -850,6 +857,102 @@
     <message>
         <source>Em Processamento</source>
         <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Obrigada a ECD</source>
+        <translation>Required to keep the ECD</translation>
+    </message>
+    <message>
+        <source>Desoneração da Folha</source>
+        <translation>Payroll tax relief</translation>
+    </message>
+    <message>
+        <source>Acordo de Isenção de Multa</source>
+        <translation>Fine exemption agreement</translation>
+    </message>
+    <message>
+        <source>Situação da Pessoa Jurídica</source>
+        <translation>Legal entity status</translation>
+    </message>
+    <message>
+        <source>Validade Inicial</source>
+        <translation>Valid from</translation>
+    </message>
+    <message>
+        <source>Validade Final</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>CPF do Contato</source>
+        <translation>Contact CPF</translation>
+    </message>
+    <message>
+        <source>Responsável DIRF (bloco 4000)</source>
+        <translation>DIRF officer (block 4000)</translation>
+    </message>
+    <message>
+        <source>Apurada</source>
+        <translation>Assessed</translation>
+    </message>
+    <message>
+        <source>Fechada</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Enviada</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>Dados do contribuinte liberados</source>
+        <translation>Contributor data unlocked</translation>
+    </message>
+    <message>
+        <source>A apuração foi excluída por outro usuário.</source>
+        <translation>The assessment was deleted by another user.</translation>
+    </message>
+    <message>
+        <source>Situação: %1</source>
+        <translation>Status: %1</translation>
+    </message>
+    <message>
+        <source>%1: desfeito</source>
+        <translation>%1: undone</translation>
+    </message>
+    <message>
+        <source>%1 por %2 em %3</source>
+        <translation>%1 by %2 on %3</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; passou a &quot;%3&quot;</source>
+        <translation>%1: "%2" became "%3"</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot;</source>
+        <translation>%1: "%2"</translation>
+    </message>
+    <message>
+        <source>A apuração foi alterada em outra estação depois de aberta nesta tela; nada foi gravado.</source>
+        <translation>The assessment was changed on another workstation after this screen opened it; nothing was saved.</translation>
+    </message>
+    <message>
+        <source>Valores digitados e não gravados:</source>
+        <translation>Values typed and not saved:</translation>
+    </message>
+    <message>
+        <source>A tela mostra agora os dados gravados.</source>
+        <translation>The screen now shows the saved data.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apurado: há eventos autorizados pela Receita; use o Apurar da página do evento, que os exclui antes.</source>
+        <translation>%1 was not assessed: there are events accepted by the Receita; use Assess on the event's page, which withdraws them first.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apurado: há linhas completadas à mão; use o Apurar da página do evento.</source>
+        <translation>%1 was not assessed: some rows were completed by hand; use Assess on the event's page.</translation>
+    </message>
+    <message>
+        <source>Nenhum evento foi apurado.</source>
+        <translation>No event was assessed.</translation>
     </message>
 </context>
 <context>
@@ -1901,6 +2004,17 @@
     <message>
         <source>Atenção! O Campo Valor Bruto Deve ser maior que zero!</source>
         <translation>Attention! The Gross Amount must be greater than zero!</translation>
+    </message>
+    <message numerus="yes">
+        <source>ATENÇÃO! %n linha(s) têm data de escrituração ou observação digitadas; confira-as depois da nova apuração.</source>
+        <translation>
+            <numerusform>WARNING! %n row(s) have a typed bookkeeping date or note; check them after the new assessment.</numerusform>
+            <numerusform>WARNING! %n row(s) have a typed bookkeeping date or note; check them after the new assessment.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Apuração concluída.<byte value="xd"/>Linhas: %1 antes, %2 agora.<byte value="xd"/>Com dados digitados: %3 antes, %4 agora.</source>
+        <translation>Assessment completed.<byte value="xd"/>Rows: %1 before, %2 now.<byte value="xd"/>With typed data: %3 before, %4 now.</translation>
     </message>
 </context>
 <context>

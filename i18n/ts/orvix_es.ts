@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>CellDelegate</name>
+    <message>
+        <source>Data inválida em &quot;%1&quot;: &quot;%2&quot;. Digite a data como dd/mm/aaaa.</source>
+        <translation>Fecha inválida en "%1": "%2". Escriba la fecha como dd/mm/aaaa.</translation>
+    </message>
+</context>
+<context>
     <name>DBDateEdit</name>
     <message>
         <source>Hoje</source>
@@ -850,6 +857,102 @@
     <message>
         <source>Em Processamento</source>
         <translation>En Procesamiento</translation>
+    </message>
+    <message>
+        <source>Obrigada a ECD</source>
+        <translation>Obligada a la ECD</translation>
+    </message>
+    <message>
+        <source>Desoneração da Folha</source>
+        <translation>Desgravación de la nómina</translation>
+    </message>
+    <message>
+        <source>Acordo de Isenção de Multa</source>
+        <translation>Acuerdo de exención de multa</translation>
+    </message>
+    <message>
+        <source>Situação da Pessoa Jurídica</source>
+        <translation>Situación de la persona jurídica</translation>
+    </message>
+    <message>
+        <source>Validade Inicial</source>
+        <translation>Validez inicial</translation>
+    </message>
+    <message>
+        <source>Validade Final</source>
+        <translation>Validez final</translation>
+    </message>
+    <message>
+        <source>CPF do Contato</source>
+        <translation>CPF del contacto</translation>
+    </message>
+    <message>
+        <source>Responsável DIRF (bloco 4000)</source>
+        <translation>Responsable DIRF (bloque 4000)</translation>
+    </message>
+    <message>
+        <source>Apurada</source>
+        <translation>Calculada</translation>
+    </message>
+    <message>
+        <source>Fechada</source>
+        <translation>Cerrada</translation>
+    </message>
+    <message>
+        <source>Enviada</source>
+        <translation>Enviada</translation>
+    </message>
+    <message>
+        <source>Dados do contribuinte liberados</source>
+        <translation>Datos del contribuyente liberados</translation>
+    </message>
+    <message>
+        <source>A apuração foi excluída por outro usuário.</source>
+        <translation>El cálculo fue eliminado por otro usuario.</translation>
+    </message>
+    <message>
+        <source>Situação: %1</source>
+        <translation>Situación: %1</translation>
+    </message>
+    <message>
+        <source>%1: desfeito</source>
+        <translation>%1: deshecho</translation>
+    </message>
+    <message>
+        <source>%1 por %2 em %3</source>
+        <translation>%1 por %2 el %3</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; passou a &quot;%3&quot;</source>
+        <translation>%1: "%2" pasó a "%3"</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot;</source>
+        <translation>%1: "%2"</translation>
+    </message>
+    <message>
+        <source>A apuração foi alterada em outra estação depois de aberta nesta tela; nada foi gravado.</source>
+        <translation>El cálculo fue modificado en otra estación después de abrirse en esta pantalla; no se grabó nada.</translation>
+    </message>
+    <message>
+        <source>Valores digitados e não gravados:</source>
+        <translation>Valores escritos y no grabados:</translation>
+    </message>
+    <message>
+        <source>A tela mostra agora os dados gravados.</source>
+        <translation>La pantalla muestra ahora los datos grabados.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apurado: há eventos autorizados pela Receita; use o Apurar da página do evento, que os exclui antes.</source>
+        <translation>%1 no se calculó: hay eventos autorizados por la Receita; use Calcular en la página del evento, que antes los excluye.</translation>
+    </message>
+    <message>
+        <source>%1 não foi apurado: há linhas completadas à mão; use o Apurar da página do evento.</source>
+        <translation>%1 no se calculó: hay líneas completadas a mano; use Calcular en la página del evento.</translation>
+    </message>
+    <message>
+        <source>Nenhum evento foi apurado.</source>
+        <translation>No se calculó ningún evento.</translation>
     </message>
 </context>
 <context>
@@ -1901,6 +2004,17 @@
     <message>
         <source>Atenção! O Campo Valor Bruto Deve ser maior que zero!</source>
         <translation>¡Atención! ¡El campo Valor Bruto debe ser mayor que cero!</translation>
+    </message>
+    <message numerus="yes">
+        <source>ATENÇÃO! %n linha(s) têm data de escrituração ou observação digitadas; confira-as depois da nova apuração.</source>
+        <translation>
+            <numerusform>¡ATENCIÓN! %n línea(s) tienen fecha de contabilización u observación escritas; revíselas después del nuevo cálculo.</numerusform>
+            <numerusform>¡ATENCIÓN! %n línea(s) tienen fecha de contabilización u observación escritas; revíselas después del nuevo cálculo.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Apuração concluída.<byte value="xd"/>Linhas: %1 antes, %2 agora.<byte value="xd"/>Com dados digitados: %3 antes, %4 agora.</source>
+        <translation>Cálculo concluido.<byte value="xd"/>Líneas: %1 antes, %2 ahora.<byte value="xd"/>Con datos escritos: %3 antes, %4 ahora.</translation>
     </message>
 </context>
 <context>
