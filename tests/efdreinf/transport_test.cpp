@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -315,20 +316,25 @@ TEST(Transport, RetriesAfterATimeoutOnTheSameConnection) {
     std::atomic<int> requests{0};
     std::vector<std::string> bodies;
     std::mutex bodiesMutex;
-    server.http().Post("/recepcao/lotes", [&](const httplib::Request& req, httplib::Response& res) {
-        {
-            std::lock_guard lock(bodiesMutex);
-            bodies.push_back(req.body);
-        }
-        if (++requests == 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        res.set_content(Reception, "application/xml");
-    });
+    // The first answer is held until the client has given up on it and retried.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server.http().Post("/recepcao/lotes",
+                       [&, released](const httplib::Request& req, httplib::Response& res) {
+                           {
+                               std::lock_guard lock(bodiesMutex);
+                               bodies.push_back(req.body);
+                           }
+                           if (++requests == 1)
+                               released.wait();
+                           res.set_content(Reception, "application/xml");
+                       });
     ClientConfig config = clientConfig(server.baseUrl());
     config.timeoutMs = 300;
     Client client(config);
     client.addEvent(sampleEvent(EventType::R2098));
     const Exchange exchange = client.send();
+    release.set_value();
     EXPECT_EQ(requests, 2);
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[0], bodies[1]) << "a retry must post the same batch";
@@ -341,16 +347,21 @@ TEST(Transport, RetriesAfterATimeoutOnTheSameConnection) {
 TEST(Transport, GivesUpAfterTheLastAttempt) {
     MutualTlsServer server;
     std::atomic<int> requests{0};
-    server.http().Post("/recepcao/lotes", [&](const httplib::Request&, httplib::Response& res) {
-        ++requests;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        res.set_content(Reception, "application/xml");
-    });
+    // No answer leaves before the client has given up on every attempt.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server.http().Post("/recepcao/lotes",
+                       [&, released](const httplib::Request&, httplib::Response& res) {
+                           ++requests;
+                           released.wait();
+                           res.set_content(Reception, "application/xml");
+                       });
     ClientConfig config = clientConfig(server.baseUrl());
     config.timeoutMs = 200;
     Client client(config);
     client.addEvent(sampleEvent(EventType::R2098));
     const std::string error = transportError(client);
+    release.set_value();
     EXPECT_NE(error.find("após 2 tentativa(s)"), std::string::npos) << error;
     EXPECT_EQ(requests, 2);
 }
