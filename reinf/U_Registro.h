@@ -6,9 +6,9 @@
 // coordinator and the closing builder (a column each) and the pkg_reinf_apuracao package
 // (sql/migrations) write rows too.
 
-#include "reinf/U_ReinfConstants.h"
 #include "common/datetime.h"
 #include "datalayer/query.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +21,13 @@ using IdReinf = std::int64_t;
 // Runs `trabalho` as one unit of work on "data_base": a transaction of its own, or a savepoint
 // of the one the caller already opened.
 void ExecutarEmTransacao(const std::function<void()>& trabalho);
+
+// The Id of a new event of contributor (tpInsc, nrInsc as the Id carries it) signed at
+// `instante`: its five-digit tail is counted per contributor and second in the database, so no
+// two events of one contributor share an Id whatever the pace and however many processes sign.
+// A second whose tails are spent gives way to the next. Each call commits on its own: it runs
+// outside any transaction, as every send does.
+std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante);
 
 // Any bytes as text the database stores: valid UTF-8 stays as it is, every byte that is not
 // part of a valid sequence (and NUL) becomes U+FFFD.

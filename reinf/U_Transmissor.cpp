@@ -1,19 +1,15 @@
 #include "reinf/U_Transmissor.h"
 
-#include "reinf/U_ErroFluxo.h"
-#include "routines/U_Orvix.h"
-#include "reinf/U_TiposEvento.h"
-#include "efdreinf/batch.h"
-#include "efdreinf/client.h"
 #include "datalayer/connection.h"
 #include "datalayer/database.h"
 #include "datalayer/databaseerror.h"
+#include "efdreinf/batch.h"
+#include "efdreinf/client.h"
 #include "efdreinf/error.h"
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_EstadoFechamento.h"
+#include "reinf/U_TiposEvento.h"
 #include "routines/U_Orvix.h"
-#include "efdreinf/client.h"
-#include "efdreinf/error.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,7 +110,9 @@ TTransmissor& TTransmissor::getInstance() {
     return instancia;
 }
 
-TTransmissor::TTransmissor() : m_componente(std::make_unique<efdreinf::Client>()) {}
+TTransmissor::TTransmissor() : m_componente(std::make_unique<efdreinf::Client>()) {
+    m_componente->setIdAllocator(AlocarIdEvento);
+}
 
 TTransmissor::~TTransmissor() = default;
 

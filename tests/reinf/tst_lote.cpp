@@ -2,10 +2,10 @@
 // the demo's own events. Every row must end as one event per batch would leave it, each with
 // its own verdict, and no event may reach the Receita signed twice.
 
+#include "efdreinf/eventwriter.h"
 #include "reinf/U_Eventos.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "tests/reinf/enginetest.h"
-#include "efdreinf/eventwriter.h"
 
 #include <algorithm>
 #include <csignal>
@@ -433,4 +433,28 @@ TEST(Lote, KilledWhileTheReceitaHoldsABatchThenResumed) {
         EXPECT_EQ(versoes.size(), 1u) << id;
     EXPECT_EQ(std::count_if(vezes.begin(), vezes.end(), [](const auto& v) { return v.second > 1; }),
               50);
+}
+
+// One batch signs its events within the same second. With every key 100,000 apart from the
+// next (one sequence shared by every company makes that possible), the events of one
+// contributor still get Ids of their own and the Receita accepts them all.
+TEST(Lote, EventsSignedInOneSecondGetIdsOfTheirOwn) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    db.setSetting("eventos_por_lote", "50");
+    gerarServicosTomados(db, 3);
+    db.exec("alter sequence orvix_fis.sq_reinf_evento increment by 100000");
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    fluxo.enviar();
+
+    EXPECT_EQ(contar(db, "situacao_rfb <> 'A'"), "0");
+    EXPECT_EQ(db.value("select count(distinct id_evento_envio) = count(*) from "
+                       "orvix_fis.reinf_evento where id_reinf_apuracao = 1"),
+              "t");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento e where "
+                       "e.id_reinf_apuracao = 1 and e.tipo_evento = 'R2010'"),
+              "4");
 }
