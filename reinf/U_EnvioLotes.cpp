@@ -1,10 +1,10 @@
 #include "reinf/U_EnvioLotes.h"
 
+#include "efdreinf/batch.h"
+#include "efdreinf/client.h"
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_EstadoFechamento.h"
 #include "routines/U_Orvix.h"
-#include "efdreinf/batch.h"
-#include "efdreinf/client.h"
 
 #include <algorithm>
 
@@ -354,11 +354,13 @@ void TEnvioLotes::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::An
         std::string situacao;
     };
     std::vector<Registrado> registrados;
+    const auto guardado = loteGuardado(lote.idLote);
+    const std::string xmlLote = guardado ? guardado->xml : std::string();
     ExecutarEmTransacao([&] {
         registrados.clear();
         for (const Linha& linha : linhas) {
             TTransmissor::LeituraConsulta leitura =
-                TTransmissor::lerConsulta(resposta, lote.protocolo, true, linha.idXml);
+                TTransmissor::lerConsulta(resposta, lote.protocolo, true, linha.idXml, xmlLote);
             if (!leitura.registrar)
                 continue;
             leitura.registro.decidido = true;

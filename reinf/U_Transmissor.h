@@ -3,14 +3,12 @@
 // The transmitter (TTransmissor): configuration, the operation's session and follow-up, and the
 // recording of the Receita's answers on event rows. The registry is in U_Registro.h.
 
-#include "reinf/U_ReinfConstants.h"
 #include "common/datetime.h"
-#include "efdreinf/eventpipeline.h"
-#include "efdreinf/events.h"
 #include "datalayer/query.h"
-#include "reinf/U_Registro.h"
 #include "efdreinf/eventpipeline.h"
 #include "efdreinf/events.h"
+#include "reinf/U_Registro.h"
+#include "reinf/U_ReinfConstants.h"
 
 #include <cstddef>
 #include <functional>
@@ -84,9 +82,12 @@ public:
     // `idEventoEnvio` names the row's event in a batch of several: only its own return is read
     // (never a neighbour's, nor the batch's occurrences); nothing is recorded when the
     // processed batch does not return it.
+    // `xmlLote` is the batch as posted: an answer that calls the event a duplicate is its
+    // acceptance only when the return's Id and hash are this event's own.
     static LeituraConsulta lerConsulta(const efdreinf::Answer& resposta,
                                        const std::string& numeroProtocolo, bool layout2,
-                                       const std::string& idEventoEnvio = {});
+                                       const std::string& idEventoEnvio = {},
+                                       const std::string& xmlLote = {});
 
     // Records an answer on the row, fulfils what a new acceptance obliges and tells the
     // observer.
