@@ -3,6 +3,9 @@
 #include "efdreinf/error.h"
 #include "efdreinf/xmldoc.h"
 
+#include <libxml/c14n.h>
+#include <openssl/evp.h>
+
 #include <array>
 #include <sstream>
 
@@ -393,6 +396,52 @@ std::string describeAnswer(const Answer& answer) {
     for (const auto& r : answer.returns)
         describeReturn(out, r, "");
     return out.str();
+}
+
+namespace {
+
+xmlNode* eventElement(xmlNode* node, const std::string& eventId) {
+    for (xmlNode* child = firstElementChild(node); child; child = nextElement(child)) {
+        if (localName(child) == "evento" && attribute(child, "Id") == eventId)
+            return child;
+        if (xmlNode* found = eventElement(child, eventId))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string eventHash(std::string_view batchXml, const std::string& eventId) {
+    std::string error;
+    XmlDocPtr batch = parseUntrusted(batchXml, error);
+    if (!batch || eventId.empty())
+        return {};
+    xmlNode* wrapper = eventElement(xmlDocGetRootElement(batch.get()), eventId);
+    xmlNode* reinf = firstElementChild(wrapper);
+    if (!reinf)
+        return {};
+    // The event as a document of its own, as the Receita takes it out of the batch.
+    XmlDocPtr event = parseUntrusted(serializeNode(batch.get(), reinf), error);
+    if (!event)
+        return {};
+    xmlChar* canonical = nullptr;
+    const int size =
+        xmlC14NDocDumpMemory(event.get(), nullptr, XML_C14N_1_0, nullptr, 0, &canonical);
+    if (size <= 0) {
+        xmlFree(canonical);
+        return {};
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const int digested = EVP_Digest(canonical, static_cast<std::size_t>(size), digest, &length,
+                                    EVP_sha256(), nullptr);
+    xmlFree(canonical);
+    if (digested != 1)
+        return {};
+    unsigned char text[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1] = {};
+    EVP_EncodeBlock(text, digest, static_cast<int>(length));
+    return reinterpret_cast<const char*>(text);
 }
 
 } // namespace efdreinf

@@ -87,4 +87,9 @@ Answer parseAnswer(std::string_view text);
 // Human-readable listing of the parsed values (reinf-tool answer).
 std::string describeAnswer(const Answer& answer);
 
+// The hash a return event carries for the event `eventId` of a 2.x batch: base64 SHA-256 of
+// the event's own document (evento/Reinf taken out of the batch) in canonical XML 1.0. Empty
+// when the batch cannot be read or holds no such event.
+std::string eventHash(std::string_view batchXml, const std::string& eventId);
+
 } // namespace efdreinf

@@ -88,8 +88,9 @@ std::vector<SignedEvent> Client::generate() {
     std::vector<SignedEvent> out;
     out.reserve(m_events.size());
     for (const Event& event : m_events)
-        out.push_back(buildSignedEvent(event, m_config.layout, m_config.environment, now,
-                                       eventSigner, schemas));
+        out.push_back(buildSignedEvent(event, m_config.layout, m_config.environment,
+                                       eventIdFor(event, now, m_idAllocator), now, eventSigner,
+                                       schemas));
     return out;
 }
 
@@ -99,8 +100,9 @@ SignedEvent Client::sign(const Event& event) {
     SchemaValidator* schemas = validator();
     const XmlSigner& eventSigner = signer();
     checkSigner(eventSigner);
-    return buildSignedEvent(event, m_config.layout, m_config.environment, orvix::DateTime::now(),
-                            eventSigner, schemas);
+    const auto now = orvix::DateTime::now();
+    return buildSignedEvent(event, m_config.layout, m_config.environment,
+                            eventIdFor(event, now, m_idAllocator), now, eventSigner, schemas);
 }
 
 Exchange Client::prepareBatch(std::vector<SignedEvent> events) {

@@ -62,6 +62,10 @@ public:
     void configure(ClientConfig config);
     const ClientConfig& config() const { return m_config; }
 
+    // Where event Ids come from; without one they are made from the signing second and the
+    // event's key, which only a single signer at a modest pace keeps unique.
+    void setIdAllocator(EventIdAllocator allocator) { m_idAllocator = std::move(allocator); }
+
     void clearEvents();
     void addEvent(Event event);
     const std::vector<Event>& events() const { return m_events; }
@@ -100,6 +104,7 @@ private:
 
     ClientConfig m_config;
     std::vector<Event> m_events;
+    EventIdAllocator m_idAllocator;
     std::unique_ptr<XmlSigner> m_signer;
     std::unique_ptr<SchemaValidator> m_validator;
     std::unique_ptr<Transport> m_transport;

@@ -2,6 +2,7 @@
 
 #include "common/datetime.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,11 @@ bool keepsFullCnpj(std::string_view natJur);
 // Only the last five digits of a larger key are used, so the Id always has 36 characters.
 std::string makeEventId(int tpInsc, std::string_view contributorNumber,
                         const orvix::DateTime& generatedAt, long long sequencial);
+
+// Gives the Id of an event of contributor (tpInsc, contributorNumber) generated at
+// `generatedAt`: two calls for one contributor never return the same Id. The Id may carry a
+// later second than `generatedAt` when that second's tails are spent.
+using EventIdAllocator = std::function<std::string(int tpInsc, const std::string& contributorNumber,
+                                                   const orvix::DateTime& generatedAt)>;
 
 } // namespace efdreinf

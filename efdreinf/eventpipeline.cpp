@@ -35,12 +35,30 @@ std::string eventIdFor(const Event& event, const orvix::DateTime& generatedAt) {
                        base.sequencial);
 }
 
+std::string eventIdFor(const Event& event, const orvix::DateTime& generatedAt,
+                       const EventIdAllocator& allocate) {
+    if (!allocate)
+        return eventIdFor(event, generatedAt);
+    const IdeContri& contri = eventBase(event).ideContri;
+    std::string id = allocate(
+        contri.tpInsc, contributorNumber(contri.tpInsc, contri.nrInsc, contri.natJur), generatedAt);
+    if (id.size() != 36)
+        throw ReinfError("Identificador do evento inválido: \"" + id + "\".");
+    return id;
+}
+
 SignedEvent buildSignedEvent(const Event& event, Layout layout, Environment environment,
                              const orvix::DateTime& generatedAt, const XmlSigner& signer,
                              SchemaValidator* validator) {
+    return buildSignedEvent(event, layout, environment, {}, generatedAt, signer, validator);
+}
+
+SignedEvent buildSignedEvent(const Event& event, Layout layout, Environment environment,
+                             const std::string& id, const orvix::DateTime& generatedAt,
+                             const XmlSigner& signer, SchemaValidator* validator) {
     SignedEvent signedEvent;
     signedEvent.type = eventTypeOf(event);
-    signedEvent.id = eventIdFor(event, generatedAt);
+    signedEvent.id = id.empty() ? eventIdFor(event, generatedAt) : id;
     const std::string unsignedXml = writeEvent(event, {layout, environment, signedEvent.id});
     XmlDocPtr doc = parseXml<ReinfError>(unsignedXml, "XML do evento inválido");
     signer.signDocument(doc.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "efdreinf/eventid.h"
 #include "efdreinf/events.h"
 #include "efdreinf/eventwriter.h"
 #include "efdreinf/layout.h"
@@ -24,7 +25,15 @@ SignedEvent buildSignedEvent(const Event& event, Layout layout, Environment envi
                              const orvix::DateTime& generatedAt, const XmlSigner& signer,
                              SchemaValidator* validator);
 
+// The same with the Id given: `id` empty takes the one eventIdFor makes.
+SignedEvent buildSignedEvent(const Event& event, Layout layout, Environment environment,
+                             const std::string& id, const orvix::DateTime& generatedAt,
+                             const XmlSigner& signer, SchemaValidator* validator);
+
 // The Id the event gets when generated at `generatedAt`.
 std::string eventIdFor(const Event& event, const orvix::DateTime& generatedAt);
+// The Id `allocate` gives the event's contributor (eventIdFor when `allocate` is empty).
+std::string eventIdFor(const Event& event, const orvix::DateTime& generatedAt,
+                       const EventIdAllocator& allocate);
 
 } // namespace efdreinf

@@ -354,11 +354,13 @@ void TEnvioLotes::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::An
         std::string situacao;
     };
     std::vector<Registrado> registrados;
+    const auto guardado = loteGuardado(lote.idLote);
+    const std::string xmlLote = guardado ? guardado->xml : std::string();
     ExecutarEmTransacao([&] {
         registrados.clear();
         for (const Linha& linha : linhas) {
             TTransmissor::LeituraConsulta leitura =
-                TTransmissor::lerConsulta(resposta, lote.protocolo, true, linha.idXml);
+                TTransmissor::lerConsulta(resposta, lote.protocolo, true, linha.idXml, xmlLote);
             if (!leitura.registrar)
                 continue;
             leitura.registro.decidido = true;

@@ -4,6 +4,7 @@
 #include "datalayer/database.h"
 #include "reinf/U_ErroFluxo.h"
 #include "routines/U_Orvix.h"
+#include <cstdio>
 
 using orvix::data::Null;
 using orvix::data::Query;
@@ -17,6 +18,37 @@ void ExecutarEmTransacao(const std::function<void()>& trabalho) {
     orvix::data::Transaction transacao(orvix::data::Database::get("data_base").connection());
     trabalho();
     transacao.commit();
+}
+
+std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante) {
+    const TGenericReinf& registro = TGenericReinf::getInstance();
+    std::string segundo = instante.format("yyyymmddhhnnss");
+    for (;;) {
+        auto q = registro.getDataSet(
+            "insert into orvix_fis.reinf_id_evento as r (tp_insc, nr_insc, segundo, ultimo)\n"
+            "values (:tp_insc, :nr_insc, :segundo, 1)\n"
+            "on conflict (tp_insc, nr_insc, segundo) do update set ultimo = r.ultimo + 1\n"
+            " where r.ultimo < 99999\n"
+            "returning ultimo");
+        q->bind("tp_insc", static_cast<long long>(tpInsc))
+            .bind("nr_insc", nrInsc)
+            .bind("segundo", segundo);
+        q->open();
+        if (!q->eof()) {
+            std::string numero = nrInsc;
+            numero.resize(14, '0');
+            char sequencia[8];
+            std::snprintf(sequencia, sizeof sequencia, "%05lld",
+                          static_cast<long long>(q->field("ultimo").asInteger()));
+            return "ID" + std::to_string(tpInsc) + numero + segundo + sequencia;
+        }
+        auto proximo = registro.getDataSet(
+            "select to_char(to_timestamp(:segundo, 'YYYYMMDDHH24MISS') + interval '1 second',\n"
+            "               'YYYYMMDDHH24MISS') segundo");
+        proximo->bind("segundo", segundo);
+        proximo->open();
+        segundo = proximo->field("segundo").asString();
+    }
 }
 
 std::string TextoArmazenavel(std::string_view bytes) {

@@ -22,6 +22,13 @@ using IdReinf = std::int64_t;
 // of the one the caller already opened.
 void ExecutarEmTransacao(const std::function<void()>& trabalho);
 
+// The Id of a new event of contributor (tpInsc, nrInsc as the Id carries it) signed at
+// `instante`: its five-digit tail is counted per contributor and second in the database, so no
+// two events of one contributor share an Id whatever the pace and however many processes sign.
+// A second whose tails are spent gives way to the next. Each call commits on its own: it runs
+// outside any transaction, as every send does.
+std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante);
+
 // Any bytes as text the database stores: valid UTF-8 stays as it is, every byte that is not
 // part of a valid sequence (and NUL) becomes U+FFFD.
 std::string TextoArmazenavel(std::string_view bytes);

@@ -73,6 +73,23 @@ std::vector<std::string> listaDeCnpjs(const std::string& texto) {
     return cnpjs;
 }
 
+// A duplicate answer is this very event when each return names its Id and carries the hash
+// of the content that was posted.
+bool mesmoConteudo(const efdreinf::EventResult& evento, const std::string& xmlLote) {
+    std::string hash;
+    for (const efdreinf::ReturnEvent& r : evento.returns) {
+        if (!r.idEv.empty() && r.idEv != evento.id)
+            return false;
+        if (r.hash.empty())
+            continue;
+        if (hash.empty())
+            hash = efdreinf::eventHash(xmlLote, evento.id);
+        if (hash != r.hash)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void AcrescentarLinha(std::string& mensagem, const std::string& linha) {
@@ -110,7 +127,9 @@ TTransmissor& TTransmissor::getInstance() {
     return instancia;
 }
 
-TTransmissor::TTransmissor() : m_componente(std::make_unique<efdreinf::Client>()) {}
+TTransmissor::TTransmissor() : m_componente(std::make_unique<efdreinf::Client>()) {
+    m_componente->setIdAllocator(AlocarIdEvento);
+}
 
 TTransmissor::~TTransmissor() = default;
 
@@ -271,16 +290,20 @@ void TTransmissor::exigirContribuinteAceito(IdReinf idEvento) const {
 }
 
 int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo) {
-    std::string situacaoNoInicio, idEventoEnvio;
+    std::string situacaoNoInicio, idEventoEnvio, xmlLote;
     {
         auto q = TGenericReinf::getInstance().getDataSet(
-            "select situacao_rfb, coalesce(id_evento_envio, '') id_evento_envio\n"
-            "  from orvix_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+            "select e.situacao_rfb, coalesce(e.id_evento_envio, '') id_evento_envio,\n"
+            "       coalesce(l.xml_lote, '') xml_lote\n"
+            "  from orvix_fis.reinf_evento e\n"
+            "  left join orvix_fis.reinf_lote l on l.id_reinf_lote = e.id_reinf_lote\n"
+            " where e.id_reinf_evento = :id_reinf_evento");
         q->bind("id_reinf_evento", idEvento);
         q->open();
         if (!q->eof()) {
             situacaoNoInicio = q->field("situacao_rfb").asString();
             idEventoEnvio = q->field("id_evento_envio").asString();
+            xmlLote = q->field("xml_lote").asString();
         }
     }
     efdreinf::Exchange troca;
@@ -291,7 +314,8 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
     }
     if (troca.response.status != 200 || !troca.answer)
         return CodigoRetorno::SemResposta;
-    LeituraConsulta leitura = lerConsulta(*troca.answer, numeroProtocolo, layout2(), idEventoEnvio);
+    LeituraConsulta leitura =
+        lerConsulta(*troca.answer, numeroProtocolo, layout2(), idEventoEnvio, xmlLote);
     if (leitura.registrar) {
         // A consultation's verdict decides the row; it is recorded over the state the row had
         // when the consultation began.
@@ -305,7 +329,8 @@ int TTransmissor::consultar(IdReinf idEvento, const std::string& numeroProtocolo
 TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& resposta,
                                                         const std::string& numeroProtocolo,
                                                         bool layout2,
-                                                        const std::string& idEventoEnvio) {
+                                                        const std::string& idEventoEnvio,
+                                                        const std::string& xmlLote) {
     LeituraConsulta l;
     RegistroRetorno& registro = l.registro;
     registro.protocolo = numeroProtocolo;
@@ -383,6 +408,18 @@ TTransmissor::LeituraConsulta TTransmissor::lerConsulta(const efdreinf::Answer& 
             const bool porLote = tipo == "evtRet" || tipo == "evtRetCons";
             if (!lerRetorno(*r, porLote ? r->nrProtLote : r->nrProtEntr, true))
                 return l;
+        }
+        if (evento.duplicate && !mesmoConteudo(evento, xmlLote)) {
+            // The Receita holds another event under this Id: its receipt is not ours.
+            registro.mensagem = "Evento " + evento.id +
+                                ": a Receita respondeu como duplicado um evento de mesmo Id e "
+                                "conteúdo diferente (recibo " +
+                                registro.recibo +
+                                "); este evento não foi aceito e será assinado de novo no "
+                                "próximo envio.";
+            registro.situacao = SituacaoRfb::NaoEnviado;
+            registro.recibo.clear();
+            l.codigo = CodigoRetorno::Recusado;
         }
     }
     if (soDoEvento && !retornado && status != 1) {

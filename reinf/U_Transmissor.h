@@ -82,9 +82,12 @@ public:
     // `idEventoEnvio` names the row's event in a batch of several: only its own return is read
     // (never a neighbour's, nor the batch's occurrences); nothing is recorded when the
     // processed batch does not return it.
+    // `xmlLote` is the batch as posted: an answer that calls the event a duplicate is its
+    // acceptance only when the return's Id and hash are this event's own.
     static LeituraConsulta lerConsulta(const efdreinf::Answer& resposta,
                                        const std::string& numeroProtocolo, bool layout2,
-                                       const std::string& idEventoEnvio = {});
+                                       const std::string& idEventoEnvio = {},
+                                       const std::string& xmlLote = {});
 
     // Records an answer on the row, fulfils what a new acceptance obliges and tells the
     // observer.

@@ -176,9 +176,10 @@ BatchProcessor::Outcome BatchProcessor::processEvent(xmlNode* wrapper, const std
         return finish({{"SIM012", "O contribuinte do evento difere do contribuinte do lote.",
                         "ideContri", 1}});
 
-    if (const Receipt* existing = m_registry.duplicateOf(info, data.hash)) {
+    if (const Receipt* existing = m_registry.duplicateOf(info)) {
         outcome.item.duplicate = true;
         data.receipt = existing->number;
+        data.hash = existing->hash;
         return finish({});
     }
     Registry::Context context{data.processedAt.substr(0, 7), m_environment};

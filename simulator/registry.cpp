@@ -21,7 +21,6 @@ struct Rule {
 const Rule IdInvalido{"SIM101", "REGRA_VALIDA_ID_EVENTO: a identificacao do evento (Id) nao "
                                 "corresponde ao tipo e numero de inscricao do contribuinte ou "
                                 "contem data invalida."};
-const Rule IdReutilizado{"SIM102", "Ja existe evento recebido com este Id e conteudo diferente."};
 const Rule TpAmbInvalido{"SIM103", "O tipo de ambiente informado (tpAmb) difere do ambiente de "
                                    "recepcao."};
 const Rule InscricaoInvalida{"SIM104", "Numero de inscricao (CNPJ/CPF) invalido: digito "
@@ -344,12 +343,9 @@ bool Registry::isClosed(const std::string& contributor, const std::string& serie
     return m_closed.count(contributor + "|" + series + "|" + perApur) > 0;
 }
 
-const Receipt* Registry::duplicateOf(const EventInfo& event, const std::string& hash) const {
+const Receipt* Registry::duplicateOf(const EventInfo& event) const {
     auto found = m_receiptByEventId.find(event.id);
-    if (found == m_receiptByEventId.end())
-        return nullptr;
-    const Receipt* existing = receipt(found->second);
-    return existing && existing->hash == hash ? existing : nullptr;
+    return found == m_receiptByEventId.end() ? nullptr : receipt(found->second);
 }
 
 std::vector<Occurrence> Registry::check(const EventInfo& event, const Context& context) const {
@@ -386,8 +382,6 @@ void Registry::checkIdentity(const EventInfo& event, const Context& context,
     if (id.size() != 36 || id.substr(2, 1) != event.tpInsc || id.substr(3, 14) != padded ||
         !validIdDate(id.substr(17, 14)))
         add(out, IdInvalido, "id");
-    if (m_receiptByEventId.count(id))
-        add(out, IdReutilizado, "id");
     const std::string tpAmb = textAt(event.element, "ideEvento/tpAmb");
     if (!context.environment.empty() && tpAmb != context.environment)
         add(out, TpAmbInvalido, "tpAmb");

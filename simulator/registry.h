@@ -45,8 +45,10 @@ public:
 
     // Content rules of one event (schema and signature were already checked).
     std::vector<Occurrence> check(const EventInfo& event, const Context& context) const;
-    // The active receipt of an event re-sent with the same Id and content, if any.
-    const Receipt* duplicateOf(const EventInfo& event, const std::string& hash) const;
+    // The receipt of the event already received under this Id, if any, whatever the content
+    // now sent: duplicates are known by Id alone, and the return carries the held content's
+    // hash so the sender can tell its own event from another one.
+    const Receipt* duplicateOf(const EventInfo& event) const;
     // Records an accepted event; returns the state records to persist.
     std::vector<std::string> accept(const EventInfo& event, const Receipt& receipt);
     // Applies one state record (live or replayed); unknown records are ignored.

@@ -2,6 +2,7 @@
 // the demo's own events. Every row must end as one event per batch would leave it, each with
 // its own verdict, and no event may reach the Receita signed twice.
 
+#include "efdreinf/client.h"
 #include "efdreinf/eventwriter.h"
 #include "reinf/U_Eventos.h"
 #include "reinf/U_FluxoApuracao.h"
@@ -434,4 +435,72 @@ TEST(Lote, KilledWhileTheReceitaHoldsABatchThenResumed) {
         EXPECT_EQ(versoes.size(), 1u) << id;
     EXPECT_EQ(std::count_if(vezes.begin(), vezes.end(), [](const auto& v) { return v.second > 1; }),
               50);
+}
+
+// One batch signs its events within the same second. With every key 100,000 apart from the
+// next (one sequence shared by every company makes that possible), the events of one
+// contributor still get Ids of their own and the Receita accepts them all.
+TEST(Lote, EventsSignedInOneSecondGetIdsOfTheirOwn) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    db.setSetting("eventos_por_lote", "50");
+    gerarServicosTomados(db, 3);
+    db.exec("alter sequence orvix_fis.sq_reinf_evento increment by 100000");
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    fluxo.enviar();
+
+    EXPECT_EQ(contar(db, "situacao_rfb <> 'A'"), "0");
+    EXPECT_EQ(db.value("select count(distinct id_evento_envio) = count(*) from "
+                       "orvix_fis.reinf_evento where id_reinf_apuracao = 1"),
+              "t");
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento e where "
+                       "e.id_reinf_apuracao = 1 and e.tipo_evento = 'R2010'"),
+              "4");
+}
+
+// The Receita answers a reused Id with the receipt it holds (evtDupl) whatever the content: a
+// different event under that Id is refused, naming it, and goes again under an Id of its own.
+TEST(Lote, DuplicateAnswerForAnotherContentIsNoAcceptance) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    gerarServicosTomados(db, 2);
+    efdreinf::Client& componente = TTransmissor::getInstance().componente();
+    // The third event signed reuses the Id of the second.
+    int assinados = 0;
+    std::string repetido;
+    componente.setIdAllocator([&](int tpInsc, const std::string& numero, const auto& instante) {
+        if (++assinados == 3)
+            return repetido;
+        const std::string id = AlocarIdEvento(tpInsc, numero, instante);
+        if (assinados == 2)
+            repetido = id;
+        return id;
+    });
+    TFluxoApuracao fluxo(ApuracaoEmpresa1);
+    fluxo.apurar();
+    fluxo.fechar();
+    try {
+        fluxo.enviar();
+    } catch (const std::exception&) {
+    }
+    componente.setIdAllocator(AlocarIdEvento);
+
+    const auto linhas = [&](const std::string& situacao) {
+        return db.value("select count(*) from orvix_fis.reinf_evento where id_evento_envio = '" +
+                        repetido + "' and situacao_rfb = '" + situacao + "'");
+    };
+    EXPECT_EQ(linhas("A"), "1");
+    EXPECT_EQ(linhas("NE"), "1");
+    const std::string mensagem =
+        db.value("select mensagem from orvix_fis.reinf_evento where id_evento_envio = '" +
+                 repetido + "' and situacao_rfb = 'NE'");
+    EXPECT_NE(mensagem.find("Evento " + repetido), std::string::npos) << mensagem;
+    EXPECT_NE(mensagem.find("duplicado"), std::string::npos) << mensagem;
+
+    fluxo.enviar();
+    EXPECT_EQ(contar(db, "situacao_rfb <> 'A'"), "0");
 }

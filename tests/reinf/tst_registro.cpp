@@ -81,3 +81,39 @@ TEST(Registro, DeletingUnsentRowsLeavesSentOnes) {
               std::to_string(emProcessamento) + "," + std::to_string(outroTipo));
     (void)naoEnviado;
 }
+
+// Event Ids are counted per contributor and second: never the same twice for one contributor,
+// and a second whose 99,999 tails are spent gives way to the next one.
+TEST(Registro, EventIdsNeverRepeatForAContributor) {
+    struct Caso {
+        const char* nome;
+        const char* preparo; // SQL run first ("" none)
+        int tpInsc;
+        const char* nrInsc;
+        orvix::DateTime instante;
+        const char* esperado;
+    };
+    const auto ultimoSegundoDeOutubro = orvix::DateTime::fromYmd(2026, 10, 31, 23, 59, 59);
+    const auto meioDia = orvix::DateTime::fromYmd(2026, 10, 15, 12, 0, 0);
+    const Caso casos[] = {
+        {"first of the second", "", 1, "11222333", meioDia, "ID1112223330000002026101512000000001"},
+        {"second of the same second", "", 1, "11222333", meioDia,
+         "ID1112223330000002026101512000000002"},
+        {"another contributor counts apart", "", 1, "44555666", meioDia,
+         "ID1445556660000002026101512000000001"},
+        {"a CPF counts apart", "", 2, "12345678909", meioDia,
+         "ID2123456789090002026101512000000001"},
+        {"spent second moves on, across the month",
+         "insert into orvix_fis.reinf_id_evento values (1, '11222333', '20261031235959', 99999)", 1,
+         "11222333", ultimoSegundoDeOutubro, "ID1112223330000002026110100000000001"},
+        {"and keeps counting there", "", 1, "11222333", ultimoSegundoDeOutubro,
+         "ID1112223330000002026110100000000002"},
+    };
+    EngineDatabase db;
+    for (const Caso& caso : casos) {
+        if (*caso.preparo)
+            db.exec(caso.preparo);
+        EXPECT_EQ(AlocarIdEvento(caso.tpInsc, caso.nrInsc, caso.instante), caso.esperado)
+            << caso.nome;
+    }
+}

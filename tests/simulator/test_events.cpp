@@ -113,7 +113,9 @@ TEST_F(EventChecks, WrapperIdMustMatchTheEventId) {
     EXPECT_EQ(answer.events[0].codes, std::vector<std::string>{"SIM002"});
 }
 
-TEST_F(EventChecks, ResentEventGetsItsReceiptBackAndReusedIdIsRefused) {
+// A reused Id is known as a duplicate by Id alone: the answer is the held event's receipt and
+// hash, never a receipt for the new content.
+TEST_F(EventChecks, ResentEventGetsItsReceiptBackAndReusedIdGetsTheHeldOne) {
     const std::string event = Events::sign(Events::r2010({}));
     const Answer first = send({event});
     ASSERT_EQ(first.cdResposta, 2);
@@ -126,9 +128,13 @@ TEST_F(EventChecks, ResentEventGetsItsReceiptBackAndReusedIdIsRefused) {
     fields.id = Events::idOf(event);
     fields.cnpjPrestador = "11222333000181";
     const Answer reused = send({Events::sign(Events::r2010(fields))});
-    EXPECT_FALSE(reused.events[0].duplicate);
-    ASSERT_FALSE(reused.events[0].codes.empty());
-    EXPECT_EQ(reused.events[0].codes[0], "SIM102");
+    EXPECT_TRUE(reused.events[0].duplicate);
+    EXPECT_EQ(reused.events[0].receipt, first.events[0].receipt);
+    const auto hashOf = [](const std::string& document) {
+        const auto start = document.find("<hash>");
+        return document.substr(start, document.find("</hash>") - start);
+    };
+    EXPECT_EQ(hashOf(reused.events[0].document), hashOf(first.events[0].document));
 }
 
 TEST_F(EventChecks, EventsOfOneBatchAreJudgedSeparatelyInFileOrder) {
