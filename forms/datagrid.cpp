@@ -82,8 +82,9 @@ void DataGridView::applyColumnLayout() {
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn& column = m_model->columns()[c];
         setColumnHidden(c, !column.visible);
-        if (column.width > 0) // never narrower than its title, in any language
-            setColumnWidth(c, std::max(column.width, horizontalHeader()->sectionSizeHint(c)));
+        if (column.width > 0) // never narrower than its title or its total, in any language
+            setColumnWidth(c, std::max({column.width, horizontalHeader()->sectionSizeHint(c),
+                                        footerWidth(c)}));
         else if (column.visible)
             // Unsized columns take their content's width, so a description can be read.
             setColumnWidth(c, contentWidth(c));
@@ -98,7 +99,21 @@ void DataGridView::applyColumnLayout() {
 
 int DataGridView::contentWidth(int column) const {
     const int title = horizontalHeader()->sectionSizeHint(column);
-    return std::min(std::max({sizeHintForColumn(column), title, 24}), MaxContentWidth);
+    return std::min(std::max({sizeHintForColumn(column), title, footerWidth(column), 24}),
+                    MaxContentWidth);
+}
+
+int DataGridView::footerWidth(int column) const {
+    const QString text = m_model->footerText(column);
+    // the footer cell's frame and margins (FooterBar) around the figure
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 10;
+}
+
+void DataGridView::fitFooters() {
+    // A total clipped on the left would read as another figure: the column grows to show it.
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c) && columnWidth(c) < footerWidth(c))
+            setColumnWidth(c, footerWidth(c));
 }
 
 std::vector<int> DataGridView::visibleColumns() const {
@@ -257,7 +272,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     };
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaint);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
-    connect(gridModel(), &DataSetModel::footersChanged, this, repaint);
+    connect(gridModel(), &DataSetModel::footersChanged, this, [this, repaint] {
+        m_view->fitFooters();
+        repaint();
+    });
 }
 
 void DataGrid::setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn> columns) {

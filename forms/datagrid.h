@@ -38,6 +38,10 @@ public:
     static constexpr int MaxContentWidth = 360;
     // The width a column sized from its content takes: its widest cell or its title.
     int contentWidth(int column) const;
+    // Width the column's total needs (0 without one).
+    int footerWidth(int column) const;
+    // Widens every column whose total would not fit.
+    void fitFooters();
 
 signals:
     void titleClicked(int column);

@@ -135,6 +135,31 @@ TEST_F(WidgetsTest, GridModelFormatsEditsAndSums) {
     EXPECT_EQ(grid.view()->currentIndex().row(), 0);
 }
 
+// A total wider than its column's cells (a narrow fixed width) widens the column: clipped on
+// the left, "120.000,00" would read "20.000,00".
+TEST_F(WidgetsTest, AColumnIsNeverNarrowerThanItsTotal) {
+    conn().executeCommand("update public.item set valor = 99999999.99");
+    items.close();
+    items.open();
+    DataGrid grid;
+    grid.setDataSet(&items, {{.fieldName = "valor",
+                              .caption = "V",
+                              .width = 30,
+                              .displayFormat = "#,0.00",
+                              .footer = GridColumn::Sum,
+                              .footerFormat = "#,0.00"}});
+    const QString total = grid.footerTexts().at(0);
+    EXPECT_GE(grid.view()->columnWidth(0), grid.view()->fontMetrics().horizontalAdvance(total))
+        << total.toStdString();
+    // and when a later change makes the total longer
+    items.first();
+    items.edit();
+    items.field("valor").setValue(Decimal::fromString("9999999999.99"));
+    items.post();
+    EXPECT_GE(grid.view()->columnWidth(0),
+              grid.view()->fontMetrics().horizontalAdvance(grid.footerTexts().at(0)));
+}
+
 TEST_F(WidgetsTest, FooterCellsStayUnderTheirTitlesWhenScrolledAndUnsizedColumnsFitContent) {
     conn().executeCommand("update public.item set nome = 'Serviços de limpeza e conservação' "
                           "where id = 1");
