@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
@@ -52,14 +51,6 @@ std::string situacoes(enginetest::EngineDatabase& db, IdReinf apuracao) {
                     "where id_reinf_apuracao = " +
                     std::to_string(apuracao) +
                     " and tipo_evento in ('R4010', 'R4020', 'R4040', 'R4080', 'R4099')");
-}
-
-int lotesRecebidos(const enginetest::Simulator& sim) {
-    const auto pasta = std::filesystem::path(sim.stateDir()) / "batches";
-    if (!std::filesystem::exists(pasta))
-        return 0;
-    return int(std::distance(std::filesystem::directory_iterator(pasta),
-                             std::filesystem::directory_iterator()));
 }
 
 } // namespace
@@ -243,19 +234,11 @@ TEST_F(TelasTest, DirfExclusaoInterrompidaContinua) {
     naTela([&] { lista->B_Altera->click(); },
            [&](Tela& tela) {
                TSubPaginaDirf& sub = dirf::entra(tela, teR4010);
-               // the first exclusion reaches the Receita; from then on receptions fail
-               const int antes = lotesRecebidos(sim);
-               QTimer vigia;
-               vigia.setInterval(2);
-               QObject::connect(&vigia, &QTimer::timeout, [&] {
-                   if (lotesRecebidos(sim) <= antes)
-                       return;
-                   vigia.stop();
-                   sim.control("POST", "faults", "http500@recepcao");
-               });
-               vigia.start();
+               // the first exclusion reaches the Receita; from then on receptions fail (the
+               // faults apply in the order armed: a harmless one first, once)
+               sim.control("POST", "faults", "delay:0@recepcao*1");
+               sim.control("POST", "faults", "http500@recepcao");
                sub.btnExcluir->click();
-               vigia.stop();
                EXPECT_EQ(titulos.last(), "Reabrir Reinf");
                EXPECT_TRUE(mensagens.last().startsWith(
                    "Não foi possivel reabrir o Reinf na Receita.\rSegue abaixo o erro "
