@@ -14,6 +14,10 @@ std::unique_ptr<Query> getDataSet(const std::string& sql) {
     return TGenericReinf::getInstance().getDataSet(sql);
 }
 
+std::unique_ptr<Query> abrirDaApuracao(const std::string& sql, IdReinf idApuracao) {
+    return TGenericReinf::getInstance().abrirDaApuracao(sql, idApuracao);
+}
+
 } // namespace
 
 // ---- What an acceptance obliges -------------------------------------------------------------
@@ -141,14 +145,12 @@ std::string tiposDaSerie(SerieFechamento serie) {
 }
 
 std::unique_ptr<Query> ultimoFechamento(IdReinf idApuracao, SerieFechamento serie) {
-    auto q =
-        getDataSet("select f.id_reinf_evento, f.situacao_rfb, f.data_transmissao\n"
-                   "  from orvix_fis.reinf_evento f\n"
-                   " where f.id_reinf_apuracao = :id_reinf_apuracao and " +
-                   filtroSerie(serie, false, "f") + "\n order by f.id_reinf_evento desc limit 1");
-    q->bind("id_reinf_apuracao", idApuracao);
-    q->open();
-    return q;
+    return abrirDaApuracao("select f.id_reinf_evento, f.situacao_rfb, f.data_transmissao\n"
+                           "  from orvix_fis.reinf_evento f\n"
+                           " where f.id_reinf_apuracao = :id_reinf_apuracao and " +
+                               filtroSerie(serie, false, "f") +
+                               "\n order by f.id_reinf_evento desc limit 1",
+                           idApuracao);
 }
 
 int codigoDaSituacao(const std::string& situacaoRfb) {
@@ -160,17 +162,14 @@ int codigoDaSituacao(const std::string& situacaoRfb) {
 }
 
 bool existe(const std::string& sql, IdReinf idApuracao) {
-    auto q = getDataSet("select exists (" + sql + ") sim");
-    q->bind("id_reinf_apuracao", idApuracao);
-    q->open();
-    return q->field("sim").asBoolean();
+    return abrirDaApuracao("select exists (" + sql + ") sim", idApuracao)->field("sim").asBoolean();
 }
 
 std::string situacaoGravada(IdReinf idApuracao) {
-    auto q = getDataSet("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = "
-                        ":id_reinf_apuracao");
-    q->bind("id_reinf_apuracao", idApuracao);
-    q->open();
+    auto q =
+        abrirDaApuracao("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = "
+                        ":id_reinf_apuracao",
+                        idApuracao);
     return q->eof() ? std::string() : q->field("situacao").asString();
 }
 

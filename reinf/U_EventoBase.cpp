@@ -30,10 +30,7 @@ void TEventoReinf::gerarEventoExclusao(IdReinf idReinfEvento) {
 }
 
 std::unique_ptr<Query> TEventoReinf::abrirPendentes() const {
-    auto pendentes = TGenericReinf::getInstance().getDataSet(sqlPendentes());
-    pendentes->bind("id_reinf_apuracao", m_idReinfApuracao);
-    pendentes->open();
-    return pendentes;
+    return TGenericReinf::getInstance().abrirDaApuracao(sqlPendentes(), m_idReinfApuracao);
 }
 
 std::vector<efdreinf::Event> TEventoReinf::eventosPendentes() {

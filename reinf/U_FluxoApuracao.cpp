@@ -41,10 +41,7 @@ const char* const SqlValoresIniciaisApuracao = R"SQL(select coalesce(u.ambiente,
                       order by a.id_reinf_apuracao desc limit 1) u on true)SQL";
 
 std::unique_ptr<Query> ConsultaApuracao(const std::string& sql, IdReinf idApuracao) {
-    auto q = TGenericReinf::getInstance().getDataSet(sql);
-    q->bind("id_reinf_apuracao", idApuracao);
-    q->open();
-    return q;
+    return TGenericReinf::getInstance().abrirDaApuracao(sql, idApuracao);
 }
 
 namespace {

@@ -97,6 +97,14 @@ std::unique_ptr<Query> TGenericReinf::getDataSet(const std::string& sql) const {
     return std::make_unique<Query>("data_base", sql);
 }
 
+std::unique_ptr<Query> TGenericReinf::abrirDaApuracao(const std::string& sql,
+                                                      IdReinf idApuracao) const {
+    auto q = getDataSet(sql);
+    q->bind("id_reinf_apuracao", idApuracao);
+    q->open();
+    return q;
+}
+
 EnumTipoEvento TGenericReinf::tipoEvento(std::string_view eventoStr) const {
     return TipoEventoDeTexto(eventoStr);
 }

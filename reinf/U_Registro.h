@@ -59,6 +59,10 @@ public:
 
     // A new, unopened query on "data_base"; the caller owns it.
     std::unique_ptr<orvix::data::Query> getDataSet(const std::string& sql) const;
+    // `sql` opened with :id_reinf_apuracao bound to `idApuracao`; the one way the engine reads
+    // what belongs to an assessment.
+    std::unique_ptr<orvix::data::Query> abrirDaApuracao(const std::string& sql,
+                                                        IdReinf idApuracao) const;
     std::string tipoEventoStr(EnumTipoEvento evento) const { return TipoEventoTexto(evento); }
     EnumTipoEvento tipoEvento(std::string_view eventoStr) const;
     IdReinf novoEvento(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento,
