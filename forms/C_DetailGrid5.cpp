@@ -220,6 +220,21 @@ void TF_DetailGrid5::showEvent(QShowEvent* event) {
     if (m_showHandler)
         FormShow();
     FormActivate();
+    lembraNovoIntocado();
+}
+
+void TF_DetailGrid5::lembraNovoIntocado() {
+    m_novoIntocado.clear();
+    if (novoIntocadoSaiSemPerguntar() && MainTable && MainTable->isActive() &&
+        MainTable->state() == orvix::data::DataSetState::Insert)
+        m_novoIntocado = ValoresDoRegistro(*MainTable);
+}
+
+bool TF_DetailGrid5::alteradoPeloUsuario() const {
+    if (!RegistroModificado(MainTable))
+        return false;
+    return m_novoIntocado.empty() || MainTable->state() != orvix::data::DataSetState::Insert ||
+           RegistroDifere(*MainTable, m_novoIntocado);
 }
 
 void TF_DetailGrid5::changeEvent(QEvent* event) {
@@ -265,6 +280,7 @@ void TF_DetailGrid5::B_NovoClick() {
     Grava();
     Novo();
     FormShow();
+    lembraNovoIntocado();
 }
 
 void TF_DetailGrid5::B_GravaClick() {
@@ -304,7 +320,7 @@ void TF_DetailGrid5::closeEvent(QCloseEvent* event) {
         if (MainTable->isEditing())
             ExecutaOnExit();
         const bool pending = MainTable->cachedUpdates() && MainTable->updatesPending();
-        if (pending || RegistroModificado(MainTable)) {
+        if (pending || alteradoPeloUsuario()) {
             const auto answer =
                 MessageDialog::show(this, MessageDialog::Confirmation, IDS_1(),
                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

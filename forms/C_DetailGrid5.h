@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -69,6 +70,9 @@ protected:
     virtual void B_GravaClick();
     virtual void B_SairClick();
 
+    // Whether leaving a new record the user has not touched asks nothing (its defaults only).
+    virtual bool novoIntocadoSaiSemPerguntar() const { return true; }
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void postaGradesNoLugar();
@@ -80,5 +84,10 @@ private:
     void restauraObjetos();
     int mostraModal();
     void cancelaPendente();
+    void lembraNovoIntocado();
+    bool alteradoPeloUsuario() const;
     bool m_showHandler = true;
+    // A new record's values once its screen filled the defaults: leaving it untouched asks
+    // nothing.
+    std::vector<std::string> m_novoIntocado;
 };

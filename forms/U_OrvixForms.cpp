@@ -51,6 +51,18 @@ bool RegistroModificado(const DataSet* query) {
     return false;
 }
 
+std::vector<std::string> ValoresDoRegistro(const DataSet& query) {
+    auto& ds = const_cast<DataSet&>(query); // fields are read only
+    std::vector<std::string> valores;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        valores.push_back(textOf(ds.field(i).value()));
+    return valores;
+}
+
+bool RegistroDifere(const DataSet& query, const std::vector<std::string>& valores) {
+    return ValoresDoRegistro(query) != valores;
+}
+
 QString EscolheArquivoExportacao(QWidget* parent) {
     QFileDialog dialog(parent, QApplication::translate("U_Orvix", "Exportar dados do grid"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

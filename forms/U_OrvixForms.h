@@ -4,6 +4,8 @@
 // screens and the grid export.
 
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace orvix::data {
 class DataSet;
@@ -16,6 +18,10 @@ class QWidget;
 // counts when it was assigned; other fields only in edit state (text of new value differs
 // from text of old value, so Null and empty text are equal) and insert state (not Null).
 bool RegistroModificado(const orvix::data::DataSet* query);
+// The current record's values as text, to tell later whether a new record was touched: its
+// defaults make RegistroModificado count an untouched new record as changed.
+std::vector<std::string> ValoresDoRegistro(const orvix::data::DataSet& query);
+bool RegistroDifere(const orvix::data::DataSet& query, const std::vector<std::string>& valores);
 
 // Save dialog "Exportar dados do grid" (XLSX first, XLS); asks before replacing a file.
 // Empty when cancelled or not replaced.

@@ -1,6 +1,7 @@
 #include "forms/progressdialog.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,17 @@ void ProgressDialog::Channel::line(const QString& text) {
 
 bool ProgressDialog::Channel::cancelRequested() const {
     return m_dialog.cancelRequested();
+}
+
+namespace {
+ProgressDialog::SummaryAnswerer& summaryAnswerer() {
+    static ProgressDialog::SummaryAnswerer answerer;
+    return answerer;
+}
+} // namespace
+
+void ProgressDialog::setSummaryAnswerer(SummaryAnswerer answerer) {
+    summaryAnswerer() = std::move(answerer);
 }
 
 ProgressDialog::ProgressDialog(const QString& title, QWidget* parent) : QDialog(parent) {
@@ -29,11 +41,23 @@ ProgressDialog::ProgressDialog(const QString& title, QWidget* parent) : QDialog(
     Memo1->setReadOnly(true);
     B_Cancela = new QPushButton(tr("&Cancelar"), this);
     B_Cancela->setObjectName("B_Cancela");
+    B_Link = new QPushButton(this);
+    B_Link->setObjectName("B_Link");
+    B_Link->hide();
+    lblEtapa->setWordWrap(true);
     layout->addWidget(lblEtapa);
     layout->addWidget(Memo1, 1);
-    layout->addWidget(B_Cancela, 0, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(B_Link);
+    buttons->addWidget(B_Cancela);
+    layout->addLayout(buttons);
     resize(520, 320);
     connect(B_Cancela, &QPushButton::clicked, this, &ProgressDialog::B_CancelaClick);
+    connect(B_Link, &QPushButton::clicked, this, [this] {
+        m_linkChosen = true;
+        accept();
+    });
 }
 
 ProgressDialog::~ProgressDialog() {
@@ -47,6 +71,8 @@ void ProgressDialog::run(Operation operation) {
     m_cancel = false;
     m_error = nullptr;
     m_running = true;
+    m_showingSummary = false;
+    m_linkChosen = false;
     B_Cancela->setEnabled(true);
     m_worker = std::thread([this, operation = std::move(operation)] {
         Channel channel(*this);
@@ -76,10 +102,44 @@ void ProgressDialog::addLine(const QString& text) {
 
 void ProgressDialog::finished() {
     m_running = false;
+    if (!m_cancel && !m_error && showSummary())
+        return; // the user dismisses it
     done(m_cancel ? QDialog::Rejected : QDialog::Accepted);
 }
 
+bool ProgressDialog::showSummary() {
+    if (!m_makeSummary)
+        return false;
+    Summary summary;
+    try {
+        summary = m_makeSummary();
+    } catch (...) {
+        return false; // the work is done; a summary that cannot be read is no reason to fail it
+    }
+    if (summary.text.isEmpty())
+        return false;
+    if (const auto& answerer = summaryAnswerer()) {
+        m_linkChosen = answerer(summary) && !summary.linkCaption.isEmpty();
+        return false;
+    }
+    m_showingSummary = true;
+    lblEtapa->setText(summary.text);
+    Memo1->appendPlainText(QString());
+    Memo1->appendPlainText(summary.text);
+    B_Cancela->setText(tr("&Fechar"));
+    B_Cancela->setEnabled(true);
+    B_Cancela->setDefault(true);
+    B_Cancela->setFocus();
+    B_Link->setText(summary.linkCaption);
+    B_Link->setVisible(!summary.linkCaption.isEmpty());
+    return true;
+}
+
 void ProgressDialog::B_CancelaClick() {
+    if (m_showingSummary) {
+        accept();
+        return;
+    }
     if (!m_running)
         return;
     m_cancel = true;

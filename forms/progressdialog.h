@@ -37,6 +37,16 @@ public:
     };
     using Operation = std::function<void(Channel&)>;
 
+    // What the dialog shows once the operation ended well, instead of closing itself: a
+    // summary the user reads and dismisses, and optionally a link to follow (the returns).
+    struct Summary {
+        QString text;
+        QString linkCaption; // empty: no link
+    };
+    // Tests stand in for the user reading a summary: return true to follow its link.
+    using SummaryAnswerer = std::function<bool(const Summary&)>;
+    static void setSummaryAnswerer(SummaryAnswerer answerer);
+
     explicit ProgressDialog(const QString& title, QWidget* parent = nullptr);
     ~ProgressDialog() override;
 
@@ -45,12 +55,20 @@ public:
     // Convenience: a dialog for one operation.
     static void execute(QWidget* parent, const QString& title, Operation operation);
 
+    // Built on the UI thread after the operation ended without error or cancel; an empty
+    // text closes the dialog as before.
+    void setSummary(std::function<Summary()> makeSummary) {
+        m_makeSummary = std::move(makeSummary);
+    }
+    bool linkChosen() const { return m_linkChosen; }
+
     bool cancelRequested() const { return m_cancel.load(); }
     bool running() const { return m_running; }
 
     QLabel* lblEtapa;
     QPlainTextEdit* Memo1;
     QPushButton* B_Cancela;
+    QPushButton* B_Link; // hidden until a summary offers its link
 
     void B_CancelaClick();
 
@@ -61,6 +79,11 @@ protected:
 private:
     void addLine(const QString& text);
     void finished();
+    bool showSummary(); // false when there is none to show
+
+    std::function<Summary()> m_makeSummary;
+    bool m_showingSummary = false;
+    bool m_linkChosen = false;
 
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};

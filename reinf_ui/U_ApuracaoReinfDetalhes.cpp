@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 using orvix::data::DataSet;
 using orvix::data::Query;
@@ -954,7 +955,21 @@ bool TF_ApuracaoReinfDetalhes::gravaPendente() {
 }
 
 void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
-                                           const std::function<void(TFluxoApuracao&)>& acao) {
+                                           const std::function<void(TFluxoApuracao&)>& acao,
+                                           bool comResumo) {
+    std::optional<EnumTipoEvento> retornosARever;
+    executaAcaoERele(titulo, acao,
+                     comResumo ? std::function<void(EnumTipoEvento)>(
+                                     [&](EnumTipoEvento tipo) { retornosARever = tipo; })
+                               : nullptr);
+    // opened over the workspace once it shows the new states
+    if (retornosARever)
+        exibirRetornos(this, *retornosARever, idApuracao());
+}
+
+void TF_ApuracaoReinfDetalhes::executaAcaoERele(
+    const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao,
+    const std::function<void(EnumTipoEvento)>& aoVerRetornos) {
     gravaPendente();
     struct Releitura {
         TF_ApuracaoReinfDetalhes* tela;
@@ -971,7 +986,7 @@ void TF_ApuracaoReinfDetalhes::executaAcao(const QString& titulo,
         }
     } releitura{this};
     TFluxoApuracao fluxo(MainTable->field("id_reinf_apuracao").asInteger());
-    ExecutaComProgresso(this, titulo, fluxo, acao);
+    ExecutaComProgresso(this, titulo, fluxo, acao, aoVerRetornos);
 }
 
 namespace {
@@ -1102,7 +1117,8 @@ void TF_ApuracaoReinfDetalhes::btnEnviarClick() {
     if (!MessageDialog::question(this, tr("Enviar Apuração"),
                                  tr("Deseja enviar o Reinf para a Receita?")))
         return;
-    executaAcao(tr("Enviar Apuração"), [](TFluxoApuracao& f) { f.enviar(); });
+    executaAcao(
+        tr("Enviar Apuração"), [](TFluxoApuracao& f) { f.enviar(); }, true);
 }
 
 // A closing in processing can only be consulted by its protocol: without one the assessment
@@ -1127,7 +1143,8 @@ void TF_ApuracaoReinfDetalhes::btnConsultarClick() {
                                       "consultar."));
         return;
     }
-    executaAcao(tr("Consultar Fechamento"), [](TFluxoApuracao& f) { f.consultar(); });
+    executaAcao(
+        tr("Consultar Fechamento"), [](TFluxoApuracao& f) { f.consultar(); }, true);
 }
 
 // A new assessment from the workspace: the current one is saved and the list inserts the new

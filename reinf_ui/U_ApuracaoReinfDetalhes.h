@@ -83,7 +83,9 @@ public:
     // Saves the record (the workflow reads what is stored), runs the operation behind the
     // progress dialog and reads the record, the status panel and every page again, whatever
     // the operation's end. The operation's exception reaches the caller.
-    void executaAcao(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao);
+    // `comResumo`: the dialog ends on the summary of the answers (sends and consultations).
+    void executaAcao(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao,
+                     bool comResumo = false);
     void atualizarEdicaoPorSituacao();
     void atualizarSituacaoApuracao();
     void atualizarPainelEventos();
@@ -94,10 +96,14 @@ public:
 protected:
     void FormShow() override;
     void B_NovoClick() override;
+    // a new month carries the previous month's data copied in: leaving asks whether to keep it
+    bool novoIntocadoSaiSemPerguntar() const override { return false; }
     void retranslateUi() override;
     void Grava() override;
 
 private:
+    void executaAcaoERele(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao,
+                          const std::function<void(EnumTipoEvento)>& aoVerRetornos);
     void montaCabecalho(QWidget* area);
     QWidget* montaParametros();
     QWidget* montaApuracao();

@@ -443,20 +443,27 @@ void TSubPaginaPagamentos::btnAcaoClick() {
     if (!MessageDialog::question(this, traduz(m_def.apurarTitulo), pergunta) ||
         !m_dirf.apuracaoAberta())
         return;
-    const int antes = query.recordCount();
     const EnumTipoEvento t = tipo();
     try {
-        m_dirf.area().executaAcao(traduz(m_def.apurarTitulo),
-                                  [t](TFluxoApuracao& fluxo) { fluxo.apurar({t}); });
+        // the engine's own count: rows kept with what was typed on them, documents added,
+        // rows whose document is gone
+        std::vector<ResultadoApuracao> resultado;
+        m_dirf.area().executaAcao(traduz(m_def.apurarTitulo), [t, &resultado](TFluxoApuracao& f) {
+            resultado = f.apurar({t});
+        });
+        ResultadoApuracao deste{t};
+        for (const ResultadoApuracao& r : resultado)
+            if (r.tipo == t)
+                deste = r;
         MessageDialog::information(
             this, traduz(m_def.apurarTitulo),
             QCoreApplication::translate("TPaginaDirf",
-                                        "Apuração concluída.\rLinhas: %1 antes, %2 agora.\r"
-                                        "Com dados digitados: %3 antes, %4 agora.")
-                .arg(antes)
-                .arg(query.recordCount())
-                .arg(digitadas)
-                .arg(comDigitacao()));
+                                        "Apuração concluída.\rLinhas mantidas, com o que foi "
+                                        "digitado: %1\rDocumentos incluídos: %2\rLinhas "
+                                        "removidas (documento não existe mais): %3")
+                .arg(deste.mantidas)
+                .arg(deste.incluidas)
+                .arg(deste.removidas));
     } catch (const Abort&) {
         throw;
     } catch (const std::exception& e) {

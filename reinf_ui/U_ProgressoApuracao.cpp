@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringList>
 
 namespace {
 
@@ -26,7 +27,46 @@ QString estadoLegivel(const std::string& situacao) {
 } // namespace
 
 void TObservadorProgresso::progresso(const ProgressoFluxo& passo) {
+    if (passo.etapa == ProgressoFluxo::Etapa::Evento && passo.idEvento != 0)
+        m_situacoes[passo.idEvento] = {passo.tipo, passo.situacao};
     m_canal.line(Linha(passo));
+}
+
+TObservadorProgresso::Resumo TObservadorProgresso::resumo() const {
+    Resumo r;
+    std::optional<EnumTipoEvento> recusado, processando;
+    for (const auto& [id, tipoESituacao] : m_situacoes) {
+        const auto& [tipo, situacao] = tipoESituacao;
+        ++r.enviados;
+        if (situacao == SituacaoRfb::Autorizado) {
+            ++r.aceitos;
+        } else if (situacao == SituacaoRfb::EmProcessamento) {
+            ++r.emProcessamento;
+            if (!processando || tipo < *processando)
+                processando = tipo;
+        } else {
+            ++r.recusados;
+            if (!recusado || tipo < *recusado)
+                recusado = tipo;
+        }
+    }
+    r.tipoARever = recusado ? recusado : processando;
+    return r;
+}
+
+QString TObservadorProgresso::Resumo::texto() const {
+    if (enviados == 0)
+        return QString();
+    const QLocale local;
+    QStringList partes{QCoreApplication::translate("TObservadorProgresso", "Eventos enviados: %1")
+                           .arg(local.toString(enviados)),
+                       QCoreApplication::translate("TObservadorProgresso", "Aceitos: %1")
+                           .arg(local.toString(aceitos)),
+                       QCoreApplication::translate("TObservadorProgresso", "Recusados: %1")
+                           .arg(local.toString(recusados)),
+                       QCoreApplication::translate("TObservadorProgresso", "Em processamento: %1")
+                           .arg(local.toString(emProcessamento))};
+    return partes.join(QStringLiteral(" · "));
 }
 
 bool TObservadorProgresso::cancelado() const {
@@ -56,10 +96,20 @@ QString TObservadorProgresso::Linha(const ProgressoFluxo& passo) {
 }
 
 void ExecutaComProgresso(QWidget* parent, const QString& titulo, TFluxoApuracao& fluxo,
-                         const std::function<void(TFluxoApuracao&)>& operacao) {
-    ProgressDialog::execute(parent, titulo, [&](ProgressDialog::Channel& canal) {
-        TObservadorProgresso observador(canal);
-        fluxo.setObservador(&observador);
+                         const std::function<void(TFluxoApuracao&)>& operacao,
+                         const std::function<void(EnumTipoEvento)>& aoVerRetornos) {
+    ProgressDialog dialogo(titulo, parent);
+    std::optional<TObservadorProgresso> observador; // lives past the worker for the summary
+    if (aoVerRetornos)
+        dialogo.setSummary([&]() -> ProgressDialog::Summary {
+            const auto resumo = observador->resumo();
+            return {resumo.texto(), resumo.tipoARever ? QCoreApplication::translate(
+                                                            "TObservadorProgresso", "Ver retornos")
+                                                      : QString()};
+        });
+    dialogo.run([&](ProgressDialog::Channel& canal) {
+        observador.emplace(canal);
+        fluxo.setObservador(&*observador);
         try {
             operacao(fluxo);
         } catch (...) {
@@ -68,4 +118,7 @@ void ExecutaComProgresso(QWidget* parent, const QString& titulo, TFluxoApuracao&
         }
         fluxo.setObservador(nullptr);
     });
+    if (dialogo.linkChosen())
+        if (const auto tipo = observador->resumo().tipoARever)
+            aoVerRetornos(*tipo);
 }

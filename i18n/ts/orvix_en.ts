@@ -5,7 +5,7 @@
     <name>CellDelegate</name>
     <message>
         <source>Data inválida em &quot;%1&quot;: &quot;%2&quot;. Digite a data como dd/mm/aaaa.</source>
-        <translation>Invalid date in "%1": "%2". Type the date as dd/mm/yyyy.</translation>
+        <translation>Invalid date in &quot;%1&quot;: &quot;%2&quot;. Type the date as dd/mm/yyyy.</translation>
     </message>
 </context>
 <context>
@@ -108,6 +108,10 @@
     <message>
         <source>Cancelando: a operação para depois do evento atual...</source>
         <translation>Cancelling: the operation stops after the current event...</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Close</translation>
     </message>
 </context>
 <context>
@@ -924,11 +928,11 @@
     </message>
     <message>
         <source>%1: &quot;%2&quot; passou a &quot;%3&quot;</source>
-        <translation>%1: "%2" became "%3"</translation>
+        <translation>%1: &quot;%2&quot; became &quot;%3&quot;</translation>
     </message>
     <message>
         <source>%1: &quot;%2&quot;</source>
-        <translation>%1: "%2"</translation>
+        <translation>%1: &quot;%2&quot;</translation>
     </message>
     <message>
         <source>A apuração foi alterada em outra estação depois de aberta nesta tela; nada foi gravado.</source>
@@ -944,11 +948,11 @@
     </message>
     <message>
         <source>%1 não foi apurado: há eventos autorizados pela Receita; use o Apurar da página do evento, que os exclui antes.</source>
-        <translation>%1 was not assessed: there are events accepted by the Receita; use Assess on the event's page, which withdraws them first.</translation>
+        <translation>%1 was not assessed: there are events accepted by the Receita; use Assess on the event&apos;s page, which withdraws them first.</translation>
     </message>
     <message>
         <source>%1 não foi apurado: há linhas completadas à mão; use o Apurar da página do evento.</source>
-        <translation>%1 was not assessed: some rows were completed by hand; use Assess on the event's page.</translation>
+        <translation>%1 was not assessed: some rows were completed by hand; use Assess on the event&apos;s page.</translation>
     </message>
     <message>
         <source>Nenhum evento foi apurado.</source>
@@ -1590,6 +1594,26 @@
         <source>Aguardando %1 s</source>
         <translation>Waiting %1 s</translation>
     </message>
+    <message>
+        <source>Eventos enviados: %1</source>
+        <translation>Events sent: %1</translation>
+    </message>
+    <message>
+        <source>Aceitos: %1</source>
+        <translation>Accepted: %1</translation>
+    </message>
+    <message>
+        <source>Recusados: %1</source>
+        <translation>Refused: %1</translation>
+    </message>
+    <message>
+        <source>Em processamento: %1</source>
+        <translation>In processing: %1</translation>
+    </message>
+    <message>
+        <source>Ver retornos</source>
+        <translation>View returns</translation>
+    </message>
 </context>
 <context>
     <name>TPaginaDirf</name>
@@ -2013,8 +2037,8 @@
         </translation>
     </message>
     <message>
-        <source>Apuração concluída.<byte value="xd"/>Linhas: %1 antes, %2 agora.<byte value="xd"/>Com dados digitados: %3 antes, %4 agora.</source>
-        <translation>Assessment completed.<byte value="xd"/>Rows: %1 before, %2 now.<byte value="xd"/>With typed data: %3 before, %4 now.</translation>
+        <source>Apuração concluída.<byte value="xd"/>Linhas mantidas, com o que foi digitado: %1<byte value="xd"/>Documentos incluídos: %2<byte value="xd"/>Linhas removidas (documento não existe mais): %3</source>
+        <translation>Assessment done.<byte value="xd"/>Rows kept, with what was typed: %1<byte value="xd"/>Documents added: %2<byte value="xd"/>Rows removed (document no longer exists): %3</translation>
     </message>
 </context>
 <context>

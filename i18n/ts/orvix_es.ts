@@ -5,7 +5,7 @@
     <name>CellDelegate</name>
     <message>
         <source>Data inválida em &quot;%1&quot;: &quot;%2&quot;. Digite a data como dd/mm/aaaa.</source>
-        <translation>Fecha inválida en "%1": "%2". Escriba la fecha como dd/mm/aaaa.</translation>
+        <translation>Fecha inválida en &quot;%1&quot;: &quot;%2&quot;. Escriba la fecha como dd/mm/aaaa.</translation>
     </message>
 </context>
 <context>
@@ -108,6 +108,10 @@
     <message>
         <source>Cancelando: a operação para depois do evento atual...</source>
         <translation>Cancelando: la operación se detiene después del evento actual...</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Cerrar</translation>
     </message>
 </context>
 <context>
@@ -924,11 +928,11 @@
     </message>
     <message>
         <source>%1: &quot;%2&quot; passou a &quot;%3&quot;</source>
-        <translation>%1: "%2" pasó a "%3"</translation>
+        <translation>%1: &quot;%2&quot; pasó a &quot;%3&quot;</translation>
     </message>
     <message>
         <source>%1: &quot;%2&quot;</source>
-        <translation>%1: "%2"</translation>
+        <translation>%1: &quot;%2&quot;</translation>
     </message>
     <message>
         <source>A apuração foi alterada em outra estação depois de aberta nesta tela; nada foi gravado.</source>
@@ -1590,6 +1594,26 @@
         <source>Aguardando %1 s</source>
         <translation>Esperando %1 s</translation>
     </message>
+    <message>
+        <source>Eventos enviados: %1</source>
+        <translation>Eventos enviados: %1</translation>
+    </message>
+    <message>
+        <source>Aceitos: %1</source>
+        <translation>Aceptados: %1</translation>
+    </message>
+    <message>
+        <source>Recusados: %1</source>
+        <translation>Rechazados: %1</translation>
+    </message>
+    <message>
+        <source>Em processamento: %1</source>
+        <translation>En procesamiento: %1</translation>
+    </message>
+    <message>
+        <source>Ver retornos</source>
+        <translation>Ver respuestas</translation>
+    </message>
 </context>
 <context>
     <name>TPaginaDirf</name>
@@ -2013,8 +2037,8 @@
         </translation>
     </message>
     <message>
-        <source>Apuração concluída.<byte value="xd"/>Linhas: %1 antes, %2 agora.<byte value="xd"/>Com dados digitados: %3 antes, %4 agora.</source>
-        <translation>Cálculo concluido.<byte value="xd"/>Líneas: %1 antes, %2 ahora.<byte value="xd"/>Con datos escritos: %3 antes, %4 ahora.</translation>
+        <source>Apuração concluída.<byte value="xd"/>Linhas mantidas, com o que foi digitado: %1<byte value="xd"/>Documentos incluídos: %2<byte value="xd"/>Linhas removidas (documento não existe mais): %3</source>
+        <translation>Cálculo concluido.<byte value="xd"/>Filas mantenidas, con lo que se digitó: %1<byte value="xd"/>Documentos incluidos: %2<byte value="xd"/>Filas eliminadas (el documento ya no existe): %3</translation>
     </message>
 </context>
 <context>

@@ -211,6 +211,42 @@ TEST_F(AcoesTest, EnviarEConsultarPelosFechamentosGravados) {
         executa(passo);
 }
 
+// A send ends on its summary: how many went out and how they ended; "Ver retornos" opens the
+// returns of the first type left unaccepted, over the workspace that shows the new states.
+TEST_F(AcoesTest, EnvioTerminaNoResumoEAbreOsRetornos) {
+    std::vector<ProgressDialog::Summary> resumos;
+    ProgressDialog::setSummaryAnswerer([&](const ProgressDialog::Summary& resumo) {
+        resumos.push_back(resumo);
+        return true;
+    });
+    const auto viewer = Tela::exibirRetornos;
+    std::vector<EnumTipoEvento> abertos;
+    std::string situacaoAoAbrir;
+    Tela::exibirRetornos = [&](QWidget*, EnumTipoEvento tipo, long long) {
+        abertos.push_back(tipo);
+        situacaoAoAbrir = situacaoApuracao(db, 1);
+    };
+    executa({"fechado", 1, {}, apurarEFechar, "FE", "NE", "NE"});
+    executa({"R-2099 recusado",
+             1,
+             {R2010SemEnvio},
+             [](Tela& tela) { tela.btnEnviar->click(); },
+             "FE",
+             "NE",
+             "A"});
+    Tela::exibirRetornos = viewer;
+    ProgressDialog::setSummaryAnswerer([](const ProgressDialog::Summary&) { return false; });
+
+    ASSERT_EQ(resumos.size(), 1u);
+    const QString texto = resumos[0].text;
+    EXPECT_TRUE(texto.contains("Recusados: 1")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Em processamento: 0")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Aceitos: 0")) << texto.toStdString();
+    EXPECT_EQ(resumos[0].linkCaption, "Ver retornos");
+    EXPECT_EQ(abertos, std::vector<EnumTipoEvento>{teR2099});
+    EXPECT_EQ(situacaoAoAbrir, "FE");
+}
+
 // Closing and reopening: a failing closing procedure rolls everything back and says why in
 // the closing's own box; a closed month reopens locally; a partly accepted month reopens the
 // accepted series at the Receita; a reopening the Receita refuses keeps "EV" and its message.

@@ -462,7 +462,7 @@ TEST_F(TelasTest, DirfApurarMantemLinhasEnviadas) {
 }
 
 // Apurar again over rows the user completed: the question names them first, declining
-// changes nothing, and after the run the rows and the completed rows before and after are
+// changes nothing, and after the run the engine's count of rows kept, added and removed is
 // reported.
 TEST_F(TelasTest, DirfApurarDeNovoPerguntaPelasLinhasDigitadas) {
     TFluxoApuracao(Novembro).apurar({teR4010});
@@ -488,11 +488,14 @@ TEST_F(TelasTest, DirfApurarDeNovoPerguntaPelasLinhasDigitadas) {
                mensagens.clear();
                sub.btnAcao->click();
                ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
-               EXPECT_EQ(mensagens[1], QString("Apuração concluída.\rLinhas: %1 antes, %2 agora."
-                                               "\rCom dados digitados: 1 antes, %3 agora.")
-                                           .arg(antes)
-                                           .arg(sub.query.recordCount())
-                                           .arg(QString::fromStdString(db.value(linhas))));
+               // nothing changed in the documents: every row kept with its note
+               EXPECT_EQ(mensagens[1],
+                         QString("Apuração concluída.\rLinhas mantidas, com o que foi digitado: "
+                                 "%1\rDocumentos incluídos: 0\rLinhas removidas (documento não "
+                                 "existe mais): 0")
+                             .arg(antes));
+               EXPECT_EQ(sub.query.recordCount(), antes);
+               EXPECT_EQ(db.value(linhas), "1");
            });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }

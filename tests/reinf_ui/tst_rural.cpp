@@ -2,6 +2,7 @@
 #include "tests/reinf_ui/rural.h"
 
 #include <QGroupBox>
+#include <QTest>
 
 using Tela = TF_ApuracaoReinfDetalhes;
 using orvix::data::DataSet;
@@ -245,6 +246,39 @@ TEST_F(RuralTest, EmpresaDoEstabelecimento) {
         paginaDe<TPaginaR2050>(tela, teR2050).btnAdicionar->click();
     });
     EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_2050"), "1");
+}
+
+// Leaving a new establishment with Esc: untouched (only its defaults) it closes without a
+// question and leaves no row; with something typed it asks whether to save.
+TEST_F(RuralTest, EscNumNovoEstabelecimentoSoPerguntaSeAlgoFoiDigitado) {
+    struct Caso {
+        const char* nome;
+        const char* empresa; // typed into the company field; nullptr: nothing typed
+        int perguntas;
+    };
+    const Caso casos[] = {{"intocado", nullptr, 0}, {"com empresa digitada", "3", 1}};
+    const std::string antes = db.value("select count(*) from orvix_fis.reinf_2060");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        mensagens.clear();
+        resposta = QMessageBox::No;
+        naPagina(3, ApuracaoEmpresa3, teR2060, [&](Tela& tela) {
+            quandoAbrir<TF_ApuracaoReinfDetalhesR2060>([&](TF_ApuracaoReinfDetalhesR2060& editor) {
+                if (caso.empresa) {
+                    editor.campoEmpresa->edtEmpresa->setText(caso.empresa);
+                    emit editor.campoEmpresa->edtEmpresa->editingFinished();
+                }
+                QTest::keyClick(&editor, Qt::Key_Escape);
+                EXPECT_FALSE(editor.isVisible());
+            });
+            paginaDe<TPaginaR2060>(tela, teR2060).btnAdicionar->click();
+        });
+        resposta = QMessageBox::Yes;
+        EXPECT_EQ(mensagens.count("Dados alterados. Deseja gravar o registro?"), caso.perguntas)
+            << mensagens.join('|').toStdString();
+        EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_2060"), antes);
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
 
 // In-place children: a lookup closed without a choice leaves no row; the activity grid

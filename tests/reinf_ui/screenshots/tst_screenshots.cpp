@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -177,6 +178,34 @@ values (nextval('orvix_fis.sq_reinf_servicos_tomados'), 1, currval('orvix_fis.sq
         while (!shot)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
+
+    // The same dialog at the end of a send: its summary, waiting for the user.
+    {
+        ProgressDialog::setSummaryAnswerer(nullptr);
+        ProgressDialog resumo(QStringLiteral("Enviar Eventos"));
+        resumo.setSummary([] {
+            return ProgressDialog::Summary{
+                QStringLiteral(
+                    "Eventos enviados: 14 · Aceitos: 12 · Recusados: 1 · Em processamento: 1"),
+                QStringLiteral("Ver retornos")};
+        });
+        QTimer fim;
+        fim.setInterval(5);
+        QObject::connect(&fim, &QTimer::timeout, &resumo, [&] {
+            if (!resumo.B_Link->isVisible())
+                return;
+            fim.stop();
+            shoot(resumo, "ProgressDialog_Resumo");
+            resumo.B_Cancela->click();
+        });
+        fim.start();
+        resumo.run([](ProgressDialog::Channel& channel) {
+            channel.line(QStringLiteral("R-1000 1 de 1 — autorizado"));
+            channel.line(QStringLiteral("R-2010 12 de 12 — autorizado"));
+            channel.line(QStringLiteral("R-2099 1 de 1 — não autorizado"));
+        });
+        ProgressDialog::setSummaryAnswerer([](const ProgressDialog::Summary&) { return false; });
+    }
 
     // A date field with its buttons and its calendar open.
     QWidget janela;
