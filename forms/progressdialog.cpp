@@ -124,6 +124,7 @@ bool ProgressDialog::showSummary() {
     }
     m_showingSummary = true;
     lblEtapa->setText(summary.text);
+    lblEtapa->setStyleSheet(QStringLiteral("font-weight: bold;"));
     Memo1->appendPlainText(QString());
     Memo1->appendPlainText(summary.text);
     B_Cancela->setText(tr("&Fechar"));
