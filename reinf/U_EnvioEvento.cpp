@@ -25,8 +25,9 @@ int TEnvioEvento::enviarEConsultar(IdReinf idEvento) {
     TTransmissor& transmissor = TTransmissor::getInstance();
     efdreinf::Exchange troca;
     IdReinf idLote = 0;
+    bool reenvio = false;
     try {
-        troca = TEnvioLotes::getInstance().postarLoteDoEvento(idEvento, idLote);
+        troca = TEnvioLotes::getInstance().postarLoteDoEvento(idEvento, idLote, reenvio);
     } catch (const ErroFluxo&) {
         throw;
     } catch (const std::exception& e) {
@@ -40,7 +41,7 @@ int TEnvioEvento::enviarEConsultar(IdReinf idEvento) {
     }
     const long http = troca.response.status;
     if (transmissor.layout2() && http == 422 && troca.answer && troca.answer->statusCode == "7")
-        return registrarRecusaNaRecepcao(idEvento, troca);
+        return registrarRecusaNaRecepcao(idEvento, troca, reenvio);
     if (http < 200 || http >= 300)
         throw ErroFluxo(ErroFluxo::Tipo::Transporte,
                         TTransmissor::descricaoRegistro(idEvento) +
@@ -93,7 +94,8 @@ int TEnvioEvento::enviarEConsultar(IdReinf idEvento) {
     return resultado;
 }
 
-int TEnvioEvento::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca) {
+int TEnvioEvento::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca,
+                                            bool reenvio) {
     RegistroRetorno registro;
     for (const auto& o : troca.answer->occurrences)
         AcrescentarLinha(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
@@ -104,7 +106,9 @@ int TEnvioEvento::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Ex
     registro.xmlRetorno = troca.response.body;
     registro.situacao = SituacaoRfb::NaoEnviado;
     registro.situacaoAnterior = SituacaoRfb::NaoEnviado;
-    registro.decidido = true; // the batch was not received
+    // This post was not received; a repost keeps the mark, since the post whose answer was lost
+    // may be at the Receita.
+    registro.decidido = !reenvio;
     TTransmissor::getInstance().anotarProcessamento({}, registro.dhProcesso);
     TTransmissor::getInstance().registrar(idEvento, registro);
     return CodigoRetorno::Recusado;

@@ -18,6 +18,7 @@ public:
 
 private:
     static int enviarEConsultar(IdReinf idEvento);
-    static int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca);
+    static int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca,
+                                         bool reenvio);
     static int registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca);
 };
