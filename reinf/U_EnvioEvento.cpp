@@ -21,6 +21,15 @@ int TEnvioEvento::enviarEvento(IdReinf idEvento) {
     return resultado;
 }
 
+int TEnvioEvento::reenviarEvento(IdReinf idEvento) {
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    transmissor.pararSeCancelado();
+    transmissor.exigirContribuinteAceito(idEvento);
+    const int resultado = enviarEConsultar(idEvento);
+    transmissor.eventoConcluido(idEvento);
+    return resultado;
+}
+
 int TEnvioEvento::enviarEConsultar(IdReinf idEvento) {
     TTransmissor& transmissor = TTransmissor::getInstance();
     efdreinf::Exchange troca;
@@ -101,6 +110,8 @@ int TEnvioEvento::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Ex
         AcrescentarLinha(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
     if (registro.mensagem.empty())
         registro.mensagem = troca.answer->statusDescription;
+    if (reenvio)
+        AcrescentarLinha(registro.mensagem, TEnvioLotes::ReenvioRecusado);
     registro.dhProcesso = DataAtualServidor();
     registro.xmlEnvio = troca.requestXml;
     registro.xmlRetorno = troca.response.body;

@@ -15,6 +15,9 @@ public:
     // Sends the event the builder filled into the transmitter (TTransmissor::adicionarEvento).
     // -1 when nothing came back; else 0 accepted, 1 refused, 2 in processing.
     static int enviarEvento(IdReinf idEvento);
+    // Posts again the stored batch of one event whose answer was lost, as it stands: nothing is
+    // loaded nor signed. The same results.
+    static int reenviarEvento(IdReinf idEvento);
 
 private:
     static int enviarEConsultar(IdReinf idEvento);

@@ -184,9 +184,6 @@ std::string descricaoLote(IdReinf idLote) {
 }
 
 constexpr const char* Cr = "\r";
-constexpr const char* MensagemReenvioRecusado =
-    "Este lote foi reenviado porque a resposta de um envio anterior se perdeu, e a Receita "
-    "pode tê-lo recebido: ele segue marcado e o próximo envio o reenvia idêntico.";
 
 std::string ocorrenciasDoLote(const efdreinf::Answer& resposta) {
     std::string mensagem;
@@ -371,7 +368,7 @@ bool TEnvioLotes::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchan
     std::string mensagem = TextoArmazenavel(troca.response.body);
     if (recusado)
         mensagem = ocorrenciasDoLote(*troca.answer) +
-                   (reenvio ? std::string(Cr) + MensagemReenvioRecusado : std::string());
+                   (reenvio ? std::string(Cr) + ReenvioRecusado : std::string());
     else if (!protocolo.empty())
         situacao = SituacaoRfb::EmProcessamento;
     const bool decidido = (recusado && !reenvio) || !protocolo.empty();

@@ -101,6 +101,10 @@ public:
     // A repost refused at reception keeps its rows marked: the Receita may hold the first post.
     void reenviarLote(IdReinf idLote, std::vector<LoteNoAr>& noAr);
     static constexpr int EnviosAteDividir = 3;
+    // Appended to the occurrences of a repost refused at reception.
+    static constexpr const char* ReenvioRecusado =
+        "Este lote foi reenviado porque a resposta de um envio anterior se perdeu, e a Receita "
+        "pode tê-lo recebido: ele segue marcado e o próximo envio o reenvia idêntico.";
     // Consults the batches until each is processed, recording every row by its own return.
     // Each batch has a schedule of its own: the first consultation after espera_consulta_ms,
     // then every wait doubles the last (from espera_consulta_ms, at least 50 ms, at most 16

@@ -70,7 +70,7 @@ bool TEventoReinf::enviar() {
     std::set<IdReinf> reenviados;
     std::exception_ptr falha;
     try {
-        reenviados = reenviarLotesNaoDecididos(noAr);
+        reenviados = reenviarLotesNaoDecididos(noAr, true);
     } catch (const ErroFluxo& e) {
         if (e.tipo() == ErroFluxo::Tipo::Cancelado)
             throw;
@@ -94,7 +94,7 @@ bool TEventoReinf::enviar() {
     return enviou;
 }
 
-std::set<IdReinf> TEventoReinf::reenviarLotesNaoDecididos(std::vector<LoteNoAr>& noAr) {
+std::set<IdReinf> TEventoReinf::reenviarLotesNaoDecididos(std::vector<LoteNoAr>& noAr, bool umAUm) {
     TEnvioLotes& lotes = TEnvioLotes::getInstance();
     // Each batch goes once, whichever of its rows are pending, and its rows are never loaded
     // again: the host data may have changed since they were signed.
@@ -102,7 +102,10 @@ std::set<IdReinf> TEventoReinf::reenviarLotesNaoDecididos(std::vector<LoteNoAr>&
     for (IdReinf idLote : lotes.lotesNaoDecididos(m_idReinfApuracao, m_tipo)) {
         const std::vector<IdReinf> eventos = lotes.eventosDoLote(idLote);
         reenviados.insert(eventos.begin(), eventos.end());
-        lotes.reenviarLote(idLote, noAr);
+        if (umAUm && eventos.size() == 1)
+            TEnvioEvento::reenviarEvento(eventos.front()); // as it went, answered as it went
+        else
+            lotes.reenviarLote(idLote, noAr);
     }
     return reenviados;
 }
@@ -111,7 +114,7 @@ void TEventoReinf::enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noA
     TEnvioLotes& lotes = TEnvioLotes::getInstance();
     // Rows of a batch posted again are answered by it (a refusal at reception is signed anew
     // by the next send, as one event at a time would be).
-    const std::set<IdReinf> jaEnviados = reenviarLotesNaoDecididos(noAr);
+    const std::set<IdReinf> jaEnviados = reenviarLotesNaoDecididos(noAr, false);
     lotes.limpar();
     std::vector<IdReinf> bloco;
     auto enviarBloco = [&] {

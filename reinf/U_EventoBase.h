@@ -57,8 +57,9 @@ public:
     virtual bool enviar();
     // Posts again, as they stand, the type's batches no answer decided, each once and without
     // loading its rows; gives the rows they carry. The batches the Receita received are
-    // appended to `noAr`.
-    std::set<IdReinf> reenviarLotesNaoDecididos(std::vector<LoteNoAr>& noAr);
+    // appended to `noAr`; with `umAUm` a batch of one event goes and is answered as one event
+    // at a time sends it (layout 1.x too).
+    std::set<IdReinf> reenviarLotesNaoDecididos(std::vector<LoteNoAr>& noAr, bool umAUm);
     // Batch mode: first posts again, as they stand, the type's batches no answer decided; then
     // every other pending row in batches of up to `porLote` events. The batches the Receita
     // received are appended to `noAr` for the follow-up.
