@@ -687,6 +687,8 @@ std::vector<ResultadoApuracao> TFluxoApuracao::apurar(const std::vector<EnumTipo
                                                       Redeclaracao redeclaracao) {
     std::vector<ResultadoApuracao> resultado;
     executarComTrava(m_idApuracao, [&] {
+        // A release an accepted exclusion still owes decides what can be assessed again.
+        TEstadoFechamento::cumprirDeveresPendentes(m_idApuracao);
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         TReinfApuracao coordenador(m_idApuracao);
         const auto& escolhidos = tiposApurados(tipos);
@@ -854,6 +856,8 @@ void TFluxoApuracao::consultar() {
 
 void TFluxoApuracao::reabrir() {
     executarComTrava(m_idApuracao, [&] {
+        // A closing's pending duty may still have to move the situation this decides on.
+        TEstadoFechamento::cumprirDeveresPendentes(m_idApuracao);
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::Enviado});
         // A reopened month is assessed again: no row the Receita may hold can be replaced.
         if (ConsultaApuracao(
@@ -969,6 +973,8 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
             throw ErroFluxo(Tipo::Recusa, "A Receita recusou a exclusão (R-9000, registro " +
                                               recusada->field("id_reinf_evento").asString() +
                                               "): " + recusada->field("mensagem").asString());
+        // An accepted exclusion whose release failed says so.
+        concluirTransmissao(m_idApuracao, m_observador, nullptr);
     });
 }
 
