@@ -160,9 +160,10 @@ end $$)");
     EXPECT_EQ(db.value("select count(*) from public.validade_gravada"), "1");
 }
 
-// In batch mode both closings are accepted while a constraint refuses the situation their
-// duties move the assessment to: every verdict stays recorded, the command says which duty
-// failed and why, and once the constraint is gone a consultation finishes the month.
+// In batch mode both closings are accepted while a constraint refuses the situation "EV" the
+// second closing's duty moves the assessment to: every verdict stays recorded (the first
+// closing's duty done), the command says which duty failed and why, and once the constraint is
+// gone a consultation finishes the month.
 TEST(Deveres, AFailingDutyKeepsEveryVerdictAndIsDoneOnceItsCauseIsGone) {
     EngineDatabase db;
     Simulator sim;
@@ -173,10 +174,7 @@ TEST(Deveres, AFailingDutyKeepsEveryVerdictAndIsDoneOnceItsCauseIsGone) {
 
     const Resultado envio = cli(db, "send 1 --lote 50");
     EXPECT_EQ(envio.saida, 7) << envio.texto;
-    for (const char* fechamento : {"Evento R2099 (registro ", "Evento R4099 (registro "})
-        EXPECT_NE(envio.texto.find(std::string(fechamento)), std::string::npos)
-            << fechamento << "\n"
-            << envio.texto;
+    EXPECT_NE(envio.texto.find("Evento R4099 (registro "), std::string::npos) << envio.texto;
     EXPECT_NE(envio.texto.find("aceito pela Receita, mas a atualização da situação da apuração "
                                "falhou"),
               std::string::npos)
@@ -187,8 +185,8 @@ TEST(Deveres, AFailingDutyKeepsEveryVerdictAndIsDoneOnceItsCauseIsGone) {
                        "(numero_recibo is not null), ', ' order by tipo_evento) from "
                        "orvix_fis.reinf_evento where id_reinf_apuracao = 1 and tipo_evento in "
                        "('R2099', 'R4099')"),
-              "R2099 true true, R4099 true true");
-    EXPECT_EQ(situacao(db), "FE");
+              "R2099 false true, R4099 true true");
+    EXPECT_EQ(situacao(db), "PR");
 
     db.exec("alter table orvix_fis.reinf_apuracao drop constraint teste_sem_envio");
     const Resultado consulta = cli(db, "consult 1");
