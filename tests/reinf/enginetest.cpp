@@ -129,7 +129,7 @@ std::string lerArquivo(const std::filesystem::path& arquivo) {
 
 } // namespace
 
-std::vector<LoteRecebido> lotesRecebidos(const Simulator& sim) {
+std::vector<LoteRecebido> lotesDoSimulador(const Simulator& sim) {
     std::vector<LoteRecebido> lotes;
     static const std::regex evento(R"re(<evento Id="([^"]+)">([\s\S]*?)</evento>)re");
     const std::filesystem::path pasta = std::filesystem::path(sim.stateDir()) / "batches";

@@ -66,7 +66,7 @@ void aguardarTravasLiberadas(EngineDatabase& db);
 struct LoteRecebido {
     std::vector<std::pair<std::string, std::string>> eventos;
 };
-std::vector<LoteRecebido> lotesRecebidos(const Simulator& sim);
+std::vector<LoteRecebido> lotesDoSimulador(const Simulator& sim);
 // The receipt the simulator gave each event Id.
 std::map<std::string, std::string> recibosDoSimulador(const Simulator& sim);
 // Batches the simulator has processed.

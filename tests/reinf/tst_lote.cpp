@@ -163,7 +163,7 @@ TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
     // Batches of one type, never above 50; an event Id always with the same content.
     std::map<std::string, std::set<std::string>> conteudos;
     std::map<std::string, int> vezes;
-    for (const LoteRecebido& lote : lotesRecebidos(sim)) {
+    for (const LoteRecebido& lote : lotesDoSimulador(sim)) {
         EXPECT_LE(lote.eventos.size(), 50u);
         std::set<std::string> tipos;
         for (const auto& [id, xml] : lote.eventos) {
@@ -379,7 +379,7 @@ TEST(Lote, KilledWhileTheReceitaHoldsABatchThenResumed) {
     // The fourth batch reached the Receita twice, byte for byte; nothing else went twice.
     std::map<std::string, std::set<std::string>> conteudos;
     std::map<std::string, int> vezes;
-    for (const LoteRecebido& lote : lotesRecebidos(sim))
+    for (const LoteRecebido& lote : lotesDoSimulador(sim))
         for (const auto& [id, xml] : lote.eventos) {
             conteudos[id].insert(xml);
             ++vezes[id];

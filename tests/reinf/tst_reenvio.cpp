@@ -84,7 +84,7 @@ struct Recebidos {
 
 Recebidos recebidos(const Simulator& sim) {
     Recebidos r;
-    for (const LoteRecebido& lote : lotesRecebidos(sim))
+    for (const LoteRecebido& lote : lotesDoSimulador(sim))
         for (const auto& [id, xml] : lote.eventos) {
             ++r.vezes[id];
             r.conteudos[id].insert(xml);
