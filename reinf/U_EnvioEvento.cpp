@@ -21,12 +21,22 @@ int TEnvioEvento::enviarEvento(IdReinf idEvento) {
     return resultado;
 }
 
+int TEnvioEvento::reenviarEvento(IdReinf idEvento) {
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    transmissor.pararSeCancelado();
+    transmissor.exigirContribuinteAceito(idEvento);
+    const int resultado = enviarEConsultar(idEvento);
+    transmissor.eventoConcluido(idEvento);
+    return resultado;
+}
+
 int TEnvioEvento::enviarEConsultar(IdReinf idEvento) {
     TTransmissor& transmissor = TTransmissor::getInstance();
     efdreinf::Exchange troca;
     IdReinf idLote = 0;
+    bool reenvio = false;
     try {
-        troca = TEnvioLotes::getInstance().postarLoteDoEvento(idEvento, idLote);
+        troca = TEnvioLotes::getInstance().postarLoteDoEvento(idEvento, idLote, reenvio);
     } catch (const ErroFluxo&) {
         throw;
     } catch (const std::exception& e) {
@@ -40,7 +50,7 @@ int TEnvioEvento::enviarEConsultar(IdReinf idEvento) {
     }
     const long http = troca.response.status;
     if (transmissor.layout2() && http == 422 && troca.answer && troca.answer->statusCode == "7")
-        return registrarRecusaNaRecepcao(idEvento, troca);
+        return registrarRecusaNaRecepcao(idEvento, troca, reenvio);
     if (http < 200 || http >= 300)
         throw ErroFluxo(ErroFluxo::Tipo::Transporte,
                         TTransmissor::descricaoRegistro(idEvento) +
@@ -93,18 +103,23 @@ int TEnvioEvento::enviarEConsultar(IdReinf idEvento) {
     return resultado;
 }
 
-int TEnvioEvento::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca) {
+int TEnvioEvento::registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca,
+                                            bool reenvio) {
     RegistroRetorno registro;
     for (const auto& o : troca.answer->occurrences)
         AcrescentarLinha(registro.mensagem, o.codigo + " - " + o.descricao + " " + o.localizacao);
     if (registro.mensagem.empty())
         registro.mensagem = troca.answer->statusDescription;
+    if (reenvio)
+        AcrescentarLinha(registro.mensagem, TEnvioLotes::ReenvioRecusado);
     registro.dhProcesso = DataAtualServidor();
     registro.xmlEnvio = troca.requestXml;
     registro.xmlRetorno = troca.response.body;
     registro.situacao = SituacaoRfb::NaoEnviado;
     registro.situacaoAnterior = SituacaoRfb::NaoEnviado;
-    registro.decidido = true; // the batch was not received
+    // This post was not received; a repost keeps the mark, since the post whose answer was lost
+    // may be at the Receita.
+    registro.decidido = !reenvio;
     TTransmissor::getInstance().anotarProcessamento({}, registro.dhProcesso);
     TTransmissor::getInstance().registrar(idEvento, registro);
     return CodigoRetorno::Recusado;

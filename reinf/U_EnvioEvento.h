@@ -15,9 +15,13 @@ public:
     // Sends the event the builder filled into the transmitter (TTransmissor::adicionarEvento).
     // -1 when nothing came back; else 0 accepted, 1 refused, 2 in processing.
     static int enviarEvento(IdReinf idEvento);
+    // Posts again the stored batch of one event whose answer was lost, as it stands: nothing is
+    // loaded nor signed. The same results.
+    static int reenviarEvento(IdReinf idEvento);
 
 private:
     static int enviarEConsultar(IdReinf idEvento);
-    static int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca);
+    static int registrarRecusaNaRecepcao(IdReinf idEvento, const efdreinf::Exchange& troca,
+                                         bool reenvio);
     static int registrarEventosDoLote(IdReinf idEvento, const efdreinf::Exchange& troca);
 };

@@ -7,6 +7,8 @@
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string_view>
 
 using orvix::DateTime;
 using orvix::data::Null;
@@ -74,7 +76,7 @@ IdReinf TEnvioLotes::registrarLote(IdReinf idApuracao, const std::string& xmlLot
 }
 
 std::optional<LoteEnviado> TEnvioLotes::loteNaoDecidido(IdReinf idEvento) const {
-    auto q = getDataSet("select l.id_reinf_lote, l.xml_lote\n"
+    auto q = getDataSet("select l.id_reinf_lote, l.xml_lote, l.envios_sem_resposta\n"
                         "  from orvix_fis.reinf_evento e\n"
                         "  join orvix_fis.reinf_lote l on l.id_reinf_lote = e.id_reinf_lote\n"
                         " where e.id_reinf_evento = :id_reinf_evento and e.possivelmente_recebido");
@@ -82,16 +84,19 @@ std::optional<LoteEnviado> TEnvioLotes::loteNaoDecidido(IdReinf idEvento) const 
     q->open();
     if (q->eof())
         return std::nullopt;
-    return LoteEnviado{q->field("id_reinf_lote").asInteger(), q->field("xml_lote").asString()};
+    return LoteEnviado{q->field("id_reinf_lote").asInteger(), q->field("xml_lote").asString(),
+                       static_cast<int>(q->field("envios_sem_resposta").asInteger())};
 }
 
 std::optional<LoteEnviado> TEnvioLotes::loteGuardado(IdReinf idLote) const {
-    auto q = getDataSet("select xml_lote from orvix_fis.reinf_lote where id_reinf_lote = :id");
+    auto q = getDataSet("select xml_lote, envios_sem_resposta from orvix_fis.reinf_lote\n"
+                        " where id_reinf_lote = :id");
     q->bind("id", idLote);
     q->open();
     if (q->eof())
         return std::nullopt;
-    return LoteEnviado{idLote, q->field("xml_lote").asString()};
+    return LoteEnviado{idLote, q->field("xml_lote").asString(),
+                       static_cast<int>(q->field("envios_sem_resposta").asInteger())};
 }
 
 std::vector<IdReinf> TEnvioLotes::lotesNaoDecididos(IdReinf idApuracao, EnumTipoEvento tipo) const {
@@ -144,10 +149,13 @@ void TEnvioLotes::registrarProtocoloDoLote(IdReinf idLote, const std::string& pr
 // ---- One event ------------------------------------------------------------------------------
 
 // Same bytes, same Ids: the Receita answers a batch posted again with the original receipts.
-efdreinf::Exchange TEnvioLotes::postarLoteDoEvento(IdReinf idEvento, IdReinf& idLote) {
+efdreinf::Exchange TEnvioLotes::postarLoteDoEvento(IdReinf idEvento, IdReinf& idLote,
+                                                   bool& reenvio) {
     efdreinf::Client& componente = TTransmissor::getInstance().componente();
     efdreinf::Exchange lote;
+    reenvio = false;
     if (auto pendente = loteNaoDecidido(idEvento)) {
+        reenvio = true;
         idLote = pendente->idLote;
         lote.url = componente.receptionUrl();
         lote.requestXml = std::move(pendente->xml);
@@ -174,6 +182,8 @@ namespace {
 std::string descricaoLote(IdReinf idLote) {
     return "Lote " + std::to_string(idLote) + ": ";
 }
+
+constexpr const char* Cr = "\r";
 
 std::string ocorrenciasDoLote(const efdreinf::Answer& resposta) {
     std::string mensagem;
@@ -221,7 +231,7 @@ void TEnvioLotes::enviarLote(std::vector<LoteNoAr>& noAr) {
     lote.idLote =
         registrarLote(transmissor().configuracao().idApuracao, pedido.requestXml, eventos);
     lote.xml = std::move(pedido.requestXml);
-    postarLoteGuardado(lote, noAr);
+    postarLoteGuardado(lote, noAr, false);
 }
 
 void TEnvioLotes::reenviarLote(IdReinf idLote, std::vector<LoteNoAr>& noAr) {
@@ -229,11 +239,90 @@ void TEnvioLotes::reenviarLote(IdReinf idLote, std::vector<LoteNoAr>& noAr) {
     const std::vector<IdReinf> eventos = eventosDoLote(idLote);
     if (!eventos.empty())
         transmissor().exigirContribuinteAceito(eventos.front());
-    if (auto lote = loteGuardado(idLote))
-        postarLoteGuardado(*lote, noAr);
+    const auto lote = loteGuardado(idLote);
+    if (!lote)
+        return;
+    if (lote->enviosSemResposta < EnviosAteDividir || eventos.size() < 2) {
+        postarLoteGuardado(*lote, noAr, true);
+        return;
+    }
+    for (const LoteEnviado& metade : dividirLote(*lote))
+        postarLoteGuardado(metade, noAr, true);
 }
 
-void TEnvioLotes::postarLoteGuardado(const LoteEnviado& lote, std::vector<LoteNoAr>& noAr) {
+namespace {
+
+// The signed events of a stored batch, exactly as they went out: the batch is the events'
+// documents one after the other, each inside <evento Id="...">...</evento>.
+std::vector<efdreinf::SignedEvent> eventosAssinadosDoLote(const std::string& xmlLote) {
+    constexpr std::string_view Inicio = "<evento Id=\"";
+    constexpr std::string_view Fim = "</evento>";
+    std::vector<efdreinf::SignedEvent> eventos;
+    for (std::size_t pos = xmlLote.find(Inicio); pos != std::string::npos;) {
+        const std::size_t idInicio = pos + Inicio.size();
+        const std::size_t idFim = xmlLote.find("\">", idInicio);
+        const std::size_t proximo =
+            idFim == std::string::npos
+                ? std::string::npos
+                : xmlLote.find(std::string(Fim) + std::string(Inicio), idFim);
+        const std::size_t fim =
+            proximo != std::string::npos ? proximo : xmlLote.rfind(std::string(Fim) + "</eventos>");
+        if (idFim == std::string::npos || fim == std::string::npos || fim < idFim)
+            throw std::runtime_error("o lote guardado não pôde ser lido para ser dividido.");
+        efdreinf::SignedEvent evento;
+        evento.id = xmlLote.substr(idInicio, idFim - idInicio);
+        evento.xml = xmlLote.substr(idFim + 2, fim - idFim - 2);
+        eventos.push_back(std::move(evento));
+        pos = proximo == std::string::npos ? std::string::npos : proximo + Fim.size();
+    }
+    return eventos;
+}
+
+} // namespace
+
+std::vector<LoteEnviado> TEnvioLotes::dividirLote(const LoteEnviado& lote) {
+    std::vector<efdreinf::SignedEvent> eventos = eventosAssinadosDoLote(lote.xml);
+    const std::size_t meio = (eventos.size() + 1) / 2;
+    std::vector<std::vector<efdreinf::SignedEvent>> metades(2);
+    for (std::size_t i = 0; i < eventos.size(); ++i)
+        metades[i < meio ? 0 : 1].push_back(std::move(eventos[i]));
+    std::vector<LoteEnviado> novos;
+    ExecutarEmTransacao([&] {
+        novos.clear();
+        for (std::vector<efdreinf::SignedEvent>& metade : metades) {
+            std::string ids;
+            for (const efdreinf::SignedEvent& e : metade)
+                ids += (ids.empty() ? "" : ",") + e.id;
+            LoteEnviado novo;
+            novo.xml = transmissor().componente().prepareBatch(std::move(metade)).requestXml;
+            auto q = getDataSet("insert into orvix_fis.reinf_lote (id_reinf_apuracao, xml_lote)\n"
+                                "select id_reinf_apuracao, :xml_lote from orvix_fis.reinf_lote\n"
+                                " where id_reinf_lote = :id_reinf_lote returning id_reinf_lote");
+            q->bind("xml_lote", novo.xml).bind("id_reinf_lote", lote.idLote);
+            q->open();
+            novo.idLote = q->field("id_reinf_lote").asInteger();
+            // The rows keep their mark and their signed event: only their batch changes.
+            auto linhas =
+                getDataSet("update orvix_fis.reinf_evento set id_reinf_lote = :novo\n"
+                           " where id_reinf_lote = :id_reinf_lote and possivelmente_recebido\n"
+                           "   and id_evento_envio = any(string_to_array(:ids, ','))");
+            linhas->bind("novo", novo.idLote).bind("id_reinf_lote", lote.idLote).bind("ids", ids);
+            linhas->execSql();
+            novos.push_back(std::move(novo));
+        }
+    });
+    return novos;
+}
+
+void TEnvioLotes::contarEnvioSemResposta(IdReinf idLote) {
+    auto q = getDataSet("update orvix_fis.reinf_lote set envios_sem_resposta = "
+                        "envios_sem_resposta + 1\n where id_reinf_lote = :id_reinf_lote");
+    q->bind("id_reinf_lote", idLote);
+    q->execSql();
+}
+
+void TEnvioLotes::postarLoteGuardado(const LoteEnviado& lote, std::vector<LoteNoAr>& noAr,
+                                     bool reenvio) {
     efdreinf::Exchange pedido;
     pedido.url = transmissor().componente().receptionUrl();
     pedido.requestXml = lote.xml;
@@ -242,18 +331,30 @@ void TEnvioLotes::postarLoteGuardado(const LoteEnviado& lote, std::vector<LoteNo
         troca = transmissor().componente().post(std::move(pedido));
     } catch (const std::exception& e) {
         // Its rows keep the mark: the next send posts these bytes again.
+        contarEnvioSemResposta(lote.idLote);
         throw ErroFluxo(ErroFluxo::classificar(std::current_exception()),
                         descricaoLote(lote.idLote) + e.what() +
                             " O lote pode ter sido recebido: o próximo envio o reenvia idêntico.");
     }
-    registrarRecepcaoDoLote(lote.idLote, troca, noAr);
+    bool respondido = false;
+    try {
+        respondido = registrarRecepcaoDoLote(lote.idLote, troca, noAr, reenvio);
+    } catch (const ErroFluxo& e) {
+        if (e.tipo() == ErroFluxo::Tipo::Transporte)
+            contarEnvioSemResposta(lote.idLote);
+        throw;
+    }
+    if (!respondido)
+        contarEnvioSemResposta(lote.idLote);
 }
 
 // The reception answer goes on every row of the batch at once, as the one-event send records
 // it on its row: received (P with the protocol), refused at reception (NE with the batch's
-// occurrences, signed anew next time), or unreadable (the mark stays).
-void TEnvioLotes::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchange& troca,
-                                          std::vector<LoteNoAr>& noAr) {
+// occurrences, signed anew next time), or unreadable (the mark stays). A repost refused at
+// reception keeps the mark too: the post whose answer was lost may be at the Receita, and only
+// a consultation of a received post can say so.
+bool TEnvioLotes::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchange& troca,
+                                          std::vector<LoteNoAr>& noAr, bool reenvio) {
     const long http = troca.response.status;
     const bool recusado = http == 422 && troca.answer && troca.answer->statusCode == "7";
     if (!recusado && (http < 200 || http >= 300))
@@ -266,10 +367,11 @@ void TEnvioLotes::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchan
     std::string situacao = SituacaoRfb::NaoEnviado;
     std::string mensagem = TextoArmazenavel(troca.response.body);
     if (recusado)
-        mensagem = ocorrenciasDoLote(*troca.answer);
+        mensagem = ocorrenciasDoLote(*troca.answer) +
+                   (reenvio ? std::string(Cr) + ReenvioRecusado : std::string());
     else if (!protocolo.empty())
         situacao = SituacaoRfb::EmProcessamento;
-    const bool decidido = recusado || !protocolo.empty();
+    const bool decidido = (recusado && !reenvio) || !protocolo.empty();
     const DateTime data = DataAtualServidor();
     if (!protocolo.empty())
         registrarProtocoloDoLote(idLote, protocolo);
@@ -304,6 +406,7 @@ void TEnvioLotes::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchan
         noAr.push_back({idLote, protocolo});
     else if (recusado)
         concluirEventos(registrados);
+    return recusado || !protocolo.empty();
 }
 
 TEnvioLotes::EstadoLote TEnvioLotes::consultarLote(const LoteNoAr& lote) {
@@ -326,7 +429,7 @@ TEnvioLotes::EstadoLote TEnvioLotes::consultarLote(const LoteNoAr& lote) {
 
 // Every row of a processed batch by its own return, in one transaction: either the whole
 // batch's verdicts are recorded or none, and the rows stay in processing for a later
-// consultation.
+// consultation. The acceptances' duties run after it, each on its own.
 void TEnvioLotes::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::Answer& resposta) {
     TGenericReinf& registro = TGenericReinf::getInstance();
     struct Linha {
@@ -366,12 +469,14 @@ void TEnvioLotes::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::An
             leitura.registro.decidido = true;
             leitura.registro.situacaoAnterior = SituacaoRfb::EmProcessamento;
             registro.atualizarEvento(linha.id, leitura.registro);
-            if (leitura.registro.situacao == SituacaoRfb::Autorizado &&
-                TEstadoFechamento::temDeverDeAceite(linha.tipo))
-                TEstadoFechamento::cumprirAceite(linha.id);
             registrados.push_back({linha.id, leitura.registro.situacao});
         }
     });
+    // The duties of the rows accepted now were recorded pending with their verdicts; each runs
+    // in its own transaction, so a failing one never undoes a verdict nor another duty.
+    for (const Linha& linha : linhas)
+        if (TEstadoFechamento::temDeverDeAceite(linha.tipo))
+            TEstadoFechamento::cumprirAceite(linha.id);
     std::vector<IdReinf> ids;
     for (const Registrado& r : registrados) {
         transmissor().notificar(r.id, r.situacao, lote.protocolo);
@@ -385,29 +490,57 @@ void TEnvioLotes::concluirEventos(const std::vector<IdReinf>& idsEventos) {
         transmissor().eventoConcluido(id);
 }
 
+namespace {
+
+// One batch being followed: when it is consulted next and how long it has waited.
+struct Acompanhado {
+    LoteNoAr lote;
+    long proximaEm = 0; // ms from the start of the follow-up
+    long intervalo = 0; // the last wait; the next one doubles it
+    long esperado = 0;  // waits of this batch so far
+};
+
+} // namespace
+
 void TEnvioLotes::acompanharLotes(std::vector<LoteNoAr> lotes) {
-    for (int rodada = 0;
-         !lotes.empty() && rodada < std::max(1, transmissor().configuracao().consultasPorLote);
-         ++rodada) {
-        // Later rounds pause a little even with the wait at zero: the Receita needs the time.
-        constexpr long PausaMinimaEntreRodadas = 50;
-        const long espera = rodada == 0 ? transmissor().configuracao().esperaConsultaMs
-                                        : std::max(transmissor().configuracao().esperaConsultaMs,
-                                                   PausaMinimaEntreRodadas);
-        if (!transmissor().esperar(espera))
+    const ConfiguracaoTransmissor& config = transmissor().configuracao();
+    constexpr long BaseMinima = 50;
+    constexpr long FatorMaximo = 16;
+    const long base = std::max(config.esperaConsultaMs, BaseMinima);
+    const long limite = base * std::max(1, config.consultasPorLote);
+    std::vector<Acompanhado> abertos;
+    for (LoteNoAr& lote : lotes)
+        abertos.push_back({std::move(lote), config.esperaConsultaMs, 0, 0});
+    long agora = 0;
+    while (!abertos.empty()) {
+        const long proxima =
+            std::min_element(abertos.begin(), abertos.end(), [](const auto& a, const auto& b) {
+                return a.proximaEm < b.proximaEm;
+            })->proximaEm;
+        if (!transmissor().esperar(proxima - agora))
             throw ErroFluxo(ErroFluxo::Tipo::Cancelado, ErroFluxo::MensagemCancelado);
-        std::vector<LoteNoAr> restantes;
-        bool respondeu = false;
-        for (const LoteNoAr& lote : lotes) {
-            const EstadoLote estado = consultarLote(lote);
-            respondeu = respondeu || estado != EstadoLote::SemResposta;
-            if (estado != EstadoLote::Processado)
-                restantes.push_back(lote);
+        agora = proxima;
+        std::vector<Acompanhado> restantes;
+        for (Acompanhado& a : abertos) {
+            if (a.proximaEm > agora) {
+                restantes.push_back(std::move(a));
+                continue;
+            }
+            const EstadoLote estado = consultarLote(a.lote);
+            if (estado == EstadoLote::Processado)
+                continue;
+            // In processing: the next wait doubles, within the batch's budget. Without an
+            // answer the Receita is not answering: a later consultation completes it.
+            a.intervalo = std::min(a.intervalo ? a.intervalo * 2 : base, base * FatorMaximo);
+            const long espera = std::min(a.intervalo, limite - a.esperado);
+            if (estado == EstadoLote::SemResposta || espera <= 0) {
+                concluirEventos(eventosDoLote(a.lote.idLote));
+                continue;
+            }
+            a.esperado += espera;
+            a.proximaEm = agora + espera;
+            restantes.push_back(std::move(a));
         }
-        lotes = std::move(restantes);
-        if (!respondeu)
-            break; // the Receita is not answering: a later consultation completes them
+        abertos = std::move(restantes);
     }
-    for (const LoteNoAr& lote : lotes)
-        concluirEventos(eventosDoLote(lote.idLote));
 }

@@ -44,12 +44,17 @@ std::string procedimentoLiberacao(EnumTipoEvento excluido) {
     }
 }
 
-constexpr const char* SqlAceito =
-    "select e.tipo_evento, e.id_reinf_apuracao, coalesce(e.referencia, '') referencia,\n"
-    "       coalesce(x.tipo_evento, '') tipo_excluido\n"
-    "  from orvix_fis.reinf_evento e\n"
-    "  left join orvix_fis.reinf_evento x on x.id_reinf_evento = e.id_reinf_evento_referencia\n"
-    " where e.id_reinf_evento = :id_reinf_evento";
+// Claims the row's pending duty: cleared by the transaction that fulfils it, so a rollback (a
+// failure, a process stopped) leaves it pending, and two claims never both see it.
+constexpr const char* SqlReservarDever =
+    "update orvix_fis.reinf_evento e\n"
+    "   set dever_aceite_pendente = false, falha_dever_aceite = null,\n"
+    "       mensagem = case when e.mensagem = e.falha_dever_aceite then null else e.mensagem end\n"
+    " where e.id_reinf_evento = :id_reinf_evento and e.dever_aceite_pendente\n"
+    "returning e.tipo_evento, e.id_reinf_apuracao, coalesce(e.referencia, '') referencia,\n"
+    "       coalesce((select x.tipo_evento from orvix_fis.reinf_evento x\n"
+    "                  where x.id_reinf_evento = e.id_reinf_evento_referencia), '') "
+    "tipo_excluido";
 
 constexpr const char* SqlValidadeAutorizada =
     "update orvix_fis.reinf_apuracao\n"
@@ -57,72 +62,121 @@ constexpr const char* SqlValidadeAutorizada =
     "      ,validade_final_autorizada = validade_final_contribuinte\n"
     " where id_reinf_apuracao = :id_reinf_apuracao";
 
+// The duty stays pending; the row says what could not be done and why.
+constexpr const char* SqlFalhaDever =
+    "update orvix_fis.reinf_evento\n"
+    "   set falha_dever_aceite = :falha, mensagem = :falha\n"
+    " where id_reinf_evento = :id_reinf_evento and dever_aceite_pendente";
+
+constexpr const char* SqlDeveresPendentes =
+    "select id_reinf_evento, coalesce(falha_dever_aceite, '') falha\n"
+    "  from orvix_fis.reinf_evento\n"
+    " where id_reinf_apuracao = :id_reinf_apuracao and dever_aceite_pendente\n"
+    " order by id_reinf_evento";
+
+std::string descricaoDever(EnumTipoEvento tipo, bool reabertura) {
+    switch (tipo) {
+    case teR1000:
+        return "o registro da validade autorizada do contribuinte";
+    case teR9000:
+        return "a liberação do evento excluído para nova apuração";
+    case teR2098:
+        return "a reabertura da apuração";
+    default:
+        return reabertura ? "a reabertura da apuração" : "a atualização da situação da apuração";
+    }
+}
+
+void cumprirDever(IdReinf idEvento, IdReinf apuracao, EnumTipoEvento tipo, bool reabertura,
+                  const std::string& excluido) {
+    switch (tipo) {
+    case teR1000: {
+        auto u = getDataSet(SqlValidadeAutorizada);
+        u->bind("id_reinf_apuracao", apuracao);
+        u->execSql();
+        break;
+    }
+    case teR9000: {
+        const std::string liberacao =
+            excluido.empty() ? std::string() : procedimentoLiberacao(TipoEventoDeTexto(excluido));
+        if (liberacao.empty())
+            break;
+        orvix::data::StoredProc proc(liberacao);
+        proc.bind("p_id_reinf_evento", idEvento);
+        proc.execProc();
+        break;
+    }
+    case teR2099:
+        TEstadoFechamento::atualizarSituacaoPelosFechamentos(apuracao);
+        break;
+    case teR4099:
+        if (reabertura)
+            TEstadoFechamento::concluirReabertura(apuracao);
+        else
+            TEstadoFechamento::atualizarSituacaoPelosFechamentos(apuracao);
+        break;
+    case teR2098:
+        TEstadoFechamento::concluirReabertura(apuracao);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<TEstadoFechamento::DeverPendente> lerDeveresPendentes(IdReinf idApuracao) {
+    std::vector<TEstadoFechamento::DeverPendente> deveres;
+    auto q = abrirDaApuracao(SqlDeveresPendentes, idApuracao);
+    for (; !q->eof(); q->next())
+        deveres.push_back({q->field("id_reinf_evento").asInteger(), q->field("falha").asString()});
+    return deveres;
+}
+
 } // namespace
 
 bool TEstadoFechamento::temDeverDeAceite(EnumTipoEvento tipo) {
-    switch (tipo) {
-    case teR1000:
-    case teR9000:
-    case teR2099:
-    case teR4099:
-    case teR2098:
+    return TemDeverDeAceite(tipo);
+}
+
+bool TEstadoFechamento::cumprirAceite(IdReinf idEvento) {
+    EnumTipoEvento tipo = teR1000;
+    bool reabertura = false;
+    try {
+        ExecutarEmTransacao([&] {
+            auto q = getDataSet(SqlReservarDever);
+            q->bind("id_reinf_evento", idEvento);
+            q->open();
+            if (q->eof())
+                return; // nothing pending: fulfilled already
+            tipo = TipoEventoDeTexto(q->field("tipo_evento").asString());
+            reabertura = q->field("referencia").asString() == ReferenciaReabertura;
+            cumprirDever(idEvento, q->field("id_reinf_apuracao").asInteger(), tipo, reabertura,
+                         q->field("tipo_excluido").asString());
+        });
         return true;
-    default:
+    } catch (const std::exception& e) {
+        // The acceptance stays recorded and the duty pending for the next send or consultation.
+        const std::string falha = "Evento " + TipoEventoTexto(tipo) + " (registro " +
+                                  std::to_string(idEvento) + "): aceito pela Receita, mas " +
+                                  descricaoDever(tipo, reabertura) + " falhou: " + e.what() +
+                                  " A tarefa fica pendente e é refeita no próximo envio ou "
+                                  "consulta.";
+        auto u = getDataSet(SqlFalhaDever);
+        u->bind("falha", TextoArmazenavel(falha)).bind("id_reinf_evento", idEvento);
+        u->execSql();
         return false;
     }
 }
 
-void TEstadoFechamento::cumprirAceite(IdReinf idEvento) {
-    try {
-        auto q = getDataSet(SqlAceito);
-        q->bind("id_reinf_evento", idEvento);
-        q->open();
-        if (q->eof())
-            return;
-        const IdReinf apuracao = q->field("id_reinf_apuracao").asInteger();
-        const EnumTipoEvento tipo = TipoEventoDeTexto(q->field("tipo_evento").asString());
-        const bool reabertura = q->field("referencia").asString() == ReferenciaReabertura;
-        switch (tipo) {
-        case teR1000: {
-            auto u = getDataSet(SqlValidadeAutorizada);
-            u->bind("id_reinf_apuracao", apuracao);
-            u->execSql();
-            break;
-        }
-        case teR9000: {
-            const std::string excluido = q->field("tipo_excluido").asString();
-            const std::string liberacao = excluido.empty()
-                                              ? std::string()
-                                              : procedimentoLiberacao(TipoEventoDeTexto(excluido));
-            if (liberacao.empty())
-                break;
-            orvix::data::StoredProc proc(liberacao);
-            proc.bind("p_id_reinf_evento", idEvento);
-            proc.execProc();
-            break;
-        }
-        case teR2099:
-            atualizarSituacaoPelosFechamentos(apuracao);
-            break;
-        case teR4099:
-            if (reabertura)
-                concluirReabertura(apuracao);
-            else
-                atualizarSituacaoPelosFechamentos(apuracao);
-            break;
-        case teR2098:
-            concluirReabertura(apuracao);
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        // The acceptance stays recorded; the row tells what its duty could not do.
-        auto u = getDataSet("update orvix_fis.reinf_evento set mensagem = :mensagem "
-                            "where id_reinf_evento = :id_reinf_evento");
-        u->bind("mensagem", std::string(e.what())).bind("id_reinf_evento", idEvento);
-        u->execSql();
-    }
+std::vector<TEstadoFechamento::DeverPendente>
+TEstadoFechamento::cumprirDeveresPendentes(IdReinf idApuracao) {
+    for (const DeverPendente& dever : lerDeveresPendentes(idApuracao))
+        cumprirAceite(dever.idEvento);
+    return lerDeveresPendentes(idApuracao);
+}
+
+std::vector<TEstadoFechamento::DeverPendente>
+TEstadoFechamento::deveresPendentes(IdReinf idApuracao) {
+    return lerDeveresPendentes(idApuracao);
 }
 
 // ---- Situation of an assessment from its stored closing rows -------------------------------

@@ -7,17 +7,33 @@
 #include "reinf/U_Registro.h"
 
 #include <string>
+#include <vector>
 
 class TEstadoFechamento {
 public:
     // What an accepted row obliges, whichever exchange saw the acceptance: R-1000 records the
     // authorised validity, R-9000 releases the excluded event, a closing moves the assessment,
-    // a reopening opens it once no series stays closed. A failing duty leaves its message on
-    // the row.
-    static void cumprirAceite(IdReinf idEvento);
+    // a reopening opens it once no series stays closed. The registry recorded the duty pending
+    // with the acceptance; it is fulfilled in one transaction (a savepoint inside the caller's)
+    // that also clears it, so it runs exactly once however often it is asked for. A failing
+    // duty stays pending with its cause on the row (falha_dever_aceite and the message) and
+    // never undoes the acceptance nor any other row. False when it failed.
+    static bool cumprirAceite(IdReinf idEvento);
     // Whether an acceptance of the type obliges anything (R-1000, R-9000, closings,
     // reopenings).
     static bool temDeverDeAceite(EnumTipoEvento tipo);
+
+    // A duty recorded with an acceptance and not fulfilled yet: the row and, when it failed,
+    // why ("Evento R-xxxx (registro n): aceito pela Receita, mas ...").
+    struct DeverPendente {
+        IdReinf idEvento = 0;
+        std::string falha;
+    };
+    // Fulfils every pending duty of the assessment (a process stopped between an acceptance and
+    // its duty, or a duty that failed before), oldest first; the ones still pending after it.
+    static std::vector<DeverPendente> cumprirDeveresPendentes(IdReinf idApuracao);
+    // Read-only: the assessment's pending duties.
+    static std::vector<DeverPendente> deveresPendentes(IdReinf idApuracao);
 
     // The closings stored for one series of an assessment.
     // -1 no closing row; else 0 accepted, 1 not sent or refused, 2 in processing (latest row).

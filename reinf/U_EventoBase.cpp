@@ -1,5 +1,7 @@
 #include "reinf/U_EventoBase.h"
 
+#include "reinf/U_ErroFluxo.h"
+
 #include <set>
 #include <stdexcept>
 
@@ -62,9 +64,28 @@ void TEventoReinf::percorrerPendentes(const VisitaPendente& visitar) {
 }
 
 bool TEventoReinf::enviar() {
+    // What the Receita may hold goes first, from its stored bytes; the batches the Receita
+    // received are followed up before the other rows go, one at a time.
+    std::vector<LoteNoAr> noAr;
+    std::set<IdReinf> reenviados;
+    std::exception_ptr falha;
+    try {
+        reenviados = reenviarLotesNaoDecididos(noAr, true);
+    } catch (const ErroFluxo& e) {
+        if (e.tipo() == ErroFluxo::Tipo::Cancelado)
+            throw;
+        falha = std::current_exception();
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    TEnvioLotes::getInstance().acompanharLotes(std::move(noAr));
+    if (falha)
+        std::rethrow_exception(falha);
     auto pendentes = abrirPendentes();
-    bool enviou = false;
+    bool enviou = !reenviados.empty();
     for (; !pendentes->eof(); pendentes->next()) {
+        if (reenviados.count(pendentes->field("id_reinf_evento").asInteger()))
+            continue;
         enviarLinha(*pendentes);
         enviou = true;
         if (somentePrimeiro())
@@ -73,16 +94,27 @@ bool TEventoReinf::enviar() {
     return enviou;
 }
 
+std::set<IdReinf> TEventoReinf::reenviarLotesNaoDecididos(std::vector<LoteNoAr>& noAr, bool umAUm) {
+    TEnvioLotes& lotes = TEnvioLotes::getInstance();
+    // Each batch goes once, whichever of its rows are pending, and its rows are never loaded
+    // again: the host data may have changed since they were signed.
+    std::set<IdReinf> reenviados;
+    for (IdReinf idLote : lotes.lotesNaoDecididos(m_idReinfApuracao, m_tipo)) {
+        const std::vector<IdReinf> eventos = lotes.eventosDoLote(idLote);
+        reenviados.insert(eventos.begin(), eventos.end());
+        if (umAUm && eventos.size() == 1)
+            TEnvioEvento::reenviarEvento(eventos.front()); // as it went, answered as it went
+        else
+            lotes.reenviarLote(idLote, noAr);
+    }
+    return reenviados;
+}
+
 void TEventoReinf::enviarEmLotes(std::size_t porLote, std::vector<LoteNoAr>& noAr) {
     TEnvioLotes& lotes = TEnvioLotes::getInstance();
     // Rows of a batch posted again are answered by it (a refusal at reception is signed anew
     // by the next send, as one event at a time would be).
-    std::set<IdReinf> jaEnviados;
-    for (IdReinf idLote : lotes.lotesNaoDecididos(m_idReinfApuracao, m_tipo)) {
-        const std::vector<IdReinf> eventos = lotes.eventosDoLote(idLote);
-        jaEnviados.insert(eventos.begin(), eventos.end());
-        lotes.reenviarLote(idLote, noAr);
-    }
+    const std::set<IdReinf> jaEnviados = reenviarLotesNaoDecididos(noAr, false);
     lotes.limpar();
     std::vector<IdReinf> bloco;
     auto enviarBloco = [&] {

@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,13 @@ public:
     // Runs the package's assessment procedure of the type.
     virtual void apurarEvento();
     // Sends every pending row of the type, one event per batch; true when a row was sent.
+    // Batches no answer decided go first, as they stand (reenviarLotesNaoDecididos).
     virtual bool enviar();
+    // Posts again, as they stand, the type's batches no answer decided, each once and without
+    // loading its rows; gives the rows they carry. The batches the Receita received are
+    // appended to `noAr`; with `umAUm` a batch of one event goes and is answered as one event
+    // at a time sends it (layout 1.x too).
+    std::set<IdReinf> reenviarLotesNaoDecididos(std::vector<LoteNoAr>& noAr, bool umAUm);
     // Batch mode: first posts again, as they stand, the type's batches no answer decided; then
     // every other pending row in batches of up to `porLote` events. The batches the Receita
     // received are appended to `noAr` for the follow-up.

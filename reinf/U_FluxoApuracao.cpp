@@ -376,6 +376,39 @@ void atualizarCarimbo(IdReinf idApuracao, const char* situacao, const std::strin
     q->execSql();
 }
 
+// Ends a send or a consultation: the closings already answered decide the situation, and every
+// duty of an acceptance still pending is told to the observer, one line each. The operation's
+// own failure is raised first; else pending duties raise ErroFluxo Banco naming each (a
+// closing's failed duty is also why the situation could not move), so a duty that could not be
+// done is never reported as success; the next send or consultation does it.
+void concluirTransmissao(IdReinf idApuracao, ObservadorFluxo* observador,
+                         std::exception_ptr falha) {
+    std::exception_ptr situacaoFalhou;
+    try {
+        TEstadoFechamento::atualizarSituacaoPelosFechamentos(idApuracao);
+    } catch (...) {
+        situacaoFalhou = std::current_exception();
+    }
+    std::string pendentes;
+    for (const TEstadoFechamento::DeverPendente& dever :
+         TEstadoFechamento::deveresPendentes(idApuracao)) {
+        const std::string linha = dever.falha.empty()
+                                      ? "Evento " + std::to_string(dever.idEvento) +
+                                            ": aceito pela Receita, tarefa do aceite pendente."
+                                      : dever.falha;
+        avisarTexto(observador, ProgressoFluxo::Etapa::Mensagem, linha);
+        pendentes += "\n" + linha;
+    }
+    if (falha)
+        std::rethrow_exception(falha);
+    if (!pendentes.empty())
+        throw ErroFluxo(Tipo::Banco, "Eventos aceitos pela Receita com tarefas pendentes "
+                                     "(refeitas no próximo envio ou consulta):" +
+                                         pendentes);
+    if (situacaoFalhou)
+        std::rethrow_exception(situacaoFalhou);
+}
+
 // Follows the transmitter for one operation: counts the events, reports every wait and every
 // finished event, and answers the cancel request.
 class Acompanhamento : public AcompanhamentoTransmissao {
@@ -654,6 +687,8 @@ std::vector<ResultadoApuracao> TFluxoApuracao::apurar(const std::vector<EnumTipo
                                                       Redeclaracao redeclaracao) {
     std::vector<ResultadoApuracao> resultado;
     executarComTrava(m_idApuracao, [&] {
+        // A release an accepted exclusion still owes decides what can be assessed again.
+        TEstadoFechamento::cumprirDeveresPendentes(m_idApuracao);
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         TReinfApuracao coordenador(m_idApuracao);
         const auto& escolhidos = tiposApurados(tipos);
@@ -744,6 +779,9 @@ void TFluxoApuracao::enviar() {
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::EmProcessamento});
         recusarDentroDeTransacao();
+        // What an earlier acceptance left undone comes first (its release or situation may
+        // decide what this send takes).
+        TEstadoFechamento::cumprirDeveresPendentes(m_idApuracao);
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio, "Enviando os eventos...");
         Acompanhamento acompanhamento(m_observador, eventosAEnviar(m_idApuracao));
         std::exception_ptr falha;
@@ -757,9 +795,7 @@ void TFluxoApuracao::enviar() {
             }
         }
         // Whatever stopped the send, the closings already answered decide the situation.
-        TEstadoFechamento::atualizarSituacaoPelosFechamentos(m_idApuracao);
-        if (falha)
-            std::rethrow_exception(falha);
+        concluirTransmissao(m_idApuracao, m_observador, falha);
     });
 }
 
@@ -767,6 +803,7 @@ void TFluxoApuracao::consultar() {
     executarComTrava(m_idApuracao, [&] {
         situacao();
         recusarDentroDeTransacao();
+        TEstadoFechamento::cumprirDeveresPendentes(m_idApuracao);
         // Rows of one batch are answered by one consultation of it.
         struct EmProcessamento {
             IdReinf id;
@@ -813,14 +850,14 @@ void TFluxoApuracao::consultar() {
                 falha = std::current_exception();
             }
         }
-        TEstadoFechamento::atualizarSituacaoPelosFechamentos(m_idApuracao);
-        if (falha)
-            std::rethrow_exception(falha);
+        concluirTransmissao(m_idApuracao, m_observador, falha);
     });
 }
 
 void TFluxoApuracao::reabrir() {
     executarComTrava(m_idApuracao, [&] {
+        // A closing's pending duty may still have to move the situation this decides on.
+        TEstadoFechamento::cumprirDeveresPendentes(m_idApuracao);
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::Enviado});
         // A reopened month is assessed again: no row the Receita may hold can be replaced.
         if (ConsultaApuracao(
@@ -936,6 +973,8 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
             throw ErroFluxo(Tipo::Recusa, "A Receita recusou a exclusão (R-9000, registro " +
                                               recusada->field("id_reinf_evento").asString() +
                                               "): " + recusada->field("mensagem").asString());
+        // An accepted exclusion whose release failed says so.
+        concluirTransmissao(m_idApuracao, m_observador, nullptr);
     });
 }
 

@@ -155,15 +155,43 @@ void TGenericReinf::excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEve
     q->execSql();
 }
 
+namespace {
+
+constexpr EnumTipoEvento TiposComDeverDeAceite[] = {teR1000, teR9000, teR2098, teR2099, teR4099};
+
+// "'R1000', 'R9000', ..." for the statement that records an acceptance.
+std::string listaTiposComDever() {
+    std::string lista;
+    for (EnumTipoEvento tipo : TiposComDeverDeAceite)
+        lista += (lista.empty() ? "'" : ", '") + TipoEventoTexto(tipo) + "'";
+    return lista;
+}
+
+} // namespace
+
+bool TemDeverDeAceite(EnumTipoEvento tipo) {
+    for (EnumTipoEvento comDever : TiposComDeverDeAceite)
+        if (comDever == tipo)
+            return true;
+    return false;
+}
+
 void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& r) {
     const bool decidido = r.decidido || r.situacao == SituacaoRfb::Autorizado ||
                           r.situacao == SituacaoRfb::EmProcessamento;
+    // The duty of a new acceptance is pending from the moment the acceptance is recorded: a
+    // process stopped before it is fulfilled leaves it to the next send or consultation.
+    static const std::string deverPendente =
+        " ,dever_aceite_pendente = dever_aceite_pendente or (:aceito and\n"
+        "      situacao_rfb <> 'A' and tipo_evento in (" +
+        listaTiposComDever() + "))\n";
     std::string sql = "update orvix_fis.reinf_evento set\n"
                       "  numero_protocolo = coalesce(:numero_protocolo, numero_protocolo)\n"
                       " ,numero_recibo    = coalesce(:numero_recibo, numero_recibo)\n"
                       " ,data_transmissao = :data_transmissao\n"
                       " ,situacao_rfb     = :situacao_rfb\n"
-                      " ,mensagem         = :mensagem\n";
+                      " ,mensagem         = :mensagem\n" +
+                      deverPendente;
     if (decidido)
         sql += " ,possivelmente_recebido = false\n";
     if (!r.xmlEnvio.empty())
@@ -179,7 +207,8 @@ void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& r) 
         .bind("numero_recibo", TextoOuNulo(r.recibo))
         .bind("data_transmissao", DataOuHoje(r.dhProcesso))
         .bind("situacao_rfb", r.situacao)
-        .bind("mensagem", TextoArmazenavel(r.mensagem));
+        .bind("mensagem", TextoArmazenavel(r.mensagem))
+        .bind("aceito", r.situacao == SituacaoRfb::Autorizado);
     if (!r.xmlEnvio.empty())
         q->bind("xml_envio", TextoArmazenavel(r.xmlEnvio));
     if (!r.xmlRetorno.empty())

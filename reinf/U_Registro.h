@@ -52,6 +52,11 @@ struct RegistroRetorno {
     std::string situacaoAnterior;
 };
 
+// Whether an acceptance of the type obliges a duty (TEstadoFechamento::cumprirAceite): R-1000,
+// R-9000, the closings and the reopenings. The registry records such an acceptance with its
+// duty pending (reinf_evento.dever_aceite_pendente), in the same statement.
+bool TemDeverDeAceite(EnumTipoEvento tipo);
+
 // Reads and writes single reinf_evento rows for the engine. Stateless.
 class TGenericReinf {
 public:
@@ -72,7 +77,8 @@ public:
     void excluirEventoNaoEnviado(IdReinf idApuracaoReinf, EnumTipoEvento tipoEvento);
     // Records an answer on the row. ErroFluxo Situacao when the row no longer has the state the
     // answer expects (another workstation recorded it meanwhile). Text that is not valid UTF-8
-    // is stored with each invalid byte replaced by U+FFFD.
+    // is stored with each invalid byte replaced by U+FFFD. A new acceptance of a type with a
+    // duty is recorded with the duty pending.
     void atualizarEvento(IdReinf idEvento, const RegistroRetorno& retorno);
     // Stored state of a row ("" when there is none).
     std::string situacaoEvento(IdReinf idEvento) const;

@@ -242,10 +242,21 @@ TTransmissor::Sessao::~Sessao() {
 
 void TTransmissor::registrar(IdReinf idEvento, const RegistroRetorno& retorno) {
     TGenericReinf& registro = TGenericReinf::getInstance();
-    const bool aceitoAgora = retorno.situacao == SituacaoRfb::Autorizado &&
-                             registro.situacaoEvento(idEvento) != SituacaoRfb::Autorizado;
+    bool aceitoAgoraComDever = false;
+    if (retorno.situacao == SituacaoRfb::Autorizado) {
+        auto q =
+            registro.getDataSet("select situacao_rfb, tipo_evento from orvix_fis.reinf_evento\n"
+                                " where id_reinf_evento = :id_reinf_evento");
+        q->bind("id_reinf_evento", idEvento);
+        q->open();
+        aceitoAgoraComDever =
+            !q->eof() && q->field("situacao_rfb").asString() != SituacaoRfb::Autorizado &&
+            TemDeverDeAceite(TipoEventoDeTexto(q->field("tipo_evento").asString()));
+    }
+    // The registry records a new acceptance with its duty pending; it is fulfilled at once, and
+    // a duty that fails stays pending (with its cause) for the next send or consultation.
     registro.atualizarEvento(idEvento, retorno);
-    if (aceitoAgora)
+    if (aceitoAgoraComDever)
         TEstadoFechamento::cumprirAceite(idEvento);
     if (m_observador)
         m_observador(idEvento, retorno.situacao, retorno.protocolo);

@@ -4,6 +4,11 @@
 #include "tests/support/testenv.h"
 #include "tests/support/wait.h"
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 namespace enginetest {
 
 EngineDatabase::EngineDatabase(const std::string& templateName) : m_db(templateName) {
@@ -111,6 +116,52 @@ void gerarServicosTomados(EngineDatabase& db, int prestadores, int recusado, boo
             "id_reinf_apuracao, id_reinf_evento, sequencial_item_entrada) select 100000 + g, 1, "
             "20000 + g, 100000 + g from " +
             serie);
+}
+
+namespace {
+
+std::string lerArquivo(const std::filesystem::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+std::vector<LoteRecebido> lotesDoSimulador(const Simulator& sim) {
+    std::vector<LoteRecebido> lotes;
+    static const std::regex evento(R"re(<evento Id="([^"]+)">([\s\S]*?)</evento>)re");
+    const std::filesystem::path pasta = std::filesystem::path(sim.stateDir()) / "batches";
+    if (!std::filesystem::exists(pasta))
+        return lotes;
+    for (const auto& lote : std::filesystem::directory_iterator(pasta)) {
+        const std::string pedido = lerArquivo(lote.path() / "request.xml");
+        LoteRecebido recebido;
+        for (std::sregex_iterator it(pedido.begin(), pedido.end(), evento), fim; it != fim; ++it)
+            recebido.eventos.emplace_back((*it)[1], (*it)[2]);
+        lotes.push_back(std::move(recebido));
+    }
+    return lotes;
+}
+
+// The receipt the simulator gave each event Id.
+std::map<std::string, std::string> recibosDoSimulador(const Simulator& sim) {
+    std::map<std::string, std::string> recibos;
+    const std::string estado = sim.state();
+    static const std::regex recibo(R"re(\{"receipt":"([^"]+)"[^}]*"eventId":"([^"]+)")re");
+    for (std::sregex_iterator it(estado.begin(), estado.end(), recibo), fim; it != fim; ++it)
+        recibos[(*it)[2]] = (*it)[1];
+    return recibos;
+}
+
+int lotesProcessados(const Simulator& sim) {
+    const std::string estado = sim.state();
+    int n = 0;
+    for (auto at = estado.find("\"processed\":true"); at != std::string::npos;
+         at = estado.find("\"processed\":true", at + 1))
+        ++n;
+    return n;
 }
 
 void aguardarTravasLiberadas(EngineDatabase& db) {

@@ -62,4 +62,14 @@ void gerarServicosTomados(EngineDatabase& db, int prestadores, int recusado = 0,
 // after the process, taking the lock with it.
 void aguardarTravasLiberadas(EngineDatabase& db);
 
+// A batch the simulator received: its events' Ids with the content of each, in order.
+struct LoteRecebido {
+    std::vector<std::pair<std::string, std::string>> eventos;
+};
+std::vector<LoteRecebido> lotesDoSimulador(const Simulator& sim);
+// The receipt the simulator gave each event Id.
+std::map<std::string, std::string> recibosDoSimulador(const Simulator& sim);
+// Batches the simulator has processed.
+int lotesProcessados(const Simulator& sim);
+
 } // namespace enginetest

@@ -29,44 +29,6 @@ namespace {
 constexpr int Prestadores = 120; // plus the demo's own R-2010: 121
 constexpr int Recusado = 70;     // the supplier whose retention the Receita refuses
 
-std::string lerArquivo(const std::filesystem::path& arquivo) {
-    std::ifstream in(arquivo, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Batches the simulator received: their event Ids (with the content of each) in order.
-struct LoteRecebido {
-    std::vector<std::pair<std::string, std::string>> eventos;
-};
-
-std::vector<LoteRecebido> lotesRecebidos(const Simulator& sim) {
-    std::vector<LoteRecebido> lotes;
-    static const std::regex evento(R"re(<evento Id="([^"]+)">([\s\S]*?)</evento>)re");
-    const std::filesystem::path pasta = std::filesystem::path(sim.stateDir()) / "batches";
-    if (!std::filesystem::exists(pasta))
-        return lotes;
-    for (const auto& lote : std::filesystem::directory_iterator(pasta)) {
-        const std::string pedido = lerArquivo(lote.path() / "request.xml");
-        LoteRecebido recebido;
-        for (std::sregex_iterator it(pedido.begin(), pedido.end(), evento), fim; it != fim; ++it)
-            recebido.eventos.emplace_back((*it)[1], (*it)[2]);
-        lotes.push_back(std::move(recebido));
-    }
-    return lotes;
-}
-
-// The receipt the simulator gave each event Id.
-std::map<std::string, std::string> recibosDoSimulador(const Simulator& sim) {
-    std::map<std::string, std::string> recibos;
-    const std::string estado = sim.state();
-    static const std::regex recibo(R"re(\{"receipt":"([^"]+)"[^}]*"eventId":"([^"]+)")re");
-    for (std::sregex_iterator it(estado.begin(), estado.end(), recibo), fim; it != fim; ++it)
-        recibos[(*it)[2]] = (*it)[1];
-    return recibos;
-}
-
 std::string contar(EngineDatabase& db, const std::string& filtro) {
     return db.value("select count(*) from orvix_fis.reinf_evento where id_reinf_apuracao = 1 and " +
                     filtro);
@@ -139,15 +101,6 @@ int executarCli(EngineDatabase& db, const std::vector<std::string>& argumentos) 
 }
 
 // Batches the simulator has processed.
-int lotesProcessados(const Simulator& sim) {
-    const std::string estado = sim.state();
-    int n = 0;
-    for (auto at = estado.find("\"processed\":true"); at != std::string::npos;
-         at = estado.find("\"processed\":true", at + 1))
-        ++n;
-    return n;
-}
-
 class Lotes : public ::testing::TestWithParam<CasoLote> {};
 
 } // namespace
@@ -210,7 +163,7 @@ TEST_P(Lotes, EveryRowEndsWithItsOwnVerdict) {
     // Batches of one type, never above 50; an event Id always with the same content.
     std::map<std::string, std::set<std::string>> conteudos;
     std::map<std::string, int> vezes;
-    for (const LoteRecebido& lote : lotesRecebidos(sim)) {
+    for (const LoteRecebido& lote : lotesDoSimulador(sim)) {
         EXPECT_LE(lote.eventos.size(), 50u);
         std::set<std::string> tipos;
         for (const auto& [id, xml] : lote.eventos) {
@@ -426,7 +379,7 @@ TEST(Lote, KilledWhileTheReceitaHoldsABatchThenResumed) {
     // The fourth batch reached the Receita twice, byte for byte; nothing else went twice.
     std::map<std::string, std::set<std::string>> conteudos;
     std::map<std::string, int> vezes;
-    for (const LoteRecebido& lote : lotesRecebidos(sim))
+    for (const LoteRecebido& lote : lotesDoSimulador(sim))
         for (const auto& [id, xml] : lote.eventos) {
             conteudos[id].insert(xml);
             ++vezes[id];

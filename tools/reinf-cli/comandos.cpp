@@ -74,7 +74,7 @@ Saida Comandos::mostrarEventos(IdReinf apuracao) {
     auto q = ConsultaApuracao(
         "select e.tipo_evento, e.id_reinf_evento, e.situacao_rfb,\n"
         "       coalesce(e.numero_recibo, e.numero_protocolo, '') documento,\n"
-        "       coalesce(e.mensagem, '') mensagem,\n"
+        "       coalesce(e.mensagem, '') mensagem, e.dever_aceite_pendente,\n"
         "       exists (select 1 from orvix_fis.reinf_evento r\n"
         "                where r.id_reinf_evento_referencia = e.id_reinf_evento) excluido\n"
         "  from orvix_fis.reinf_evento e\n"
@@ -92,6 +92,9 @@ Saida Comandos::mostrarEventos(IdReinf apuracao) {
               << " " << q->field("documento").asString() << (excluido ? " (excluído)" : "");
         if (situacao == "NE" && !mensagem.empty())
             m_out << "\n      " << primeiraLinha(mensagem);
+        else if (q->field("dever_aceite_pendente").asBoolean())
+            m_out << "\n      tarefa do aceite pendente"
+                  << (mensagem.empty() ? "" : ": " + primeiraLinha(mensagem));
         m_out << "\n";
         if (excluido)
             continue;
