@@ -34,6 +34,33 @@ select r.*
  order by r.situacao_rfb = 'P' desc, r.id_reinf_evento
  limit 1)SQL";
 
+// The R-1070 of any month that a pending periodic event of the assessment depends on (one of
+// the processes it names) and that is in processing, or was refused with no later R-1070 of
+// the process accepted.
+const char* const SqlProcessoAusente = R"SQL(
+with r1070 as (
+    select distinct ps.id_reinf_processo, e.id_reinf_evento, e.id_reinf_apuracao, e.situacao_rfb,
+           coalesce(e.mensagem, '') mensagem, to_char(a.data_inicial, 'MM/YYYY') mes
+      from orvix_fis.reinf_evento e
+      join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao
+      join orvix_fis.reinf_apuracao_processo rap on rap.id_reinf_evento = e.id_reinf_evento
+      join orvix_fis.reinf_processo_suspensao ps
+        on ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
+     where e.tipo_evento = 'R1070'
+       and ps.id_reinf_processo in
+           (select d.id_reinf_processo
+              from pkg_reinf_apuracao.processos_pendentes(:id_reinf_apuracao) d))
+select d.id_reinf_evento dependente, r.*
+  from pkg_reinf_apuracao.processos_pendentes(:id_reinf_apuracao) d
+  join r1070 r on r.id_reinf_processo = d.id_reinf_processo
+ where r.situacao_rfb = 'P'
+    or (r.situacao_rfb = 'NE' and r.mensagem <> ''
+        and not exists (select 1 from r1070 x
+                         where x.id_reinf_processo = r.id_reinf_processo
+                           and x.situacao_rfb = 'A' and x.id_reinf_evento > r.id_reinf_evento))
+ order by r.situacao_rfb = 'P' desc, d.id_reinf_evento, r.id_reinf_evento
+ limit 1)SQL";
+
 } // namespace
 
 // ---- TReinfApuracao -------------------------------------------------------------------------
@@ -57,6 +84,27 @@ void TReinfApuracao::exigirContribuinte() const {
     throw ErroFluxo(ErroFluxo::Tipo::Recusa,
                     "Os eventos da apuração aguardam " + evento + ", recusado pela Receita: " +
                         q->field("mensagem").asString() + " Corrija-o e envie novamente.");
+}
+
+// A periodic event naming a process whose R-1070 the Receita has not accepted would only be
+// refused: the periodic events wait, naming the event and the R-1070 it waits for.
+void TReinfApuracao::exigirProcessos() const {
+    auto q = TGenericReinf::getInstance().getDataSet(SqlProcessoAusente);
+    q->bind("id_reinf_apuracao", m_idApuracaoReinf);
+    q->open();
+    if (q->eof())
+        return;
+    const std::string evento =
+        TTransmissor::descricaoRegistro(q->field("dependente").asInteger()) +
+        "aguarda o R-1070 registro " + q->field("id_reinf_evento").asString() + " da apuração " +
+        q->field("id_reinf_apuracao").asString() + " (" + q->field("mes").asString() + ")";
+    if (q->field("situacao_rfb").asString() == SituacaoRfb::EmProcessamento)
+        throw ErroFluxo(ErroFluxo::Tipo::Aguardando,
+                        evento + ", ainda em processamento na Receita: consulte essa apuração e "
+                                 "envie novamente.");
+    throw ErroFluxo(ErroFluxo::Tipo::Recusa,
+                    evento + ", recusado pela Receita: " + q->field("mensagem").asString() +
+                        " Corrija-o e envie novamente.");
 }
 
 TReinfApuracao::TReinfApuracao(IdReinf idApuracao)
@@ -177,6 +225,8 @@ void TReinfApuracao::enviarApuracao(int eventosPorLote) {
              {EtapaEnvio::Contribuinte, EtapaEnvio::Processos, EtapaEnvio::Periodicos}) {
             if (etapa == EtapaEnvio::Processos)
                 exigirContribuinte();
+            if (etapa == EtapaEnvio::Periodicos)
+                exigirProcessos();
             for (TEventoReinf* construtor : construtores(TiposDaEtapa(etapa)))
                 construtor->enviar();
         }
@@ -211,6 +261,8 @@ void TReinfApuracao::enviarEmLotes(std::size_t porLote) {
                              EtapaEnvio::Periodicos, EtapaEnvio::Fechamentos}) {
         if (passo == EtapaEnvio::Processos)
             exigirContribuinte();
+        if (passo == EtapaEnvio::Periodicos)
+            exigirProcessos();
         const std::vector<TEventoReinf*> etapa = construtores(TiposDaEtapa(passo));
         std::vector<LoteNoAr> noAr;
         std::exception_ptr falha;

@@ -92,6 +92,7 @@ public:
 private:
     void configurar();
     void exigirContribuinte() const;
+    void exigirProcessos() const;
     // Batch mode: one step after the other (contributor, processes, periodic events,
     // closings), every batch of a step posted before the step's batches are consulted.
     void enviarEmLotes(std::size_t porLote);

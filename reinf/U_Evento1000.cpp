@@ -67,11 +67,14 @@ select e.id_reinf_evento, e.id_reinf_apuracao, to_char(o.data_inicial, 'MM/YYYY'
  order by e.id_reinf_evento
  limit 1)SQL";
 
-// The process's R-1070 rows of every month: one in processing is waited for; once one was
-// accepted, a later inclusion of the same process would be refused and goes as an alteration.
+// The process's R-1070 rows of every month: one in processing is waited for; while the latest
+// accepted one holds the process (it is no exclusion), a later inclusion of the same process
+// would be refused and goes as an alteration.
 const char* const SqlOutros1070 = R"SQL(
 select e.id_reinf_evento, e.id_reinf_apuracao, e.situacao_rfb,
-       to_char(a.data_inicial, 'MM/YYYY') mes
+       to_char(a.data_inicial, 'MM/YYYY') mes,
+       exists (select 1 from orvix_fis.reinf_apuracao_processo x
+                where x.id_reinf_evento = e.id_reinf_evento and x.tipo_operacao = 'E') exclusao
   from orvix_fis.reinf_evento e
   join orvix_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao
  where e.tipo_evento = 'R1070' and e.situacao_rfb in ('P', 'A')
@@ -81,7 +84,7 @@ select e.id_reinf_evento, e.id_reinf_apuracao, e.situacao_rfb,
                    on ps.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
                 where rap.id_reinf_evento = e.id_reinf_evento
                   and ps.id_reinf_processo = :id_reinf_processo)
- order by e.situacao_rfb desc, e.id_reinf_evento)SQL";
+ order by e.situacao_rfb desc, e.id_reinf_evento desc)SQL";
 
 const char* const SqlPendentes1070 = R"SQL(
 select id_reinf_evento
@@ -92,8 +95,9 @@ select id_reinf_evento
  order by id_reinf_evento)SQL";
 
 // The process of the event (one row per process it reaches): an inclusion when one of its
-// suspensions is new at the Receita; the validity the process's last accepted R-1070 declared,
-// which an alteration of the validity names as the one to change.
+// suspensions is new at the Receita, an exclusion when the process was withdrawn; the validity
+// the process's last accepted R-1070 declared, which an alteration of the validity and an
+// exclusion name as the one the Receita holds.
 const char* const SqlCarregar1070 = R"SQL(
 with processos as (
     select distinct ps.id_reinf_processo
@@ -105,6 +109,9 @@ select ie.*,
        exists (select 1 from orvix_fis.reinf_apuracao_processo rap
                 where rap.id_reinf_evento = ie.id_reinf_evento
                   and rap.tipo_operacao = 'I') inclusao,
+       exists (select 1 from orvix_fis.reinf_apuracao_processo rap
+                where rap.id_reinf_evento = ie.id_reinf_evento
+                  and rap.tipo_operacao = 'E') exclusao,
        (select count(*) from processos) processos,
        pr.id_reinf_processo, pr.codigo_tipo_processo, pr.numero_processo,
        pr.inicio_validade, pr.fim_validade, pr.codigo_autoria_da_acao,
@@ -122,7 +129,7 @@ select ie.*,
         where ps.id_reinf_processo = pr.id_reinf_processo
           and e.tipo_evento = 'R1070' and e.situacao_rfb = 'A'
           and e.id_reinf_evento <> ie.id_reinf_evento
-          and rap.inicio_validade is not null
+          and rap.inicio_validade is not null and rap.tipo_operacao <> 'E'
         order by e.id_reinf_evento desc
         limit 1) ant on true
   left join orvix_fin.cidade ci on ci.id_cidade = pr.codigo_municipio
@@ -131,8 +138,9 @@ select ie.*,
    and ie.situacao_rfb = 'NE'
  order by pr.id_reinf_processo)SQL";
 
-// Every suspension of the process, as the event's link rows declare it (as it stands now when
-// the event has none): the Receita replaces the process's list with the one sent.
+// Every suspension of the process not withdrawn, as the event's link rows declare it (as it
+// stands now when the event has none): the Receita replaces the process's list with the one
+// sent, so a withdrawn suspension leaves it.
 const char* const SqlSuspensoes1070 = R"SQL(
 select coalesce(rap.codigo_suspensao, ps.codigo_suspensao) codigo_suspensao,
        coalesce(rap.codigo_indicativo_suspensao, ps.codigo_indicativo_suspensao)
@@ -145,6 +153,7 @@ select coalesce(rap.codigo_suspensao, ps.codigo_suspensao) codigo_suspensao,
     on rap.id_reinf_processo_suspensao = ps.id_reinf_processo_suspensao
    and rap.id_reinf_evento = :id_reinf_evento
  where ps.id_reinf_processo = :id_reinf_processo
+   and not ps.excluida
  order by 1)SQL";
 
 const campos::Limite SuspensoesPorProcesso{"R-1070", 50, "suspensões por processo", "infoSusp",
@@ -259,13 +268,21 @@ efdreinf::Event TEvento1070::carregarDados(const Query& pendente) {
             campos::texto(*outros, "situacao_rfb") == SituacaoRfb::EmProcessamento)
             aguardar("R-1070", idEvento, *outros);
         if (!outros->eof())
-            inclusao = false; // declared by another month since this one was assessed
+            // declared by another month since this one was assessed
+            inclusao = outros->field("exclusao").asBoolean();
     }
-    r.operacao = inclusao ? efdreinf::Operacao::Inclusao : efdreinf::Operacao::Alteracao;
     r.tpProc = campos::inteiro(*q, "codigo_tipo_processo");
     r.nrProc = campos::texto(*q, "numero_processo");
     r.validade = validade(*q, "inicio_validade", "fim_validade");
     const efdreinf::Validade anterior = validade(*q, "inicio_anterior", "fim_anterior");
+    if (q->field("exclusao").asBoolean()) {
+        // The Receita removes the record it holds: the validity it was last given.
+        r.operacao = efdreinf::Operacao::Exclusao;
+        if (!anterior.iniValid.empty())
+            r.validade = anterior;
+        return r;
+    }
+    r.operacao = inclusao ? efdreinf::Operacao::Inclusao : efdreinf::Operacao::Alteracao;
     if (r.operacao == efdreinf::Operacao::Alteracao && !anterior.iniValid.empty() &&
         (anterior.iniValid != r.validade.iniValid || anterior.fimValid != r.validade.fimValid)) {
         r.novaValidade = r.validade;

@@ -60,12 +60,14 @@ select cast(:id as bigint), cast(:codigo_empresa as bigint), cast(:data_inicial 
        d.validade_inicial_contribuinte, d.validade_final_contribuinte
   from ()SQL";
 
-// Keys of the month whose accepted, not excluded event no longer matches the documents the
-// assessment reads: one row per change. R-2010 by establishment and supplier (invoices issued
+// Keys of the month whose accepted (or in processing: its documents are equally left out of a
+// new assessment), not excluded event no longer matches the documents the assessment reads:
+// one row per change. R-2010 by establishment and supplier (invoices issued
 // in the month with a retention item), R-4010/R-4020 by establishment and beneficiary (invoices
 // paid in the month, pairs of invoice and nature of income), R-2055 by establishment and
-// producer (acquisition totals by type). A late invoice would otherwise become a second
-// inclusion of the key, which the Receita refuses, or (R-2055) be left out.
+// producer (acquisition totals by type: gross and each contribution). A late invoice would
+// otherwise become a second inclusion of the key, which the Receita refuses, or (R-2055) be left
+// out.
 const char* const SqlChavesDesatualizadas = R"SQL(
 with ap as materialized (
     select a.id_reinf_apuracao, a.data_inicial,
@@ -76,7 +78,7 @@ with ap as materialized (
 ), vivos as materialized (
     select e.id_reinf_evento, e.tipo_evento, coalesce(e.numero_recibo, '') as numero_recibo
       from orvix_fis.reinf_evento e
-     where e.id_reinf_apuracao = :id_reinf_apuracao and e.situacao_rfb = 'A'
+     where e.id_reinf_apuracao = :id_reinf_apuracao and e.situacao_rfb in ('A', 'P')
        and e.tipo_evento in ('R2010', 'R2055', 'R4010', 'R4020')
        and not exists (select 1 from orvix_fis.reinf_evento x
                         where x.id_reinf_evento_referencia = e.id_reinf_evento
@@ -157,7 +159,10 @@ with ap as materialized (
      where v.tipo_evento = 'R2055'
 ), documentos_2055 as (
     select n.codigo_empresa, orvix.so_numero(coalesce(en.cpf_cnpj, f.cgc)) as numero_inscricao,
-           i.rural_ind_aquisicao as ind_aquisicao, sum(i.valor_total) as valor
+           i.rural_ind_aquisicao as ind_aquisicao, sum(i.valor_total) as valor,
+           coalesce(sum(i.rural_valor_contribuicao), 0) as contribuicao,
+           coalesce(sum(i.rural_valor_gilrat), 0) as gilrat,
+           coalesce(sum(i.rural_valor_senar), 0) as senar
       from ap
       join orvix_mat.nota_entrada n on n.codigo_empresa = any (ap.estabelecimentos)
       join orvix_mat.item_entrada i on i.sequencial_nota_entrada = n.sequencial_nota_entrada
@@ -169,12 +174,13 @@ with ap as materialized (
      group by 1, 2, 3
 ), declarado_2055 as (
     select c.id_reinf_evento, c.numero_recibo, c.codigo_empresa, c.numero_inscricao,
-           q.ind_aquisicao, q.valor_receita_bruta as valor
+           q.ind_aquisicao, q.valor_receita_bruta as valor, q.valor_contribuicao as contribuicao,
+           q.valor_contribuicao_gilrat as gilrat, q.valor_contribuicao_senar as senar
       from chaves_2055 c
       join orvix_fis.reinf_2055_aquisicao q on q.id_reinf_2055 = c.id_reinf_2055
 ), documentado_2055 as (
     select c.id_reinf_evento, c.numero_recibo, c.codigo_empresa, c.numero_inscricao,
-           d.ind_aquisicao, d.valor
+           d.ind_aquisicao, d.valor, d.contribuicao, d.gilrat, d.senar
       from chaves_2055 c
       join documentos_2055 d on d.codigo_empresa = c.codigo_empresa
                             and d.numero_inscricao is not distinct from c.numero_inscricao
@@ -183,12 +189,20 @@ with ap as materialized (
            coalesce(x.numero_recibo, y.numero_recibo) as numero_recibo,
            coalesce(x.codigo_empresa, y.codigo_empresa) as codigo_empresa,
            coalesce(x.numero_inscricao, y.numero_inscricao) as numero_inscricao,
-           'aquisição tipo ' || coalesce(x.ind_aquisicao, y.ind_aquisicao) || ': declarado ' ||
-           coalesce(x.valor, 0) || ', documentos ' || coalesce(y.valor, 0) as mudanca
+           'aquisição tipo ' || coalesce(x.ind_aquisicao, y.ind_aquisicao) ||
+           case when coalesce(x.valor, 0) <> coalesce(y.valor, 0)
+                then ': declarado ' || coalesce(x.valor, 0) || ', documentos ' || coalesce(y.valor, 0)
+                else ': contribuições (previdência/GILRAT/SENAR) declaradas ' ||
+                     x.contribuicao || '/' || x.gilrat || '/' || x.senar || ', documentos ' ||
+                     y.contribuicao || '/' || y.gilrat || '/' || y.senar
+           end as mudanca
       from declarado_2055 x
       full join documentado_2055 y on y.id_reinf_evento = x.id_reinf_evento
                                   and y.ind_aquisicao = x.ind_aquisicao
-     where coalesce(x.valor, 0) <> coalesce(y.valor, 0)
+     where (coalesce(x.valor, 0), coalesce(x.contribuicao, 0), coalesce(x.gilrat, 0),
+            coalesce(x.senar, 0))
+           <> (coalesce(y.valor, 0), coalesce(y.contribuicao, 0), coalesce(y.gilrat, 0),
+               coalesce(y.senar, 0))
 )
 select 'R2010' as tipo_evento, m.id_reinf_evento, m.numero_recibo,
        'estabelecimento ' || m.codigo_empresa || ', prestador ' ||

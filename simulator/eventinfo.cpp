@@ -31,7 +31,10 @@ const std::vector<EventKind>& kinds() {
          F::Periodic2000,
          {"infoAquisProd/ideEstabAdquir/nrInscAdq",
           "infoAquisProd/ideEstabAdquir/ideProdutor/nrInscProd"}},
-        {"evtInfoCPRB", "R-2060", F::Periodic2000, {"infoCPRB/ideEstab/nrInscEstab"}},
+        {"evtInfoCPRB",
+         "R-2060",
+         F::Periodic2000,
+         {"infoCPRB/ideEstab/tpInscEstab", "infoCPRB/ideEstab/nrInscEstab"}},
         {"evtReabreEvPer", "R-2098", F::Reopen2098, {}},
         {"evtFechamento", "R-2099", F::Close2099, {}},
         {"evtEspDesportivo",
@@ -80,8 +83,13 @@ void readTable(EventInfo& info) {
         info.fimValid = textAt(period, "fimValid");
         info.newIniValid = textAt(operation, "novaValidade/iniValid");
         info.newFimValid = textAt(operation, "novaValidade/fimValid");
-        if (info.kind->code == "R-1070")
+        if (info.kind->code == "R-1070") {
             info.key = textAt(period, "tpProc") + "|" + textAt(period, "nrProc");
+            for (xmlNode* suspension : childElements(period))
+                if (localName(suspension) == "infoSusp")
+                    info.suspensions +=
+                        textAt(suspension, "codSusp") + "=" + textAt(suspension, "indSusp") + ";";
+        }
         return;
     }
 }

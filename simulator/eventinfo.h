@@ -44,6 +44,8 @@ struct EventInfo {
     // Table events: operation (inclusao, alteracao, exclusao) and validities.
     std::string tableOperation;
     std::string iniValid, fimValid, newIniValid, newFimValid;
+    // R-1070: the process's suspensions as "codSusp=indSusp;..." (codSusp may be empty).
+    std::string suspensions;
     // Closings.
     std::map<std::string, std::string> closingFlags; // R-2099 infoFech
     std::string fechRet;                             // R-4099

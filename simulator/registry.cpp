@@ -36,6 +36,9 @@ const Rule RegistroInexistente{"SIM121", "REGRA_TABGERAL_EXISTE_REGISTRO_ALTERAD
                                          "registro com o periodo de validade informado."};
 const Rule ExclusaoTabela{"SIM122", "REGRA_TAB_PERMITE_EXCLUSAO: o registro nao existe ou ha "
                                     "eventos enviados que fazem referencia a ele."};
+const Rule ProcessoInexistente{"SIM125", "REGRA_EXISTE_INFO_PROCESSO: o processo (e o codigo de "
+                                         "suspensao, se informado) nao consta da tabela de "
+                                         "processos (R-1070) vigente no periodo de apuracao."};
 const Rule DataFutura{"SIM123", "REGRA_TAB_VALIDA_DT_FUTURA: inicio ou fim de validade "
                                 "posterior a data de envio do evento."};
 const Rule ValidadeInvertida{"SIM124", "O fim de validade nao pode ser anterior ao inicio."};
@@ -296,6 +299,63 @@ void checkGroupKeys(const EventInfo& event, std::vector<Occurrence>& out) {
     }
 }
 
+// Groups that name a process of the contributor's R-1070 table: the group, its type field (or
+// the type itself when the group has none) and its number and suspension code fields.
+struct ProcessReference {
+    const char* type; // event type, or "" for any
+    const char* group;
+    const char* tpField;
+    const char* fixedTp;
+    const char* nrField;
+    const char* suspField;
+};
+const ProcessReference ProcessReferences[] = {
+    {"", "infoProcRetPr", "tpProcRetPrinc", "", "nrProcRetPrinc", "codSuspPrinc"},
+    {"", "infoProcRetAd", "tpProcRetAdic", "", "nrProcRetAdic", "codSuspAdic"},
+    {"", "infoProc", "tpProc", "", "nrProc", "codSusp"},
+    {"", "infoProcRet", "tpProcRet", "", "nrProcRet", "codSusp"},
+    {"R-2055", "infoProcJud", "", "2", "nrProcJud", "codSusp"},
+};
+
+struct ProcessUse {
+    xmlNode* node;
+    std::string process; // tpProc|nrProc, as the R-1070 key
+    std::string codSusp;
+};
+
+std::vector<ProcessUse> processUses(const EventInfo& event) {
+    std::vector<xmlNode*> nodes;
+    collectElements(event.element, nodes);
+    std::vector<ProcessUse> uses;
+    for (xmlNode* node : nodes)
+        for (const ProcessReference& r : ProcessReferences)
+            if (localName(node) == r.group && (!*r.type || event.type() == r.type)) {
+                const std::string tp = *r.fixedTp ? r.fixedTp : textAt(node, r.tpField);
+                uses.push_back(
+                    {node, tp + "|" + textAt(node, r.nrField), textAt(node, r.suspField)});
+            }
+    return uses;
+}
+
+// "cod=ind;cod=ind;" as a map.
+std::map<std::string, std::string> suspensionsOf(const std::string& text) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ';'))
+        if (const size_t eq = item.find('='); eq != std::string::npos)
+            out[item.substr(0, eq)] = item.substr(eq + 1);
+    return out;
+}
+
+// The indicator of the suspension a group names: by its code, or the process's only one.
+std::string indicatorOf(const std::map<std::string, std::string>& suspensions,
+                        const std::string& codSusp) {
+    if (auto found = suspensions.find(codSusp); found != suspensions.end())
+        return found->second;
+    return codSusp.empty() && suspensions.size() == 1 ? suspensions.begin()->second : std::string();
+}
+
 bool validIdDate(const std::string& stamp) {
     const int month = std::stoi(stamp.substr(4, 2));
     const int day = std::stoi(stamp.substr(6, 2));
@@ -336,6 +396,59 @@ bool Registry::hasContributorInfo(const std::string& contributor,
         if (validity.covers(perApur))
             return true;
     return false;
+}
+
+const Registry::Validity* Registry::processInForce(const std::string& contributor,
+                                                   const std::string& process,
+                                                   const std::string& perApur) const {
+    auto found = m_tables.find(contributor + "|R-1070|" + process);
+    if (found == m_tables.end())
+        return nullptr;
+    for (const Validity& validity : found->second)
+        if (validity.covers(perApur))
+            return &validity;
+    return nullptr;
+}
+
+// Every process an event names must be in the contributor's R-1070 table for the period, and
+// so must the suspension code it gives.
+void Registry::checkProcessReferences(const EventInfo& event, std::vector<Occurrence>& out) const {
+    const std::string period = event.perApur.substr(0, 7);
+    for (const ProcessUse& use : processUses(event)) {
+        const Validity* held = processInForce(event.contributor(), use.process, period);
+        if (!held || (!use.codSusp.empty() && !held->suspensions.count(use.codSusp)))
+            add(out, ProcessoInexistente,
+                localName(use.node) + "=" + use.process +
+                    (use.codSusp.empty() ? "" : "|" + use.codSusp));
+    }
+}
+
+// R-2010: the processes' amounts, except those of a suspension with indicator 92 (no
+// suspension of the duty), add up to the amounts not withheld.
+void Registry::checkServiceProcessAmounts(const EventInfo& event,
+                                          std::vector<Occurrence>& out) const {
+    xmlNode* provider = path(event.element, "infoServTom/ideEstabObra/idePrestServ");
+    if (!provider)
+        return;
+    const std::string period = event.perApur.substr(0, 7);
+    orvix::Decimal principal, additional;
+    bool anyPrincipal = false, anyAdditional = false;
+    for (const ProcessUse& use : processUses(event)) {
+        const Validity* held = processInForce(event.contributor(), use.process, period);
+        if (held && indicatorOf(held->suspensions, use.codSusp) == "92")
+            continue;
+        if (localName(use.node) == "infoProcRetPr") {
+            principal += amount(use.node, "valorPrinc");
+            anyPrincipal = true;
+        } else if (localName(use.node) == "infoProcRetAd") {
+            additional += amount(use.node, "valorAdic");
+            anyAdditional = true;
+        }
+    }
+    if (anyPrincipal && amount(provider, "vlrTotalNRetPrinc") != principal)
+        add(out, ValoresInconsistentes, "infoProcRetPr/valorPrinc");
+    if (anyAdditional && amount(provider, "vlrTotalNRetAdic") != additional)
+        add(out, ValoresInconsistentes, "infoProcRetAd/valorAdic");
 }
 
 bool Registry::isClosed(const std::string& contributor, const std::string& series,
@@ -398,7 +511,7 @@ void Registry::checkTable(const EventInfo& event, const Context& context,
     if (!event.fimValid.empty() && event.fimValid < event.iniValid)
         add(out, ValidadeInvertida, "fimValid");
 
-    const Validity given{event.iniValid, event.fimValid};
+    const Validity given{event.iniValid, event.fimValid, {}};
     auto found = m_tables.find(tableKey(event));
     const std::vector<Validity> none;
     const std::vector<Validity>& existing = found == m_tables.end() ? none : found->second;
@@ -413,7 +526,7 @@ void Registry::checkTable(const EventInfo& event, const Context& context,
         if (!exists)
             return add(out, RegistroInexistente, "idePeriodo");
         if (!event.newIniValid.empty()) {
-            const Validity changed{event.newIniValid, event.newFimValid};
+            const Validity changed{event.newIniValid, event.newFimValid, {}};
             for (const Validity& validity : existing)
                 if (!same(validity) && validity.overlaps(changed))
                     return add(out, PeriodoConflitante, "novaValidade");
@@ -454,9 +567,11 @@ void Registry::checkPeriodic(const EventInfo& event, const Context& context,
             if (r->key == event.key)
                 return add(out, EventoDuplicado, "ideEvento");
     }
-    if (event.type() == "R-2010")
+    checkProcessReferences(event, out);
+    if (event.type() == "R-2010") {
         checkServiceAmounts(event, out);
-    else if (event.type() == "R-2050")
+        checkServiceProcessAmounts(event, out);
+    } else if (event.type() == "R-2050")
         checkRuralSaleAmounts(event, out);
     else if (event.type() == "R-2060")
         checkCprbAmounts(event, out);
@@ -523,8 +638,9 @@ std::vector<std::string> Registry::accept(const EventInfo& event, const Receipt&
     const std::string contributor = event.contributor();
     switch (event.kind->family) {
     case EventFamily::Table:
-        records.push_back(join({"TABLE", tableKey(event), event.tableOperation, event.iniValid,
-                                event.fimValid, event.newIniValid, event.newFimValid}));
+        records.push_back(
+            join({"TABLE", tableKey(event), event.tableOperation, event.iniValid, event.fimValid,
+                  event.newIniValid, event.newFimValid, event.suspensions}));
         break;
     case EventFamily::Close2099:
         records.push_back(join({"CLOSE", contributor, "2000", event.perApur}));
@@ -580,15 +696,22 @@ void Registry::apply(const std::string& record) {
         std::vector<Validity>& periods = m_tables[f[1]];
         const std::string newIni = f.size() > 5 ? f[5] : "";
         const std::string newFim = f.size() > 6 ? f[6] : "";
+        const std::map<std::string, std::string> suspensions =
+            suspensionsOf(f.size() > 7 ? f[7] : "");
         auto same = [&](const Validity& v) { return v.ini == f[3] && v.fim == f[4]; };
         if (f[2] == "inclusao")
-            periods.push_back({f[3], f[4]});
+            periods.push_back({f[3], f[4], suspensions});
         else if (f[2] == "exclusao")
             std::erase_if(periods, same);
-        else if (f[2] == "alteracao" && !newIni.empty())
+        else if (f[2] == "alteracao")
+            // An alteration replaces the record's content, the suspensions' list included.
             for (Validity& v : periods)
-                if (same(v))
-                    v = {newIni, newFim};
+                if (same(v)) {
+                    if (!newIni.empty())
+                        v = {newIni, newFim, v.suspensions};
+                    if (!suspensions.empty())
+                        v.suspensions = suspensions;
+                }
     }
 }
 

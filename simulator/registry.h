@@ -67,7 +67,8 @@ public:
 private:
     struct Validity {
         std::string ini;
-        std::string fim; // empty: open end
+        std::string fim;                                // empty: open end
+        std::map<std::string, std::string> suspensions; // R-1070: codSusp -> indSusp
         bool covers(const std::string& period) const;
         bool overlaps(const Validity& other) const;
     };
@@ -82,6 +83,11 @@ private:
     void checkClosing(const EventInfo& event, std::vector<Occurrence>& out) const;
     void checkExclusion(const EventInfo& event, std::vector<Occurrence>& out) const;
     bool hasContributorInfo(const std::string& contributor, const std::string& perApur) const;
+    // The R-1070 record of a process in force in the period, or nullptr.
+    const Validity* processInForce(const std::string& contributor, const std::string& process,
+                                   const std::string& perApur) const;
+    void checkProcessReferences(const EventInfo& event, std::vector<Occurrence>& out) const;
+    void checkServiceProcessAmounts(const EventInfo& event, std::vector<Occurrence>& out) const;
     static std::string seriesOf(const std::string& type);
     static TableKey tableKey(const EventInfo& event);
 

@@ -566,12 +566,52 @@ begin
              group by aq.id_reinf_2055_aquisicao, ip.id_reinf_processo_suspensao) s;
 end $$;
 
--- Processes of the contributor in force in the month, with at least one suspension (the layout
--- needs one), that no sent event declares as they are now: never sent (inclusion), or with a
--- suspension added or changed since the last sent event of each suspension, or with a validity
--- other than the one the process's last sent event declared (alteration).
--- A process whose event is in processing waits for the answer. Each new event is linked to
--- every suspension of its process, all with the event's operation.
+-- The processes each pending periodic event of the assessment names through its detail rows
+-- (R-2010 items, R-2050 sales, R-2055 acquisitions, R-2060 activities): the Receita refuses an
+-- event naming a process its R-1070 table does not hold, so the send waits for those R-1070.
+create or replace function pkg_reinf_apuracao.processos_pendentes(p_id_reinf_apuracao numeric)
+returns table (id_reinf_evento bigint, id_reinf_processo bigint)
+language sql stable as $$
+    select distinct e.id_reinf_evento, ps.id_reinf_processo
+      from orvix_fis.reinf_evento e
+      join lateral (
+           select ip.id_reinf_processo_suspensao
+             from orvix_fis.reinf_servicos_tomados st
+             join orvix_mat.item_entrada_processo ip on ip.sequencial_item_entrada = st.sequencial_item_entrada
+            where st.id_reinf_evento = e.id_reinf_evento and ip.tipo in ('P', 'A')
+           union all
+           select p.id_reinf_processo_suspensao
+             from orvix_fis.reinf_2050 r
+             join orvix_fis.reinf_2050_comercializacao c on c.id_reinf_2050 = r.id_reinf_2050
+             join orvix_fis.reinf_2050_processo p on p.id_reinf_2050_comercializacao = c.id_reinf_2050_comercializacao
+            where r.id_reinf_evento = e.id_reinf_evento
+           union all
+           select p.id_reinf_processo_suspensao
+             from orvix_fis.reinf_2055 r
+             join orvix_fis.reinf_2055_aquisicao aq on aq.id_reinf_2055 = r.id_reinf_2055
+             join orvix_fis.reinf_2055_processo p on p.id_reinf_2055_aquisicao = aq.id_reinf_2055_aquisicao
+            where r.id_reinf_evento = e.id_reinf_evento
+           union all
+           select p.id_reinf_processo_suspensao
+             from orvix_fis.reinf_2060 r
+             join orvix_fis.reinf_2060_atividade at on at.id_reinf_2060 = r.id_reinf_2060
+             join orvix_fis.reinf_2060_processo p on p.id_reinf_2060_atividade = at.id_reinf_2060_atividade
+            where r.id_reinf_evento = e.id_reinf_evento) u on true
+      join orvix_fis.reinf_processo_suspensao ps on ps.id_reinf_processo_suspensao = u.id_reinf_processo_suspensao
+     where e.id_reinf_apuracao = p_id_reinf_apuracao and e.situacao_rfb = 'NE'
+$$;
+
+-- What the Receita holds of each process is what its latest sent R-1070 declared: every event
+-- carries the process's whole list of suspensions, and an exclusion removes the process.
+-- A process gets an event when:
+--   inclusion: in force in the month, with a suspension not withdrawn, not held (never sent,
+--              or excluded since);
+--   alteration: held, and its validity differs from the one held (whatever the month: an end
+--              of validity before this month is still declared), or in force in the month with
+--              a suspension added, changed or withdrawn since the latest event;
+--   exclusion: withdrawn in the ERP (reinf_processo.excluido) and held.
+-- A process whose event is in processing waits for the answer. Each new event is linked to the
+-- suspensions it declares (every one of the process for an exclusion), all with its operation.
 create or replace procedure pkg_reinf_apuracao.apurarprocessosjudiciais(p_id_reinf_apuracao numeric)
 language plpgsql as $$
 declare
@@ -579,45 +619,61 @@ declare
 begin
     perform pkg_reinf_apuracao.excluir_nao_enviados(v_apuracao.id_reinf_apuracao, 'R1070');
 
-    with enviadas as materialized (
-        select s.id_reinf_processo, rap.id_reinf_processo_suspensao, e.id_reinf_evento, e.situacao_rfb,
-               rap.codigo_suspensao, rap.codigo_indicativo_suspensao, rap.data_decisao,
-               rap.codigo_indicativo_deposito, rap.inicio_validade, rap.fim_validade
+    with enviados as materialized (
+        select distinct s.id_reinf_processo, e.id_reinf_evento, e.situacao_rfb, rap.tipo_operacao,
+               rap.inicio_validade, rap.fim_validade
           from orvix_fis.reinf_apuracao_processo rap
           join orvix_fis.reinf_evento e on e.id_reinf_evento = rap.id_reinf_evento
           join orvix_fis.reinf_processo_suspensao s on s.id_reinf_processo_suspensao = rap.id_reinf_processo_suspensao
          where e.tipo_evento = 'R1070' and e.situacao_rfb in ('P', 'A')
-    ), declaradas as (
-        select distinct on (id_reinf_processo_suspensao) *
-          from enviadas
-         order by id_reinf_processo_suspensao, id_reinf_evento desc
-    ), processos as (
-        select p.id_reinf_processo,
-               case when exists (select 1 from enviadas en where en.id_reinf_processo = p.id_reinf_processo)
-                    then 'A' else 'I' end as tipo_operacao
+    ), ultimos as (
+        select distinct on (id_reinf_processo) *
+          from enviados
+         order by id_reinf_processo, id_reinf_evento desc
+    ), situacao as (
+        select p.*, u.id_reinf_evento as ultimo_evento,
+               u.tipo_operacao is not null and u.tipo_operacao <> 'E' as mantido,
+               u.inicio_validade as inicio_mantido, u.fim_validade as fim_mantido,
+               p.inicio_validade < (v_apuracao.data_inicial + interval '1 month')::date
+                   and (p.fim_validade is null or p.fim_validade >= v_apuracao.data_inicial) as em_vigor
           from orvix_fis.reinf_processo p
+          left join ultimos u on u.id_reinf_processo = p.id_reinf_processo
          where p.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(v_apuracao.codigo_empresa))
-           and p.inicio_validade < (v_apuracao.data_inicial + interval '1 month')::date
-           and (p.fim_validade is null or p.fim_validade >= v_apuracao.data_inicial)
-           and not exists (select 1 from enviadas en
+           and not exists (select 1 from enviados en
                             where en.id_reinf_processo = p.id_reinf_processo and en.situacao_rfb = 'P')
-           and (exists (select 1
-                          from (select en.inicio_validade, en.fim_validade from enviadas en
-                                 where en.id_reinf_processo = p.id_reinf_processo
-                                 order by en.id_reinf_evento desc limit 1) u
-                         where u.inicio_validade is not null
-                           and (u.inicio_validade, u.fim_validade)
-                               is distinct from (p.inicio_validade, p.fim_validade))
-                or exists (select 1
-                         from orvix_fis.reinf_processo_suspensao s
-                         left join declaradas d on d.id_reinf_processo_suspensao = s.id_reinf_processo_suspensao
-                        where s.id_reinf_processo = p.id_reinf_processo
-                          and (d.id_reinf_processo_suspensao is null
-                               or (d.codigo_suspensao, d.codigo_indicativo_suspensao, d.data_decisao,
-                                   d.codigo_indicativo_deposito)
-                                  is distinct from
-                                  (s.codigo_suspensao, s.codigo_indicativo_suspensao, s.data_decisao,
-                                   s.codigo_indicativo_deposito))))
+    ), processos as (
+        select st.id_reinf_processo,
+               case when st.excluido then 'E' when st.mantido then 'A' else 'I' end as tipo_operacao
+          from situacao st
+         where case
+               when st.excluido then st.mantido
+               when not st.mantido then
+                   st.em_vigor
+                   and exists (select 1 from orvix_fis.reinf_processo_suspensao s
+                                where s.id_reinf_processo = st.id_reinf_processo and not s.excluida)
+               else
+                   (st.inicio_mantido is not null
+                    and (st.inicio_mantido, st.fim_mantido)
+                        is distinct from (st.inicio_validade, st.fim_validade))
+                   or (st.em_vigor
+                       and (exists (select 1
+                                      from orvix_fis.reinf_processo_suspensao s
+                                      left join orvix_fis.reinf_apuracao_processo d
+                                        on d.id_reinf_processo_suspensao = s.id_reinf_processo_suspensao
+                                       and d.id_reinf_evento = st.ultimo_evento
+                                     where s.id_reinf_processo = st.id_reinf_processo and not s.excluida
+                                       and (d.id_reinf_apuracao_processo is null
+                                            or (d.codigo_suspensao, d.codigo_indicativo_suspensao, d.data_decisao,
+                                                d.codigo_indicativo_deposito)
+                                               is distinct from
+                                               (s.codigo_suspensao, s.codigo_indicativo_suspensao, s.data_decisao,
+                                                s.codigo_indicativo_deposito)))
+                            or exists (select 1
+                                         from orvix_fis.reinf_apuracao_processo d
+                                         join orvix_fis.reinf_processo_suspensao s
+                                           on s.id_reinf_processo_suspensao = d.id_reinf_processo_suspensao
+                                        where d.id_reinf_evento = st.ultimo_evento and s.excluida)))
+               end
     ), novos as materialized (
         -- keys in process order
         select o.id_reinf_processo, o.tipo_operacao, nextval('orvix_fis.sq_reinf_evento') as id_reinf_evento
@@ -636,6 +692,7 @@ begin
               from novos n
               join orvix_fis.reinf_processo pr on pr.id_reinf_processo = n.id_reinf_processo
               join orvix_fis.reinf_processo_suspensao s on s.id_reinf_processo = n.id_reinf_processo
+             where n.tipo_operacao = 'E' or not s.excluida
              order by n.id_reinf_evento, s.id_reinf_processo_suspensao) l;
 end $$;
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -507,4 +508,164 @@ TEST(ReinfCli, AMonthWaitsForTheContributorOfAnotherMonth) {
     EXPECT_EQ(db.value("select string_agg(situacao, ' ' order by id_reinf_apuracao) from "
                        "orvix_fis.reinf_apuracao where id_reinf_apuracao in (1, 11)"),
               "EV EV");
+}
+
+namespace {
+
+// What a scenario below works with: a fresh demo database and its simulator.
+struct Cenario {
+    EngineDatabase db;
+    Simulator sim;
+    Cenario() { db.useSimulator(sim); }
+
+    Resultado executar(const std::string& comando, int saidaEsperada = 0) {
+        const Resultado r = cli(db, comando);
+        EXPECT_EQ(r.saida, saidaEsperada) << comando << "\n" << r.texto;
+        return r;
+    }
+    void apurarFecharEnviar(const std::string& id) {
+        for (const char* comando : {"assess ", "close ", "send "})
+            executar(comando + id);
+    }
+    // The XML the month sent for its R-1070 of `processo`, once accepted.
+    std::string r1070Aceito(const std::string& apuracao, const std::string& processo) {
+        return db.value("select coalesce(max(e.xml_envio), '') from orvix_fis.reinf_evento e "
+                        "where e.id_reinf_apuracao = " +
+                        apuracao +
+                        " and e.tipo_evento = 'R1070' and e.situacao_rfb = 'A' and exists (select "
+                        "1 from orvix_fis.reinf_apuracao_processo rap join "
+                        "orvix_fis.reinf_processo_suspensao ps on ps.id_reinf_processo_suspensao "
+                        "= rap.id_reinf_processo_suspensao where rap.id_reinf_evento = "
+                        "e.id_reinf_evento and ps.id_reinf_processo = " +
+                        processo + ")");
+    }
+    std::string naoAceitos(const std::string& apuracoes) {
+        return db.value("select coalesce(string_agg(tipo_evento || ' ' || situacao_rfb || ' ' || "
+                        "coalesce(mensagem, ''), ' / '), '') from orvix_fis.reinf_evento where "
+                        "situacao_rfb <> 'A' and id_reinf_apuracao in (" +
+                        apuracoes + ")");
+    }
+};
+
+// Demo process 2 (administrative, from 01/2026, no document names it) after October declared it.
+const std::string Processo2 = "<tpProc>1</tpProc><nrProc>10880123456202511</nrProc>"
+                              "<iniValid>2026-01</iniValid>";
+
+} // namespace
+
+// The contributor's processes and the events that name them, month after month, against the
+// Receita's rules: each scenario ends with every event of its months accepted.
+TEST(ReinfCli, ProcessesAndTheEventsThatNameThemAcrossMonths) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Cenario&)> roteiro;
+    };
+    const Caso casos[] = {
+        {"a process ended before the month is declared with its end",
+         [](Cenario& c) {
+             c.apurarFecharEnviar("1");
+             c.db.exec("update orvix_fis.reinf_processo set fim_validade = date '2026-10-31' "
+                       "where id_reinf_processo = 2");
+             c.apurarFecharEnviar("11");
+             EXPECT_NE(c.r1070Aceito("11", "2").find("<alteracao><ideProcesso>" + Processo2 + "<"),
+                       std::string::npos)
+                 << c.r1070Aceito("11", "2");
+             EXPECT_NE(c.r1070Aceito("11", "2").find("<novaValidade><iniValid>2026-01</iniValid>"
+                                                     "<fimValid>2026-10</fimValid>"),
+                       std::string::npos);
+         }},
+        {"a withdrawn process is excluded at the Receita",
+         [](Cenario& c) {
+             c.apurarFecharEnviar("1");
+             c.db.exec("update orvix_fis.reinf_processo set excluido = true where "
+                       "id_reinf_processo = 2");
+             c.apurarFecharEnviar("11");
+             EXPECT_NE(c.r1070Aceito("11", "2").find("<exclusao><ideProcesso>" + Processo2 +
+                                                     "</ideProcesso></exclusao>"),
+                       std::string::npos)
+                 << c.r1070Aceito("11", "2");
+         }},
+        {"an event waits for the R-1070 of another month in processing",
+         [](Cenario& c) {
+             c.apurarFecharEnviar("1");
+             // October declares a new suspension, and November's invoice 5 names it
+             c.db.exec("insert into orvix_fis.reinf_processo_suspensao values (5, 1, 3, 1, "
+                       "date '2026-10-20', 'N')");
+             c.db.exec("update orvix_mat.item_entrada_processo set id_reinf_processo_suspensao "
+                       "= 5 where id_item_entrada_processo = 1");
+             c.executar("reopen 1");
+             c.executar("close 1");
+             c.sim.control("POST", "delay", "600000");
+             c.executar("send 1", 5);
+             c.executar("assess 11");
+             c.executar("close 11");
+             const Resultado r = c.executar("send 11", 5);
+             const std::string outubro =
+                 c.db.value("select max(id_reinf_evento) from orvix_fis.reinf_evento where "
+                            "id_reinf_apuracao = 1 and tipo_evento = 'R1070'");
+             EXPECT_NE(r.texto.find("aguarda o R-1070 registro " + outubro +
+                                    " da apuração 1 (10/2026), ainda em processamento"),
+                       std::string::npos)
+                 << r.texto;
+             EXPECT_EQ(c.db.value("select count(*) from orvix_fis.reinf_evento where "
+                                  "id_reinf_apuracao = 11 and tipo_evento = 'R2010' and "
+                                  "numero_protocolo is not null"),
+                       "0")
+                 << "nothing naming the process left";
+             c.sim.control("POST", "delay", "0");
+             c.sim.control("POST", "process");
+             Resultado consulta{5, ""};
+             for (int i = 0; i < 50 && consulta.saida == 5; ++i)
+                 consulta = cli(c.db, "consult 1");
+             c.executar("send 1");
+             c.executar("send 11");
+         }},
+        {"a suspension with indicator 92 stays out of the amounts not withheld",
+         [](Cenario& c) {
+             c.db.exec("update orvix_fis.reinf_processo_suspensao set "
+                       "codigo_indicativo_suspensao = 92 where id_reinf_processo_suspensao = 2");
+             c.db.exec("insert into orvix_mat.item_entrada_processo (id_item_entrada_processo, "
+                       "sequencial_item_entrada, tipo, valor, id_reinf_processo_suspensao) values "
+                       "(4, 5, 'P', 50.00, 2)");
+             c.apurarFecharEnviar("1");
+             c.apurarFecharEnviar("11");
+             const std::string xml =
+                 c.db.value("select e.xml_envio from orvix_fis.reinf_evento e join "
+                            "orvix_fis.reinf_servicos_tomados st on st.id_reinf_evento = "
+                            "e.id_reinf_evento where st.sequencial_item_entrada = 5");
+             EXPECT_NE(xml.find("<vlrTotalNRetPrinc>225,00</vlrTotalNRetPrinc>"), std::string::npos)
+                 << xml;
+             EXPECT_NE(xml.find("<codSuspPrinc>2</codSuspPrinc><valorPrinc>50,00</valorPrinc>"),
+                       std::string::npos)
+                 << xml;
+         }},
+        {"a rural producer's corrected contribution is withdrawn and declared again",
+         [](Cenario& c) {
+             c.apurarFecharEnviar("11");
+             c.db.exec("update orvix_mat.item_entrada set rural_valor_contribuicao = "
+                       "rural_valor_contribuicao + 10 where sequencial_item_entrada = 10");
+             c.executar("reopen 11");
+             const Resultado r = c.executar("assess 11", 3);
+             EXPECT_NE(r.texto.find("contribuições (previdência/GILRAT/SENAR) declaradas "
+                                    "720.00/60.00/120.00, documentos 730.00/60.00/120.00"),
+                       std::string::npos)
+                 << r.texto;
+             c.executar("assess 11 --redeclarar");
+             c.executar("close 11");
+             c.executar("send 11");
+             EXPECT_EQ(c.db.value("select sum(q.valor_contribuicao) from "
+                                  "orvix_fis.reinf_2055_aquisicao q join orvix_fis.reinf_2055 r "
+                                  "using (id_reinf_2055) join orvix_fis.reinf_evento e on "
+                                  "e.id_reinf_evento = r.id_reinf_evento where " +
+                                  Vivo),
+                       "910.00")
+                 << "both producers in force, the corrected one with 730.00";
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Cenario c;
+        caso.roteiro(c);
+        EXPECT_EQ(c.naoAceitos("1, 11"), "");
+    }
 }

@@ -1,5 +1,6 @@
 // The coordinator's send order, closing follow-up and exclusion, against the simulator.
 
+#include "reinf/U_ErroFluxo.h"
 #include "reinf/U_Eventos.h"
 #include "tests/reinf/enginetest.h"
 
@@ -143,4 +144,51 @@ TEST(Coordenador, AcceptedExclusionReleasesTheExcludedEvent) {
     EXPECT_EQ(db.value("select id_reinf_evento is null from orvix_fis.reinf_2050 "
                        "where id_reinf_2050 = 1"),
               "t");
+}
+
+// An R-1070 the Receita refused (here an alteration of a process it never held) holds back the
+// periodic events that name the process, naming it, and only those.
+TEST(Coordenador, APeriodicEventNamingARefusedProcessWaitsAndTheOthersGo) {
+    for (const bool nomeiaProcesso : {true, false}) {
+        SCOPED_TRACE(nomeiaProcesso ? "names the process" : "names no process");
+        EngineDatabase db;
+        Simulator sim;
+        db.useSimulator(sim);
+        novoEvento(ApuracaoEmpresa1, teR1000);
+        const IdReinf processo = novoEvento(ApuracaoEmpresa1, teR1070);
+        db.exec("insert into orvix_fis.reinf_apuracao_processo (id_reinf_apuracao_processo, "
+                "id_reinf_evento, id_reinf_processo_suspensao, tipo_operacao) values (900, " +
+                std::to_string(processo) + ", 3, 'A')");
+        const IdReinf comercializacao = eventoR2050(db);
+        if (nomeiaProcesso)
+            db.exec("insert into orvix_fis.reinf_2050_processo (id_reinf_2050_processo, "
+                    "id_reinf_2050_comercializacao, id_reinf_processo_suspensao, "
+                    "valor_contrib_suspensa) values (900, 1, 3, 10.00)");
+        TReinfApuracao apuracao(ApuracaoEmpresa1);
+        std::string erro;
+        try {
+            apuracao.enviarApuracao();
+        } catch (const ErroFluxo& e) {
+            EXPECT_EQ(e.tipo(), ErroFluxo::Tipo::Recusa);
+            erro = e.what();
+        }
+        EXPECT_EQ(situacao(db, processo), "NE");
+        EXPECT_NE(db.value("select mensagem from orvix_fis.reinf_evento where id_reinf_evento = " +
+                           std::to_string(processo)),
+                  "");
+        if (nomeiaProcesso) {
+            EXPECT_NE(erro.find("Evento R2050 (registro " + std::to_string(comercializacao) +
+                                "): aguarda o R-1070 registro " + std::to_string(processo) +
+                                " da apuração 1 (10/2026), recusado pela Receita: "),
+                      std::string::npos)
+                << erro;
+            EXPECT_EQ(db.value("select coalesce(xml_envio, 'nada') from orvix_fis.reinf_evento "
+                               "where id_reinf_evento = " +
+                               std::to_string(comercializacao)),
+                      "nada");
+        } else {
+            EXPECT_EQ(erro, "");
+            EXPECT_EQ(situacao(db, comercializacao), "A");
+        }
+    }
 }

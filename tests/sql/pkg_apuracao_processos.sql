@@ -1,6 +1,7 @@
 -- Process events: one pending R-1070 per process, linked to every suspension of the process
--- with one operation; a sent process gets a new event only when a suspension was added or
--- changed, and waits while its event is in processing.
+-- with one operation; a sent process gets a new event only when a suspension was added,
+-- changed or withdrawn, or its validity changed, and waits while its event is in processing; a
+-- withdrawn process is excluded.
 \ir fixtures/pkg_apuracao.sql
 \o /dev/null
 select id as apuracao from apuracao_teste \gset
@@ -76,3 +77,36 @@ select pg_temp.responder(901, 'A'), pg_temp.responder(902, 'A');
 call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
 select pg_temp.confere('alterations accepted', 'select * from pg_temp.pendentes()',
                        $e$select null::text, null::text, null::text, null::boolean where false$e$);
+
+-- A withdrawn suspension leaves the list: an alteration with the others.
+update orvix_fis.reinf_processo_suspensao set excluida = true where id_reinf_processo_suspensao = 905;
+call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
+select pg_temp.confere('withdrawn suspension', 'select * from pg_temp.pendentes()',
+                       $e$values ('901', 'A', '1,2', true)$e$);
+
+-- An end of validity before the month is declared all the same: the Receita holds the process
+-- open-ended until told.
+select pg_temp.responder(901, 'A');
+update orvix_fis.reinf_processo set fim_validade = date '2027-02-28' where id_reinf_processo = 901;
+call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
+select pg_temp.confere('ended before the month', 'select * from pg_temp.pendentes()',
+                       $e$values ('901', 'A', '1,2', true)$e$);
+select pg_temp.responder(901, 'A');
+call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
+select pg_temp.confere('end accepted', 'select * from pg_temp.pendentes()',
+                       $e$select null::text, null::text, null::text, null::boolean where false$e$);
+
+-- A withdrawn process the Receita holds is excluded; once that is accepted nothing more, and
+-- taken back it is included again.
+update orvix_fis.reinf_processo set excluido = true where id_reinf_processo = 902;
+call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
+select pg_temp.confere('withdrawn process', 'select * from pg_temp.pendentes()',
+                       $e$values ('902', 'E', '1,2', true)$e$);
+select pg_temp.responder(902, 'A');
+call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
+select pg_temp.confere('exclusion accepted', 'select * from pg_temp.pendentes()',
+                       $e$select null::text, null::text, null::text, null::boolean where false$e$);
+update orvix_fis.reinf_processo set excluido = false where id_reinf_processo = 902;
+call pkg_reinf_apuracao.apurarprocessosjudiciais(:apuracao);
+select pg_temp.confere('taken back', 'select * from pg_temp.pendentes()',
+                       $e$values ('902', 'I', '1,2', true)$e$);
