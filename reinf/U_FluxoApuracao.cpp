@@ -12,6 +12,7 @@
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using orvix::data::Query;
 using Tipo = ErroFluxo::Tipo;
@@ -381,17 +383,29 @@ select pg_advisory_unlock(7305, cast(:id_reinf_apuracao as integer)) liberada)SQ
         return porApuracao;
     }
 
+    // The holder's row, only while its session holds the lock (a stale row of a session that
+    // died names nobody).
+    static constexpr const char* DonoSql = R"SQL(
+select u.usuario, u.estacao, to_char(u.desde, 'hh24:mi') desde
+  from orvix_fis.reinf_apuracao_uso u
+  join pg_locks l on l.pid = u.pid and l.locktype = 'advisory' and l.granted
+                 and l.classid = 7305 and l.objid = u.id_reinf_apuracao
+ where u.id_reinf_apuracao = :id_reinf_apuracao)SQL";
+
+    // The holder writes its row right after taking the lock: a contender that comes between the
+    // two reads again for a moment rather than name nobody.
     static std::string mensagemEmUso(IdReinf idApuracao) {
-        auto q = ConsultaApuracao("select usuario, estacao, to_char(desde, 'hh24:mi') desde\n"
-                                  "  from orvix_fis.reinf_apuracao_uso\n"
-                                  " where id_reinf_apuracao = :id_reinf_apuracao",
-                                  idApuracao);
-        if (q->eof())
-            return "Apuração em uso por outra estação.";
-        const std::string estacao = q->field("estacao").asString();
-        return "Apuração em uso por " + q->field("usuario").asString() +
-               (estacao.empty() ? "" : " na estação " + estacao) + " desde " +
-               q->field("desde").asString();
+        for (int tentativa = 0; tentativa < 20; ++tentativa) {
+            auto q = ConsultaApuracao(DonoSql, idApuracao);
+            if (!q->eof()) {
+                const std::string estacao = q->field("estacao").asString();
+                return "Apuração em uso por " + q->field("usuario").asString() +
+                       (estacao.empty() ? "" : " na estação " + estacao) + " desde " +
+                       q->field("desde").asString();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "Apuração em uso por outra estação.";
     }
 
     IdReinf m_idApuracao;
