@@ -95,5 +95,15 @@ row "P4 page: every row in (screen answering)" "-" "${whole:-?} s, stalls <= ${s
 scroll="$(sed -n 's/^scrolled from.*(\([0-9]*\) pages, \([0-9.]*\) ms per page)/\2/p' "$LOG/p4page")"
 row "P4 page: scrolled first row to last, per page" "no row widgets" "${scroll:-?} ms" "-"
 
+# W: workstations on one server, each a month of its own company from assess to "EV", two
+# more contending for the first one's month (SKIP_WORKSTATIONS=1 leaves them out).
+if [ "${SKIP_WORKSTATIONS:-0}" != 1 ]; then
+    "$ROOT/bench/workstations/run.sh" 1 5 20 >"$LOG/ws" 2>&1 || cat "$LOG/ws" >&2
+    while read -r n _ rate conns locks checks; do
+        row "W months/min, $n workstation(s) + 2 contenders" "all EV, no loss" \
+            "$rate/min, peak $conns conns $locks locks" "${checks%% (*}"
+    done < <(grep -E '^[0-9]+ ' "$LOG/ws")
+fi
+
 printf '%-52s %-14s %-24s %s\n' figure goal measured ratio
 printf '%s\n' "${rows[@]}"

@@ -23,6 +23,26 @@ std::string trimmed(std::string text) {
     return text;
 }
 
+const char* const ServerAway = "O servidor de banco de dados não responde: ";
+const char* const SessionLost = "A conexão com o servidor de banco de dados foi perdida: ";
+const char* const RetryLater =
+    " A operação não foi concluída; repita-a quando o servidor voltar a responder.";
+
+// Defaults the caller's own string overrides: TCP keepalives, so a server that vanished
+// without closing the connection (power, network) shows up as an error within about a
+// minute instead of a hang, and a bounded wait for each host of the string.
+PGconn* connectWithDefaults(const std::string& conninfo) {
+    const char* const keywords[] = {"keepalives",
+                                    "keepalives_idle",
+                                    "keepalives_interval",
+                                    "keepalives_count",
+                                    "connect_timeout",
+                                    "dbname",
+                                    nullptr};
+    const char* const values[] = {"1", "30", "10", "3", "10", conninfo.c_str(), nullptr};
+    return PQconnectdbParams(keywords, values, /*expand_dbname=*/1);
+}
+
 } // namespace
 
 Connection::~Connection() {
@@ -31,7 +51,7 @@ Connection::~Connection() {
 
 void Connection::open(const std::string& conninfo) {
     close();
-    PGconn* handle = PQconnectdb(conninfo.c_str());
+    PGconn* handle = connectWithDefaults(conninfo);
     if (PQstatus(handle) != CONNECTION_OK) {
         std::string message = trimmed(PQerrorMessage(handle));
         PQfinish(handle);
@@ -40,6 +60,22 @@ void Connection::open(const std::string& conninfo) {
     PQsetClientEncoding(handle, "UTF8");
     m_handle = handle;
     m_owned = true;
+    ++m_generation;
+}
+
+bool Connection::isLost() const {
+    return m_handle && PQstatus(m_handle) != CONNECTION_OK;
+}
+
+void Connection::reconnect() {
+    PGconn* handle = requireHandle();
+    ++m_generation; // whatever happens, the old session is over
+    m_savepoints = 0;
+    PQreset(handle);
+    if (PQstatus(handle) != CONNECTION_OK)
+        throw DatabaseError("08001",
+                            ServerAway + trimmed(PQerrorMessage(handle)) + "." + RetryLater);
+    PQsetClientEncoding(handle, "UTF8");
 }
 
 void Connection::adopt(PGconn* handle) {
@@ -48,6 +84,7 @@ void Connection::adopt(PGconn* handle) {
         throw DatabaseError("08003", "conexão inválida (handle nulo)");
     m_handle = handle;
     m_owned = false;
+    ++m_generation;
 }
 
 void Connection::close() {
@@ -64,8 +101,9 @@ PGconn* Connection::requireHandle() const {
 }
 
 void Connection::raiseFromConnection() const {
-    const bool lost = PQstatus(m_handle) != CONNECTION_OK;
-    throw DatabaseError(lost ? "08006" : "XX000", trimmed(PQerrorMessage(m_handle)));
+    if (isLost())
+        throw DatabaseError("08006", SessionLost + trimmed(PQerrorMessage(m_handle)) + RetryLater);
+    throw DatabaseError("XX000", trimmed(PQerrorMessage(m_handle)));
 }
 
 namespace {
@@ -165,8 +203,10 @@ ResultPtr Connection::takeResult() {
 void Connection::raiseFromResult(const PGresult* result) const {
     std::string state = field(result, PG_DIAG_SQLSTATE);
     std::string message = field(result, PG_DIAG_MESSAGE_PRIMARY);
-    if (state.empty() || PQstatus(m_handle) != CONNECTION_OK) {
-        state = PQstatus(m_handle) != CONNECTION_OK ? "08006" : "XX000";
+    if (isLost())
+        raiseFromConnection();
+    if (state.empty()) {
+        state = "XX000";
         message = trimmed(PQerrorMessage(m_handle));
     }
     throw DatabaseError(state, message, field(result, PG_DIAG_MESSAGE_DETAIL));
@@ -184,7 +224,7 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
-    if (m_handle && PQtransactionStatus(m_handle) != PQTRANS_IDLE)
+    if (m_handle && !isLost() && PQtransactionStatus(m_handle) != PQTRANS_IDLE)
         execute("ROLLBACK");
 }
 
@@ -193,7 +233,8 @@ bool Connection::inTransaction() const {
            PQtransactionStatus(m_handle) != PQTRANS_UNKNOWN;
 }
 
-Transaction::Transaction(Connection& connection) : m_connection(connection) {
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection), m_generation(connection.generation()) {
     if (!m_connection.inTransaction()) {
         m_connection.startTransaction();
         return;
@@ -215,6 +256,12 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (m_done)
         return;
+    if (sessionReplaced()) {
+        // A COMMIT on the new session would succeed with nothing in it.
+        m_done = true;
+        throw DatabaseError("08006", std::string(SessionLost) +
+                                         "a transação foi desfeita pelo servidor." + RetryLater);
+    }
     if (joined()) {
         m_connection.executeCommand("RELEASE SAVEPOINT " + m_savepoint);
         m_done = true;
@@ -229,6 +276,8 @@ void Transaction::rollback() {
     if (m_done)
         return;
     m_done = true;
+    if (sessionReplaced())
+        return; // the server rolled it back with the old session
     if (!joined()) {
         m_connection.rollback();
         return;

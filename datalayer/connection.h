@@ -36,6 +36,15 @@ public:
     bool isOpen() const { return m_handle != nullptr; }
     bool ownsHandle() const { return m_owned; }
     PGconn* handle() const { return m_handle; }
+    // Open, but the server is gone (restarted, failed over, the network cut).
+    bool isLost() const;
+    // A new session with the same parameters on the same handle (libpq tries every host of
+    // the string again, so a failover reaches the new primary). Everything bound to the old
+    // session (transaction, locks, SET ROLE) is gone. Throws DatabaseError when no server
+    // answers.
+    void reconnect();
+    // Changes whenever the session behind this object is replaced.
+    int generation() const { return m_generation; }
 
     void startTransaction();
     void commit();
@@ -68,6 +77,7 @@ private:
     PGconn* m_handle = nullptr;
     bool m_owned = false;
     int m_savepoints = 0; // savepoints Transaction objects hold open
+    int m_generation = 0;
 };
 
 // The usual unit of work for a server change. Begins a transaction, or joins the one already
@@ -85,7 +95,11 @@ public:
     bool joined() const { return !m_savepoint.empty(); }
 
 private:
+    // The session this unit began in was replaced: its work is gone with the old session.
+    bool sessionReplaced() const { return m_connection.generation() != m_generation; }
+
     Connection& m_connection;
+    int m_generation;
     std::string m_savepoint; // empty when this unit began the transaction
     bool m_done = false;
 };

@@ -99,7 +99,48 @@ std::string Database::conninfo() const {
     return info;
 }
 
+// The new session gets the after-connect handler's settings again; datasets on the old one
+// close first.
+void Database::replaceLostSession() {
+    if (m_holds > 0)
+        throw DatabaseError("08006",
+                            "A conexão com o servidor de banco de dados caiu durante a operação, "
+                            "que foi interrompida. Repita a operação.");
+    closeDatasets();
+    m_connection.reconnect();
+    prepareSession();
+}
+
+// A session whose preparation failed is prepared again on next use, never used half-made.
+void Database::prepareSession() {
+    m_unprepared = true;
+    if (m_afterConnect)
+        m_afterConnect(m_connection);
+    m_unprepared = false;
+}
+
+Database::SessionHold::SessionHold(Database& database)
+    : m_database(database), m_generation(database.connection().generation()) {
+    ++m_database.m_holds;
+}
+
+Database::SessionHold::~SessionHold() {
+    --m_database.m_holds;
+}
+
+bool Database::SessionHold::intact() const {
+    return m_database.m_connection.generation() == m_generation && !m_database.connectionLost();
+}
+
 Connection& Database::connection() {
+    if (m_connection.isLost()) {
+        replaceLostSession();
+        return m_connection;
+    }
+    if (m_unprepared && m_connection.isOpen()) {
+        prepareSession();
+        return m_connection;
+    }
     if (!m_connection.isOpen()) {
         m_connection.open(conninfo());
         if (m_afterConnect) {

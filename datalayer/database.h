@@ -43,18 +43,41 @@ public:
     // Lets go of an adopted handle (or closes an own connection).
     void detach();
     bool isConnected() const { return m_connection.isOpen(); }
-    // The session; connects by itself first when nothing was adopted.
+    // The session; connects by itself first when nothing was adopted, and opens a new session
+    // when the server dropped this one (see SessionHold).
     Connection& connection();
+    // The server dropped the session (a failover, a restart, the network).
+    bool connectionLost() const { return m_connection.isLost(); }
+
+    // Work that lives in the session itself (a session lock): while one is held, a dropped
+    // session is not replaced behind its back; every statement fails until it is released.
+    class SessionHold {
+    public:
+        explicit SessionHold(Database& database);
+        ~SessionHold();
+        SessionHold(const SessionHold&) = delete;
+        SessionHold& operator=(const SessionHold&) = delete;
+        // The session the hold began in is still the one in use, and alive.
+        bool intact() const;
+
+    private:
+        Database& m_database;
+        int m_generation;
+    };
 
 private:
     void closeDatasets();
     std::string conninfo() const;
+    void replaceLostSession();
+    void prepareSession();
 
     std::string m_name;
     std::vector<std::string> m_params;
     std::function<void(Connection&)> m_afterConnect;
     std::vector<std::pair<void*, std::function<void()>>> m_closeListeners;
     Connection m_connection;
+    int m_holds = 0;
+    bool m_unprepared = false;
 };
 
 } // namespace orvix::data

@@ -12,11 +12,15 @@
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using orvix::data::Query;
 using Tipo = ErroFluxo::Tipo;
@@ -272,8 +276,10 @@ void executar(const std::function<void()>& operacao) {
 }
 
 // One workstation per assessment. The hold is a session advisory lock, which PostgreSQL
-// releases however the holder's session ends (even a killed process); the row only names the
-// holder for the others. Nested operations of this process share the hold.
+// releases however the holder's session ends (even a killed process, or a workstation that lost
+// power: the server's keepalives find its connection dead within about two minutes); the row
+// only names the holder, ERP user and workstation, for the others. Nested operations of this
+// process share the hold, and the session is not replaced behind it (Database::SessionHold).
 class TravaApuracao {
 public:
     explicit TravaApuracao(IdReinf idApuracao) : m_idApuracao(idApuracao) {
@@ -282,45 +288,50 @@ public:
         if (nivel++ > 0)
             return;
         try {
-            auto q = TGenericReinf::getInstance().getDataSet(
-                "select pg_try_advisory_lock(" + std::string(ClasseTrava) +
-                ", cast(:id_reinf_apuracao as integer)) obtida");
-            q->bind("id_reinf_apuracao", idApuracao);
-            q->open();
-            if (!q->field("obtida").asBoolean())
-                throw ErroFluxo(Tipo::Situacao, mensagemEmUso(idApuracao));
-            executarSql(
-                "insert into orvix_fis.reinf_apuracao_uso (id_reinf_apuracao, usuario, desde, "
-                "pid)\n"
-                "select id_reinf_apuracao, current_user, localtimestamp, pg_backend_pid()\n"
-                "  from orvix_fis.reinf_apuracao where id_reinf_apuracao = :id_reinf_apuracao\n"
-                "on conflict (id_reinf_apuracao) do update set usuario = excluded.usuario,\n"
-                "       desde = excluded.desde, pid = excluded.pid",
-                idApuracao);
+            obter();
         } catch (...) {
+            m_sessao.reset();
             --nivel;
             throw;
         }
     }
 
-    ~TravaApuracao() {
+    // Ends this level of the hold; the outermost lets the assessment go. A failure to let it
+    // go is raised: the operation itself was done, but the month stays held by this session.
+    void liberar() {
         std::lock_guard protecao(mutexNiveis());
+        if (m_liberada)
+            return;
+        m_liberada = true;
         if (--niveis()[m_idApuracao] > 0)
             return;
+        const bool sessaoIntacta = m_sessao->intact();
+        m_sessao.reset();
+        if (!sessaoIntacta)
+            return; // the server ended the lost session, and its lock with it
+        std::string causa = "o servidor não a tinha como reservada a esta sessão";
         try {
-            executarSql("delete from orvix_fis.reinf_apuracao_uso\n"
-                        " where id_reinf_apuracao = :id_reinf_apuracao and pid = pg_backend_pid()",
-                        m_idApuracao);
-        } catch (const std::exception&) {
-        }
-        try {
-            auto q = TGenericReinf::getInstance().getDataSet(
-                "select pg_advisory_unlock(" + std::string(ClasseTrava) +
-                ", cast(:id_reinf_apuracao as integer)) liberada");
+            auto q = TGenericReinf::getInstance().getDataSet(LiberarSql);
             q->bind("id_reinf_apuracao", m_idApuracao);
             q->open();
-        } catch (const std::exception&) {
-            // A lost session took the lock with it.
+            if (q->field("liberada").asBoolean())
+                return;
+        } catch (const std::exception& e) {
+            causa = e.what();
+        }
+        throw ErroFluxo(Tipo::Banco, "A operação foi concluída, mas a apuração " +
+                                         std::to_string(m_idApuracao) + " não pôde ser liberada (" +
+                                         causa +
+                                         "). Outras estações a verão em uso até que este "
+                                         "programa seja fechado.");
+    }
+
+    ~TravaApuracao() {
+        try {
+            liberar();
+        } catch (const std::exception& e) {
+            // The operation's own failure is on its way to the user; this one goes to the log.
+            std::fprintf(stderr, "orvix_reinf: %s\n", e.what());
         }
     }
 
@@ -328,8 +339,53 @@ public:
     TravaApuracao& operator=(const TravaApuracao&) = delete;
 
 private:
-    // First key of the advisory locks of this module's assessments.
-    static constexpr const char* ClasseTrava = "7305";
+    // 7305: first key of the advisory locks of this module's assessments.
+    static constexpr const char* ObterSql =
+        "select pg_try_advisory_lock(7305, cast(:id_reinf_apuracao as integer)) obtida";
+
+    // The server's own keepalives on this session: the sessions of a workstation that vanished
+    // (power, network) end after 60 s idle + 6 probes 10 s apart, and the month with them.
+    static constexpr const char* NomearSql = R"SQL(
+insert into orvix_fis.reinf_apuracao_uso (id_reinf_apuracao, usuario, estacao, desde, pid)
+select id_reinf_apuracao, :usuario, :estacao, localtimestamp, pg_backend_pid()
+  from orvix_fis.reinf_apuracao
+ cross join lateral (select set_config('tcp_keepalives_idle', '60', false),
+                            set_config('tcp_keepalives_interval', '10', false),
+                            set_config('tcp_keepalives_count', '6', false)) vivos
+ where id_reinf_apuracao = :id_reinf_apuracao
+on conflict (id_reinf_apuracao) do update set usuario = excluded.usuario,
+       estacao = excluded.estacao, desde = excluded.desde, pid = excluded.pid)SQL";
+
+    static constexpr const char* LiberarSql = R"SQL(
+with nome as (delete from orvix_fis.reinf_apuracao_uso
+               where id_reinf_apuracao = :id_reinf_apuracao and pid = pg_backend_pid())
+select pg_advisory_unlock(7305, cast(:id_reinf_apuracao as integer)) liberada)SQL";
+
+    void obter() {
+        auto q = TGenericReinf::getInstance().getDataSet(ObterSql);
+        q->bind("id_reinf_apuracao", m_idApuracao);
+        q->open();
+        if (!q->field("obtida").asBoolean())
+            throw ErroFluxo(Tipo::Situacao, mensagemEmUso(m_idApuracao));
+        m_sessao.emplace(orvix::data::Database::get("data_base"));
+        try {
+            auto nome = TGenericReinf::getInstance().getDataSet(NomearSql);
+            nome->bind("usuario", UsuarioErp())
+                .bind("estacao", EstacaoTrabalho())
+                .bind("id_reinf_apuracao", m_idApuracao);
+            nome->execSql();
+        } catch (...) {
+            // Not held without a name: the others could not say who holds it.
+            try {
+                auto q = TGenericReinf::getInstance().getDataSet(LiberarSql);
+                q->bind("id_reinf_apuracao", m_idApuracao);
+                q->open();
+            } catch (const std::exception&) {
+                // the session is gone, and the lock with it
+            }
+            throw;
+        }
+    }
 
     static std::mutex& mutexNiveis() {
         static std::mutex mutex;
@@ -341,24 +397,41 @@ private:
         return porApuracao;
     }
 
+    // The holder's row, only while its session holds the lock (a stale row of a session that
+    // died names nobody).
+    static constexpr const char* DonoSql = R"SQL(
+select u.usuario, u.estacao, to_char(u.desde, 'hh24:mi') desde
+  from orvix_fis.reinf_apuracao_uso u
+  join pg_locks l on l.pid = u.pid and l.locktype = 'advisory' and l.granted
+                 and l.classid = 7305 and l.objid = u.id_reinf_apuracao
+ where u.id_reinf_apuracao = :id_reinf_apuracao)SQL";
+
+    // The holder writes its row right after taking the lock: a contender that comes between the
+    // two reads again for a moment rather than name nobody.
     static std::string mensagemEmUso(IdReinf idApuracao) {
-        auto q = ConsultaApuracao("select usuario, to_char(desde, 'hh24:mi') desde\n"
-                                  "  from orvix_fis.reinf_apuracao_uso\n"
-                                  " where id_reinf_apuracao = :id_reinf_apuracao",
-                                  idApuracao);
-        if (q->eof())
-            return "Apuração em uso por outra estação.";
-        return "Apuração em uso por " + q->field("usuario").asString() + " desde " +
-               q->field("desde").asString();
+        for (int tentativa = 0; tentativa < 20; ++tentativa) {
+            auto q = ConsultaApuracao(DonoSql, idApuracao);
+            if (!q->eof()) {
+                const std::string estacao = q->field("estacao").asString();
+                return "Apuração em uso por " + q->field("usuario").asString() +
+                       (estacao.empty() ? "" : " na estação " + estacao) + " desde " +
+                       q->field("desde").asString();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "Apuração em uso por outra estação.";
     }
 
     IdReinf m_idApuracao;
+    std::optional<orvix::data::Database::SessionHold> m_sessao;
+    bool m_liberada = false;
 };
 
 void executarComTrava(IdReinf idApuracao, const std::function<void()>& operacao) {
     executar([&] {
         TravaApuracao trava(idApuracao);
         operacao();
+        trava.liberar();
     });
 }
 

@@ -1,7 +1,11 @@
 #include "routines/U_Orvix.h"
 
+#include "datalayer/database.h"
+
+#include <climits>
 #include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 
 using orvix::DateTime;
 using orvix::data::Null;
@@ -88,6 +92,24 @@ std::string UsuarioBanco() {
     Query q(DataBase, "select session_user \"USER\"");
     q.open();
     return q.field("USER").asString();
+}
+
+std::string UsuarioErp() {
+    const auto& db = orvix::data::Database::get(DataBase);
+    for (const char* parametro : {"ERP USER", "USER NAME"})
+        if (auto usuario = trim(db.param(parametro)); !usuario.empty())
+            return usuario;
+    return UsuarioBanco();
+}
+
+std::string EstacaoTrabalho() {
+    if (auto estacao = trim(orvix::data::Database::get(DataBase).param("WORKSTATION"));
+        !estacao.empty())
+        return estacao;
+    char nome[HOST_NAME_MAX + 1] = {};
+    if (gethostname(nome, sizeof nome - 1) != 0)
+        return "?";
+    return nome;
 }
 
 std::string BuscaValorSql(const std::string& tabela, const std::string& coluna,

@@ -17,6 +17,12 @@ std::string NomeEmpresa(double codigoEmpresa);
 // Picture bytes of the current company's logo; nothing when there is none or on any error.
 std::optional<std::string> LogotipoEmpresa();
 std::string UsuarioBanco();
+// The person behind this process's session, for others to read: the session parameter
+// "ERP USER" (reinf-cli's OS user), else "USER NAME" (the host's session rows), else the login.
+std::string UsuarioErp();
+// The workstation this process runs on: the session parameter "WORKSTATION", else the
+// machine's host name.
+std::string EstacaoTrabalho();
 // First column of "SELECT coluna FROM tabela WHERE chave = :1 [AND (condicao)]", or Null.
 // Table, column, key and condition are the caller's fixed SQL text; the key value is bound.
 orvix::data::Value BuscaValor(const std::string& tabela, const std::string& coluna,

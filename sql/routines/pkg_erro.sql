@@ -120,8 +120,9 @@ begin
     end if;
 
     if p_estado like '08%' or p_estado = '57P01' or p_estado = '57P02' or p_estado = '57P03' then
+        -- the data layer opens a new session by itself: no need to leave the program
         return 'A conexão com o banco de dados foi perdida ou recusada. '
-            || 'Verifique a rede e o servidor e entre novamente no sistema.';
+            || 'A operação não foi concluída; repita-a quando o servidor voltar a responder.';
     end if;
 
     if p_estado = '22001' then

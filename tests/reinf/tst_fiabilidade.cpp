@@ -2,6 +2,7 @@
 // database: whatever broke the first send, a recovery run takes the month to "EV" and the
 // Receita never got one event Id with two contents.
 
+#include "datalayer/query.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "tests/reinf/enginetest.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <pwd.h>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -127,6 +129,17 @@ std::string fotografiaDosEventos(EngineDatabase& db) {
                     "id_evento_envio), ';' order by id_reinf_evento) from orvix_fis.reinf_evento");
 }
 
+std::string usuarioDoSistema() {
+    const passwd* conta = getpwuid(geteuid());
+    return conta ? conta->pw_name : "?";
+}
+
+std::string nomeDaMaquina() {
+    char nome[256] = {};
+    gethostname(nome, sizeof nome - 1);
+    return nome;
+}
+
 struct LinhaDeFalha {
     const char* nome;
     std::vector<std::string> falhas; // armed before the first send
@@ -219,8 +232,9 @@ TEST(Fiabilidade, KilledWhileTheReceitaHoldsTheAnswerAndASecondWorkstationWaits)
         mensagem = e.what();
         EXPECT_EQ(e.tipo(), ErroFluxo::Tipo::Situacao);
     }
-    EXPECT_TRUE(
-        std::regex_match(mensagem, std::regex("Apuração em uso por .+ desde \\d\\d:\\d\\d")))
+    EXPECT_TRUE(std::regex_match(mensagem, std::regex("Apuração em uso por " + usuarioDoSistema() +
+                                                      " \\(reinf-cli\\) na estação " +
+                                                      nomeDaMaquina() + " desde \\d\\d:\\d\\d")))
         << mensagem;
     EXPECT_EQ(fotografiaDosEventos(db), antes);
 
@@ -232,7 +246,7 @@ TEST(Fiabilidade, KilledWhileTheReceitaHoldsTheAnswerAndASecondWorkstationWaits)
 }
 
 // The database session dies while the answer is on its way: the answer is lost with it, the
-// committed batch is not.
+// committed batch is not, and reinf-cli reconnects and resumes the send on a new session.
 TEST(Fiabilidade, SessionTerminatedDuringTheReceptionExchange) {
     EngineDatabase db;
     Simulator sim;
@@ -242,7 +256,8 @@ TEST(Fiabilidade, SessionTerminatedDuringTheReceptionExchange) {
     Cli cli(db, {"send", "1"});
     ASSERT_TRUE(aguardar(db, LoteSaiuSemResposta));
     db.value("select pg_terminate_backend(pid) from orvix_fis.reinf_apuracao_uso");
-    EXPECT_EQ(cli.wait(), 7); // database failure
+    EXPECT_EQ(cli.wait(), 0) << "the send resumed on a new session and completed the month";
+    EXPECT_EQ(situacaoApuracao(db), "EV");
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
 }
@@ -260,6 +275,49 @@ TEST(Fiabilidade, TwoTransmittersInTheSameSecond) {
     Cli segundo(db, {"send", "1"});
     EXPECT_EQ(segundo.wait(), 3) << "the second must find the month in use";
     EXPECT_NE(primeiro.wait(), 3) << "the first keeps the month";
+    recuperar(db, sim);
+    conferirRecuperacao(db, sim);
+}
+
+// The screens' session names its ERP user and workstation from the host's session rows; a
+// reinf-cli that finds the month in use is told exactly who holds it.
+TEST(Fiabilidade, TheContenderIsToldTheHoldersErpUserAndWorkstation) {
+    EngineDatabase db;
+    Simulator sim;
+    prepararMes(db, sim);
+    db.setSetting("timeout_ms", "30000");
+    sim.control("POST", "faults", "storedtimeout:8000@recepcao*1");
+    auto& sessao = orvix::data::Database::get("data_base");
+    sessao.detach();
+    sessao.setParams({"SERVER NAME=" + db.conninfo(), "ERP USER=ana.souza", "WORKSTATION=caixa-3"});
+    std::thread primeiro([] {
+        try {
+            TFluxoApuracao(ApuracaoEmpresa1).enviar();
+        } catch (const ErroFluxo&) {
+            // the answer held back by the fault; the recovery below completes the month
+        }
+    });
+    orvix::data::Connection vigia(db.conninfo());
+    EXPECT_TRUE(orvix::test::waitUntil(
+        [&] {
+            orvix::data::Query q(vigia, LoteSaiuSemResposta);
+            q.open();
+            return q.field(0).asBoolean();
+        },
+        LoteSaiuSemResposta));
+    orvix::test::ChildProcess segundo(
+        {"/bin/sh", "-c",
+         std::string(REINF_CLI) + " --conninfo '" + db.conninfo() + "' send 1 2>&1"},
+        orvix::test::ChildProcess::Output::Pipe);
+    std::string mensagem;
+    for (std::string linha = segundo.readLine(); !linha.empty(); linha = segundo.readLine())
+        if (linha.find("em uso") != std::string::npos)
+            mensagem = linha;
+    EXPECT_EQ(segundo.wait(), 3);
+    primeiro.join();
+    EXPECT_TRUE(std::regex_match(mensagem, std::regex("reinf-cli: Apuração em uso por ana.souza na "
+                                                      "estação caixa-3 desde \\d\\d:\\d\\d")))
+        << mensagem;
     recuperar(db, sim);
     conferirRecuperacao(db, sim);
 }

@@ -4,11 +4,16 @@
 
 #include "datalayer/database.h"
 
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <pwd.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,6 +67,13 @@ Códigos de saída:
   8  certificado ou seus parâmetros
   9  um evento não atende ao leiaute ou ao schema: execute check para a lista completa
   10 operação cancelada
+
+Se a conexão com o banco cair durante send, consult, status, list ou check (o servidor
+reiniciou ou passou para outro nó), o comando reconecta pelo mesmo texto de conexão e
+recomeça de onde parou, esperando o servidor por até ORVIX_ESPERA_BANCO segundos (120).
+
+Outra estação que encontrar a apuração em uso lê quem a opera: o usuário do sistema e o nome
+da máquina, ou ORVIX_WORKSTATION quando definida.
 )";
 
 struct Linha {
@@ -185,6 +197,72 @@ Acao interpretar(const std::vector<std::string>& a) {
     return [=](reinfcli::Comandos& c) { return c.excluir(id, tipo, evento); };
 }
 
+// Commands a lost session may run again whole: a send resumes from its stored batches and
+// answers; the others only read.
+bool retomavel(const std::string& comando) {
+    for (const char* c : {"send", "consult", "status", "list", "check"})
+        if (comando == c)
+            return true;
+    return false;
+}
+
+std::chrono::seconds esperaPeloBanco() {
+    const char* texto = std::getenv("ORVIX_ESPERA_BANCO");
+    const long segundos = texto ? std::strtol(texto, nullptr, 10) : 120;
+    return std::chrono::seconds(segundos > 0 ? segundos : 0);
+}
+
+// Waits for a server that takes writes again (after a failover, the new primary), saying so
+// while it is away; false when the wait is over.
+bool reconectar(orvix::data::Database& database) {
+    const auto limite = std::chrono::steady_clock::now() + esperaPeloBanco();
+    for (;;) {
+        try {
+            database.connection();
+            std::cerr << "reinf-cli: reconectado ao banco de dados; retomando o comando.\n";
+            return true;
+        } catch (const std::exception& e) {
+            if (std::chrono::steady_clock::now() >= limite)
+                return false;
+            std::cerr << "reinf-cli: " << e.what() << " Nova tentativa em 2 s.\n";
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
+    }
+}
+
+std::string textoDoSistema(const char* variavel, const std::string& padrao) {
+    const char* v = std::getenv(variavel);
+    return v && *v ? v : padrao;
+}
+
+// Who runs this command and where, for another workstation that finds the month in use:
+// the OS user and the machine, or ORVIX_WORKSTATION (a terminal server's client, a scheduler).
+std::vector<std::string> identificacao() {
+    const passwd* conta = getpwuid(geteuid());
+    char maquina[HOST_NAME_MAX + 1] = {};
+    gethostname(maquina, sizeof maquina - 1);
+    return {"ERP USER=" + (conta ? std::string(conta->pw_name) : textoDoSistema("USER", "?")) +
+                " (reinf-cli)",
+            "WORKSTATION=" + textoDoSistema("ORVIX_WORKSTATION", maquina)};
+}
+
+// Runs the command; when the server dropped the session under a command that may run again,
+// reconnects and runs it again.
+int executar(const Acao& acao, const std::string& comando, orvix::data::Database& database) {
+    for (int retomadas = 0;; ++retomadas) {
+        try {
+            reinfcli::Comandos comandos(std::cout);
+            return acao(comandos);
+        } catch (const std::exception& e) {
+            if (!database.connectionLost() || !retomavel(comando) || retomadas == 3)
+                throw;
+            std::cerr << "reinf-cli: " << e.what() << "\n";
+            if (!reconectar(database))
+                throw;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,14 +270,16 @@ int main(int argc, char** argv) {
         const Linha linha = lerLinha(argc, argv);
         const Acao acao = interpretar(linha.argumentos);
         orvix::data::Database database("data_base");
-        database.setParams({"SERVER NAME=" + linha.conninfo});
+        std::vector<std::string> parametros{"SERVER NAME=" + linha.conninfo};
+        for (auto& linhaDeIdentificacao : identificacao())
+            parametros.push_back(std::move(linhaDeIdentificacao));
+        database.setParams(std::move(parametros));
         try {
             database.connection();
         } catch (const std::exception& e) {
             throw ErroFluxo(ErroFluxo::Tipo::Banco, e.what());
         }
-        reinfcli::Comandos comandos(std::cout);
-        return acao(comandos);
+        return executar(acao, linha.argumentos[0], database);
     } catch (const reinfcli::ErroDeUso& e) {
         (e.saida == reinfcli::Ok ? std::cout : std::cerr) << e.mensagem << "\n";
         if (e.saida == reinfcli::Uso)
