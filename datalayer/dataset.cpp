@@ -302,6 +302,11 @@ void DataSet::replaceRows(ResultPtr result) {
     notify(DataSetChange::Reset);
 }
 
+void DataSet::replaceRows(ResultPtr result, std::string sql) {
+    replaceRows(std::move(result));
+    m_sql = std::move(sql);
+}
+
 Value DataSet::cell(const Row& row, int field) const {
     if (row.sourceRow < 0)
         return row.values.at(field);

@@ -113,6 +113,9 @@ public:
     // rows read by open, keeping the current position; for a first window of a large result
     // completed in the background. Only while browsing without pending changes.
     void replaceRows(ResultPtr result);
+    // The same, the rows being those of `sql` (a statement over the same columns): a later
+    // refresh runs it.
+    void replaceRows(ResultPtr result, std::string sql);
     // Reads the rows again and returns to the record with the same key (see keyFields), or,
     // when it is gone, to the same position.
     void refresh();

@@ -3,6 +3,7 @@
 #include "datalayer/dataset.h"
 #include "forms/datagrid.h"
 #include "forms/messagedialog.h"
+#include "forms/progressdialog.h"
 #include "forms/spreadsheet.h"
 
 #include <QApplication>
@@ -80,7 +81,11 @@ QString EscolheArquivoExportacao(QWidget* parent) {
     return name;
 }
 
-void ExportaGridExcelPara(DataGridView* grid, const QString& fileName) {
+namespace {
+
+// The grid's rows as the spreadsheet takes them, read on the UI thread (the model is the
+// view's); the extension is checked before anything is read.
+SpreadsheetTable tableOf(DataGridView* grid, const QString& fileName) {
     const QString extension = "." + QFileInfo(fileName).suffix().toUpper();
     if (extension != ".XLS" && extension != ".XLSX")
         throw std::runtime_error(
@@ -97,18 +102,36 @@ void ExportaGridExcelPara(DataGridView* grid, const QString& fileName) {
             cells.push_back(model->cellValue(row, c));
         table.rows.push_back(std::move(cells));
     }
-    if (extension == ".XLS")
+    return table;
+}
+
+void writeTable(const SpreadsheetTable& table, const QString& fileName) {
+    if (QFileInfo(fileName).suffix().toUpper() == "XLS")
         writeXls(table, fileName.toStdString());
     else
         writeXlsx(table, fileName.toStdString());
 }
 
+} // namespace
+
+void ExportaGridExcelPara(DataGridView* grid, const QString& fileName) {
+    writeTable(tableOf(grid, fileName), fileName);
+}
+
+// The workbook of a large grid takes a while to write: on a worker thread behind the progress
+// dialog, the screen painted meanwhile.
 void ExportaGridExcel(DataGridView* grid) {
     QWidget* parent = grid ? grid->window() : nullptr;
     const QString fileName = EscolheArquivoExportacao(parent);
     if (fileName.isEmpty())
         return;
-    ExportaGridExcelPara(grid, fileName);
+    const SpreadsheetTable table = tableOf(grid, fileName);
+    ProgressDialog::execute(parent, QApplication::translate("U_Orvix", "Exportar dados do grid"),
+                            [&](ProgressDialog::Channel& channel) {
+                                channel.line(QApplication::translate("U_Orvix", "Gravando %1...")
+                                                 .arg(QFileInfo(fileName).fileName()));
+                                writeTable(table, fileName);
+                            });
     MessageDialog::information(parent,
                                QApplication::translate("U_Orvix", "Exportação do grid concluída."));
 }

@@ -289,6 +289,10 @@ void DataGrid::setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn>
     m_footer->setVisible(footers);
 }
 
+QWidget* DataGrid::footer() const {
+    return m_footer;
+}
+
 void DataGrid::setFooterVisible(bool visible) {
     m_footer->setVisible(visible);
 }

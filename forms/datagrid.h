@@ -71,6 +71,8 @@ public:
     DataGridView* view() const { return m_view; }
     DataSetModel* gridModel() const { return m_view->gridModel(); }
     void setFooterVisible(bool visible);
+    // The footer row (hidden while its totals would cover only part of the rows).
+    QWidget* footer() const;
     // Texts of the footer cells, one per column (for tests and printing).
     QStringList footerTexts() const;
     QStringList bandCaptions() const;

@@ -4,77 +4,199 @@
 #include "datalayer/sqlparameters.h"
 #include "forms/errorboundary.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <algorithm>
+#include <chrono>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <stdexcept>
+#include <utility>
 
 using orvix::data::Connection;
 using orvix::data::DataSet;
 
-ProgressiveOpen::ProgressiveOpen(DataSet& dataSet, int window, QObject* parent)
-    : QObject(parent), m_dataSet(dataSet), m_window(std::max(window, 1)) {}
+namespace {
 
-void ProgressiveOpen::setWindow(int rows) {
-    m_window = std::max(rows, 1);
-}
+// A lost session is opened once more before the screen gives up on the rest.
+constexpr int MaxAttempts = 2;
+
+} // namespace
+
+int ProgressiveOpen::s_minimumWait = 0;
+
+ProgressiveOpen::ProgressiveOpen(DataSet& dataSet, int window, QObject* parent)
+    : QObject(parent), m_dataSet(dataSet), m_window(std::max(window, 1)),
+      m_factory(
+          [](const std::string& parameters) { return std::make_unique<Connection>(parameters); }) {}
 
 ProgressiveOpen::~ProgressiveOpen() {
     stop();
 }
 
-void ProgressiveOpen::open(const std::string& sql) {
+void ProgressiveOpen::cancel() {
     stop();
+    showHidden();
+}
+
+void ProgressiveOpen::setMinimumWait(int ms) {
+    s_minimumWait = std::max(ms, 0);
+}
+
+void ProgressiveOpen::setWindow(int rows) {
+    m_window = std::max(rows, 1);
+}
+
+void ProgressiveOpen::hideWhileLoading(QWidget* widget) {
+    m_hideWhileLoading.append(widget);
+}
+
+void ProgressiveOpen::showHidden() {
+    for (QWidget* widget : std::exchange(m_hiddenNow, {}))
+        if (widget)
+            widget->show();
+}
+
+void ProgressiveOpen::open(const std::string& sql, int waitMs) {
+    stop();
+    showHidden();
     m_sql = sql;
+    m_attempts = 0;
+    m_phase = Phase::Window;
     m_dataSet.close();
-    m_dataSet.setSql(sql + "\n limit " + std::to_string(m_window));
-    m_dataSet.open();
-    if (m_dataSet.recordCount() < m_window) {
-        emit completed();
-        return;
-    }
     // Another session would not see what this one's open transaction wrote.
     if (m_dataSet.connection().inTransaction()) {
-        openWhole();
+        openHere();
         return;
     }
-    try {
-        m_session = std::make_unique<Connection>(m_dataSet.connection().parameters());
-        m_session->send(orvix::data::parseSqlParameters(sql).text, m_dataSet.parameterValues());
-        m_notifier = new QSocketNotifier(m_session->socket(), QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this,
-                guardedSlot(this, [this] { readResult(); }));
-    } catch (const std::exception&) {
-        stop();
-        openWhole();
+    // the columns at once (the executor stops before reading any row), the rows as they come
+    m_dataSet.setSql(sql + "\n limit 0");
+    m_dataSet.open();
+    // No session of its own: nothing else uses the dataset's now, it reads everything.
+    if (!startReading(false)) {
+        openHere();
+        return;
     }
+    for (QWidget* widget : m_hideWhileLoading)
+        if (widget && !widget->isHidden()) {
+            widget->hide();
+            m_hiddenNow.append(widget);
+        }
+    waitForFirstRows(std::max(waitMs, s_minimumWait));
+}
+
+// Waits on the session's socket alone: the event loop does not run meanwhile.
+void ProgressiveOpen::waitForFirstRows(int waitMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    while (m_session && m_phase == Phase::Window) {
+        if (m_session->resultReady()) {
+            readResult();
+            return;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return;
+        pollfd socket{m_session->socket(), POLLIN, 0};
+        ::poll(&socket, 1, int(left));
+    }
+}
+
+std::string ProgressiveOpen::phaseSql() const {
+    return m_phase == Phase::Window ? m_sql + "\n limit " + std::to_string(m_window) : m_sql;
+}
+
+bool ProgressiveOpen::startReading(bool reportFailure) {
+    while (m_attempts < MaxAttempts) {
+        ++m_attempts;
+        try {
+            m_session = m_factory(m_dataSet.connection().parameters());
+            sendPhase();
+            m_notifier = new QSocketNotifier(m_session->socket(), QSocketNotifier::Read, this);
+            connect(m_notifier, &QSocketNotifier::activated, this,
+                    guardedSlot(this, [this] { readResult(); }));
+            return true;
+        } catch (const std::exception& e) {
+            stop();
+            if (m_attempts >= MaxAttempts && reportFailure)
+                readingFailed(e.what());
+        }
+    }
+    return false;
+}
+
+void ProgressiveOpen::sendPhase() {
+    m_session->send(orvix::data::parseSqlParameters(phaseSql()).text, m_dataSet.parameterValues());
 }
 
 void ProgressiveOpen::readResult() {
     if (!m_session || !m_session->resultReady())
         return;
     orvix::data::ResultPtr result;
+    std::string why;
     try {
         result = m_session->takeResult();
-    } catch (const std::exception&) {
-        // read below on the dataset's own session
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    // Closed, reopened elsewhere or being edited meanwhile: the rows' owner decides now.
+    if (m_dataSet.state() != orvix::data::DataSetState::Browse) {
+        stop();
+        showHidden();
+        return;
+    }
+    if (!result) {
+        stop();
+        if (m_attempts >= MaxAttempts)
+            readingFailed(why);
+        else
+            startReading(true);
+        return;
+    }
+    if (m_phase == Phase::Window) {
+        const bool whole = PQntuples(result.get()) < m_window;
+        m_dataSet.replaceRows(std::move(result), whole ? m_sql : phaseSql());
+        emit firstRows();
+        if (!whole) {
+            m_phase = Phase::Whole;
+            m_attempts = 0;
+            try {
+                sendPhase();
+            } catch (const std::exception&) {
+                stop();
+                startReading(true);
+            }
+            return;
+        }
+        stop();
+        showHidden();
+        emit completed();
+        return;
     }
     stop();
-    // Closed, reopened elsewhere or being edited meanwhile: the window's owner decides now.
-    if (m_dataSet.state() != orvix::data::DataSetState::Browse)
-        return;
-    if (!result) {
-        openWhole();
-        return;
-    }
     emit completing();
-    m_dataSet.replaceRows(std::move(result));
+    m_dataSet.replaceRows(std::move(result), m_sql);
+    showHidden();
     emit completed();
 }
 
-void ProgressiveOpen::openWhole() {
-    emit completing();
-    m_dataSet.close();
+void ProgressiveOpen::readingFailed(const std::string& why) {
+    const QString message =
+        QCoreApplication::translate("ProgressiveOpen",
+                                    "Só %1 linhas puderam ser lidas; abra a página novamente "
+                                    "para ler as demais.\n%2")
+            .arg(m_dataSet.isActive() ? m_dataSet.recordCount() : 0)
+            .arg(QString::fromStdString(why));
+    emit failed(message);
+    ErrorBoundary::report(this, std::make_exception_ptr(std::runtime_error(message.toStdString())));
+}
+
+void ProgressiveOpen::openHere() {
     m_dataSet.setSql(m_sql);
     m_dataSet.open();
+    emit firstRows();
     emit completed();
 }
 

@@ -779,6 +779,8 @@ std::vector<ResultadoApuracao> TFluxoApuracao::apurar(const std::vector<EnumTipo
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         TReinfApuracao coordenador(m_idApuracao);
         const auto& escolhidos = tiposApurados(tipos);
+        for (EnumTipoEvento tipo : escolhidos)
+            alterou(tipo);
         // A document booked after its key was accepted is never dropped nor sent as a second
         // inclusion of the key: the accepted event is withdrawn first and the key declared
         // again whole, or nothing happens and the user learns which keys changed.
@@ -843,6 +845,7 @@ std::vector<ResultadoApuracao> TFluxoApuracao::apurar(const std::vector<EnumTipo
 }
 
 void TFluxoApuracao::fechar() {
+    alterouTodos();
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
@@ -863,6 +866,7 @@ void TFluxoApuracao::fechar() {
 }
 
 void TFluxoApuracao::enviar() {
+    alterouTodos();
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Fechado, SituacaoApuracao::EmProcessamento});
         recusarDentroDeTransacao();
@@ -896,11 +900,12 @@ void TFluxoApuracao::consultar() {
             IdReinf id;
             IdReinf idLote;
             std::string protocolo;
+            EnumTipoEvento tipo;
         };
         std::vector<EmProcessamento> linhas;
         auto q = ConsultaApuracao(
             "select id_reinf_evento, coalesce(id_reinf_lote, 0) id_reinf_lote,\n"
-            "       numero_protocolo\n"
+            "       numero_protocolo, tipo_evento\n"
             "  from orvix_fis.reinf_evento\n"
             " where id_reinf_apuracao = :id_reinf_apuracao and situacao_rfb = 'P'\n"
             "   and numero_protocolo is not null\n"
@@ -910,8 +915,14 @@ void TFluxoApuracao::consultar() {
         for (; !q->eof(); q->next()) {
             linhas.push_back({q->field("id_reinf_evento").asInteger(),
                               q->field("id_reinf_lote").asInteger(),
-                              q->field("numero_protocolo").asString()});
+                              q->field("numero_protocolo").asString(),
+                              TipoEventoDeTexto(q->field("tipo_evento").asString())});
             ++eventosPorLote[linhas.back().idLote];
+            // an exclusion's answer changes the rows of the type it withdraws
+            if (linhas.back().tipo == teR9000)
+                alterouTodos();
+            else
+                alterou(linhas.back().tipo);
         }
         avisarTexto(m_observador, ProgressoFluxo::Etapa::Inicio,
                     "Consultando " + std::to_string(linhas.size()) +
@@ -942,6 +953,7 @@ void TFluxoApuracao::consultar() {
 }
 
 void TFluxoApuracao::reabrir() {
+    alterouTodos();
     executarComTrava(m_idApuracao, [&] {
         // A closing's pending duty may still have to move the situation this decides on.
         TEstadoFechamento::cumprirDeveresPendentes(m_idApuracao);
@@ -1003,6 +1015,7 @@ void TFluxoApuracao::reabrir() {
 }
 
 void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
+    alterou(tipo);
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});
         if (!exclusivel(tipo))
@@ -1066,6 +1079,7 @@ void TFluxoApuracao::excluir(EnumTipoEvento tipo, IdReinf idEvento) {
 }
 
 void TFluxoApuracao::excluirApuracao() {
+    alterouTodos();
     executarComTrava(m_idApuracao, [&] {
         situacao();
         auto q =
@@ -1225,6 +1239,7 @@ TFluxoApuracao::AlteracaoContribuinte TFluxoApuracao::alterarContribuinte() {
 
 void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo) {
     const IdReinf idApuracao = fluxo.idApuracao();
+    fluxo.alterou(tipo);
     executarComTrava(idApuracao, [&] {
         exigirSituacao(fluxo, {SituacaoApuracao::Aberto});
         if (tipo != teR4010 && tipo != teR4020)
@@ -1303,6 +1318,7 @@ constexpr const char* SqlExcluiProducaoRuralSemEvento = R"SQL(delete from orvix_
 } // namespace
 
 void TFluxoApuracao::excluirProducaoRural() {
+    alterou(teR2055);
     std::vector<IdReinf> aceitos;
     executarComTrava(m_idApuracao, [&] {
         exigirSituacao(*this, {SituacaoApuracao::Aberto});

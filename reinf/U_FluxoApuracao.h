@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,15 @@ struct ChaveDesatualizada {
 // an end was copied: the Receita refuses table information valid past the day it is sent.
 extern const char* const SqlValoresIniciaisApuracao;
 
+// The event types whose rows the operations of one workflow object changed (assessed, withdrawn,
+// consulted), so a screen reads again only those; `todos` after the operations that touch
+// every type (closing, sending, reopening, deleting).
+struct TiposAlterados {
+    bool todos = false;
+    std::set<EnumTipoEvento> tipos;
+    bool contem(EnumTipoEvento tipo) const { return todos || tipos.count(tipo) > 0; }
+};
+
 class TReinfApuracao;
 
 class TFluxoApuracao {
@@ -155,10 +165,19 @@ public:
     enum class AlteracaoContribuinte { Liberada, Autorizada, EmProcessamento };
     AlteracaoContribuinte alterarContribuinte();
 
+    // What the operations run so far on this object changed, failed ones included (marked
+    // before they start).
+    const TiposAlterados& tiposAlterados() const { return m_alterados; }
+
 private:
+    friend void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo);
+    void alterou(EnumTipoEvento tipo) { m_alterados.tipos.insert(tipo); }
+    void alterouTodos() { m_alterados.todos = true; }
+
     IdReinf m_idApuracao;
     ObservadorFluxo* m_observador;
     int m_eventosPorLote = 0;
+    TiposAlterados m_alterados;
 };
 
 // Withdraws every R-4010 or R-4020 payment row of an "AB" assessment, event by event, each by

@@ -6,6 +6,7 @@
 #include "forms/messagedialog.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
+#include "reinf_ui/U_ProgressoApuracao.h"
 #include "routines/U_Orvix.h"
 
 #include <QComboBox>
@@ -321,8 +322,10 @@ void TF_ApuracaoReinf::B_ExcluiClick() {
         return;
     if (!MessageDialog::confirm(this, TF_DetailGrid5::IDS_0()))
         return;
+    // a month of many rows takes a while to delete: behind the progress dialog
     TFluxoApuracao fluxo(MainTable.field("id_reinf_apuracao").asInteger());
-    fluxo.excluirApuracao();
+    ExecutaComProgresso(this, tr("Excluir Apuração"), fluxo,
+                        [](TFluxoApuracao& f) { f.excluirApuracao(); });
     MainTable.refresh();
     Ativa_Desativa_Botoes();
 }

@@ -17,7 +17,9 @@
 #include "reinf_ui/U_TextoCampo.h"
 #include "routines/U_Orvix.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -27,7 +29,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 using orvix::data::DataSet;
@@ -44,6 +48,14 @@ std::function<void(QWidget*, EnumTipoEvento, long long)> TF_ApuracaoReinfDetalhe
     };
 
 namespace {
+
+// The page shows some type the operation changed.
+bool afeta(const TiposAlterados& alterados, const TPaginaEvento& pagina) {
+    if (alterados.todos)
+        return true;
+    return std::any_of(alterados.tipos.begin(), alterados.tipos.end(),
+                       [&pagina](EnumTipoEvento tipo) { return pagina.mostra(tipo); });
+}
 
 // How each event type stands at the Receita: live rows (not withdrawn by an R-9000) counted
 // per type; the closings only once the assessment was closed, by their latest event.
@@ -608,9 +620,10 @@ TPaginaEvento* TF_ApuracaoReinfDetalhes::pagina(EnumTipoEvento tipo) const {
 }
 
 // A record not stored yet has no rows: its pages show none (not the previous record's).
-void TF_ApuracaoReinfDetalhes::atualizarPaginas() {
+void TF_ApuracaoReinfDetalhes::atualizarPaginas(const TiposAlterados* alterados) {
     for (TPaginaEvento* p : paginas)
-        p->atualizar();
+        if (!alterados || afeta(*alterados, *p))
+            p->atualizar();
 }
 
 void TF_ApuracaoReinfDetalhes::entraPaginaEvento() {
@@ -971,22 +984,84 @@ void TF_ApuracaoReinfDetalhes::executaAcaoERele(
     const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao,
     const std::function<void(EnumTipoEvento)>& aoVerRetornos) {
     gravaPendente();
-    struct Releitura {
-        TF_ApuracaoReinfDetalhes* tela;
-        ~Releitura() {
-            try {
-                tela->MainTable->refresh();
-                tela->MainTable->edit();
-                tela->atualizarPainelEventos();
-                tela->atualizarSituacaoApuracao();
-                tela->atualizarPaginas();
-            } catch (...) {
-                // the operation's own error is the one the user needs to see
-            }
-        }
-    } releitura{this};
     TFluxoApuracao fluxo(MainTable->field("id_reinf_apuracao").asInteger());
-    ExecutaComProgresso(this, titulo, fluxo, acao, aoVerRetornos);
+    try {
+        ExecutaComProgresso(this, titulo, fluxo, acao, aoVerRetornos);
+    } catch (...) {
+        releAposAcao(fluxo.tiposAlterados());
+        throw;
+    }
+    releAposAcao(fluxo.tiposAlterados());
+}
+
+// Whatever the operation's end: the record, the status panel and the pages of the types it
+// changed, every row of them in before the user acts again (the pages' own actions count the
+// rows they show).
+void TF_ApuracaoReinfDetalhes::releAposAcao(const TiposAlterados& alterados) {
+    try {
+        MainTable->refresh();
+        MainTable->edit();
+        atualizarPainelEventos();
+        atualizarSituacaoApuracao();
+        atualizarPaginas(&alterados);
+        aguardaLeituraPaginas();
+    } catch (...) {
+        // the operation's own error is the one the user needs to see
+    }
+}
+
+namespace {
+
+// Keeps the user's clicks and keys away from the application while the pages read after an
+// action; the screen is painted and answers meanwhile.
+class BloqueioEntrada : public QObject {
+public:
+    BloqueioEntrada() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        qApp->installEventFilter(this);
+    }
+    ~BloqueioEntrada() override {
+        qApp->removeEventFilter(this);
+        QApplication::restoreOverrideCursor();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void TF_ApuracaoReinfDetalhes::aguardaLeituraPaginas() {
+    auto lendo = [this] {
+        return std::any_of(paginas.begin(), paginas.end(),
+                           [](const TPaginaEvento* p) { return p->lendo(); });
+    };
+    if (!lendo())
+        return;
+    const BloqueioEntrada bloqueio;
+    QEventLoop espera;
+    QTimer verifica;
+    connect(&verifica, &QTimer::timeout, &espera, [&] {
+        if (!lendo())
+            espera.quit();
+    });
+    verifica.start(20);
+    espera.exec();
 }
 
 namespace {
@@ -1201,7 +1276,7 @@ void TF_ApuracaoReinfDetalhes::btnAlterarContribuinteClick() {
 
 // The report of the record as it is stored; the logo is read once per workspace.
 bool TF_ApuracaoReinfDetalhes::preparaProtocolo(TRelatorioProtocolos& relatorio) {
-    if (!relatorio.abre(idApuracao()))
+    if (!relatorio.abre(idApuracao(), this))
         return false;
     if (!m_logoLido) {
         m_logoLido = true;

@@ -20,6 +20,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class TFluxoApuracao;
+struct TiposAlterados;
 class TPaginaEvento;
 class TRelatorioProtocolos;
 
@@ -81,8 +82,8 @@ public:
     orvix::DateTime dataInicial() const { return m_contexto.dataInicial(); }
     QString situacao() const { return m_contexto.situacao(); }
     // Saves the record (the workflow reads what is stored), runs the operation behind the
-    // progress dialog and reads the record, the status panel and every page again, whatever
-    // the operation's end. The operation's exception reaches the caller.
+    // progress dialog and reads the record, the status panel and the pages of the types the
+    // operation changed again, whatever its end. The operation's exception reaches the caller.
     // `comResumo`: the dialog ends on the summary of the answers (sends and consultations).
     void executaAcao(const QString& titulo, const std::function<void(TFluxoApuracao&)>& acao,
                      bool comResumo = false);
@@ -118,7 +119,11 @@ private:
     void aplicarRegrasContribuinte();
     int regra(const char* funcao);
     void competenciaInformada();
-    void atualizarPaginas();
+    // Reads again the pages of the types `alterados` names (every page when null).
+    void atualizarPaginas(const TiposAlterados* alterados = nullptr);
+    void releAposAcao(const TiposAlterados& alterados);
+    // Returns once no page is reading, the event loop running and the user's input held.
+    void aguardaLeituraPaginas();
     void entraPaginaEvento();
     void mostraCarimbos();
     void btnApurarClick();

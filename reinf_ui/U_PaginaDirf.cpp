@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using orvix::data::Abort;
 using orvix::data::DataSet;
@@ -763,6 +764,12 @@ TSubPaginaDirf::TSubPaginaDirf(TPaginaDirf& dirf, EnumTipoEvento tipo)
     grid->setObjectName(QStringLiteral("View_") + QString::fromStdString(TipoEventoTexto(tipo)));
     grid->setFooterVisible(true);
     layout->addWidget(grid, 1);
+    m_abertura.hideWhileLoading(grid->footer());
+    // the buttons and the cells wait for every row
+    connect(&m_abertura, &ProgressiveOpen::completed, this, guardedSlot(this, [this] {
+        m_completa = true;
+        aplicarEdicao(m_aberta);
+    }));
     connect(btnAcao, &QPushButton::clicked, this, guardedSlot(this, [this] { btnAcaoClick(); }));
     connect(btnExcluir, &QPushButton::clicked, this,
             guardedSlot(this, [this] { btnExcluirClick(); }));
@@ -779,12 +786,23 @@ void TSubPaginaDirf::retranslateUi() {
     btnExportar->setToolTip(QCoreApplication::translate("TPaginaDirf", "Exportar"));
 }
 
-void TSubPaginaDirf::abrir() {
+void TSubPaginaDirf::fechar() {
+    m_abertura.cancel();
     query.close();
+    m_completa = true;
+}
+
+void TSubPaginaDirf::abrir() {
+    if (m_sqlPagina.empty())
+        m_sqlPagina = query.sql(); // the reading below adds its own limits to the dataset's
+    query.close();
+    m_completa = true;
     if (m_dirf.area().registro()->field("id_reinf_apuracao").isNull())
         return; // a new assessment has no rows yet
     query.bind("id_reinf_apuracao", std::int64_t(m_dirf.area().idApuracao()));
-    query.open();
+    m_completa = false;
+    aplicarEdicao(m_aberta);
+    m_abertura.open(m_sqlPagina, isVisible() ? ProgressiveOpen::VisibleWaitMs : 0);
 }
 
 QString TSubPaginaDirf::situacaoRfb(int linha) const {
@@ -797,12 +815,14 @@ QString TSubPaginaDirf::situacaoRfb(int linha) const {
 }
 
 bool TSubPaginaDirf::linhaEditavel(int linha) const {
-    return m_dirf.apuracaoAberta() && situacaoRfb(linha) == QLatin1String("NE");
+    return m_completa && m_dirf.apuracaoAberta() && situacaoRfb(linha) == QLatin1String("NE");
 }
 
 void TSubPaginaDirf::aplicarEdicao(bool aberta) {
-    btnAcao->setEnabled(aberta);
-    btnExcluir->setEnabled(aberta);
+    m_aberta = aberta;
+    btnAcao->setEnabled(aberta && m_completa);
+    btnExcluir->setEnabled(aberta && m_completa);
+    btnExportar->setEnabled(m_completa);
     grid->view()->viewport()->update();
 }
 
@@ -921,6 +941,15 @@ void TPaginaDirf::atualizar() {
 
 void TPaginaDirf::aoEntrar() {
     atualizar();
+}
+
+bool TPaginaDirf::mostra(EnumTipoEvento tipo) const {
+    return subPagina(tipo) != nullptr;
+}
+
+bool TPaginaDirf::lendo() const {
+    return std::any_of(m_subPaginas.begin(), m_subPaginas.end(),
+                       [](const TSubPaginaDirf* sub) { return sub->lendo(); });
 }
 
 void TPaginaDirf::abrirPaginaDirf() {

@@ -2,6 +2,7 @@
 
 #include "forms/dataaware.h"
 #include "forms/datagrid.h"
+#include "forms/progressiveopen.h"
 #include "reinf_ui/U_PaginaEvento.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
@@ -37,9 +38,18 @@ public:
     virtual QString titulo() const = 0;
     virtual void retranslateUi();
 
+    // Reads the rows in the background (a month may hold many thousand), waiting a little
+    // for the first ones while the page is in view.
     void abrir();
-    void fechar() { query.close(); }
-    // The row's data may be changed: the assessment is "AB" and the row's event unsent.
+    void fechar();
+    // Some rows are still being read; nothing that counts or changes them runs until every
+    // row is in.
+    bool lendo() const { return m_abertura.loading(); }
+    ProgressiveOpen& abertura() { return m_abertura; }
+    // Rows shown before the whole month is read.
+    static constexpr int Janela = 500;
+    // The row's data may be changed: every row is in, the assessment is "AB" and the row's
+    // event unsent.
     bool linhaEditavel(int linha) const;
     void aplicarEdicao(bool aberta);
     void SpeedButtonExportarClick();
@@ -62,6 +72,10 @@ protected:
 
 private:
     EnumTipoEvento m_tipo;
+    ProgressiveOpen m_abertura{query, Janela, this};
+    std::string m_sqlPagina;
+    bool m_completa = true;
+    bool m_aberta = false;
 };
 
 // The "DIRF" page of the workspace: the person responsible for the withholding block and the
@@ -75,6 +89,8 @@ public:
     void aplicarEdicao(const QString& situacao) override;
     void atualizar() override;
     void aoEntrar() override;
+    bool mostra(EnumTipoEvento tipo) const override;
+    bool lendo() const override;
     void retranslateUi() override;
 
     // Opens the lookup dialog; Null when nothing was chosen (tests replace it).

@@ -19,7 +19,9 @@ class TContextoPagina;
 // The workspace calls, in this order of life:
 // - aplicarEdicao(situacao) whenever the assessment's situation may have changed;
 // - atualizar() when the workspace is shown and after every workflow action (Apurar, Fechar,
-//   Enviar, Consultar, Reabrir, the pages' own actions);
+//   Enviar, Consultar, Reabrir, the pages' own actions) that changed a type the page shows;
+//   a large page reads in the background (lendo()) and the workspace waits for it after an
+//   action, with the event loop running;
 // - aoEntrar() each time the user enters the page.
 class TPaginaEvento : public QWidget {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
     // Default: the buttons registered as writing are enabled only while the assessment is "AB".
     virtual void aplicarEdicao(const QString& situacao);
     virtual void atualizar() {}
+    // The event types whose rows the page shows.
+    virtual bool mostra(EnumTipoEvento tipo) const { return tipo == m_tipo; }
+    // Some of its rows are still being read.
+    virtual bool lendo() const { return false; }
     virtual void aoEntrar() {}
     virtual void retranslateUi() {}
 

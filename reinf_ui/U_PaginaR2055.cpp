@@ -1,6 +1,7 @@
 #include "reinf_ui/U_PaginaR2055.h"
 #include "reinf_ui/U_EstadoEvento.h"
 
+#include "datalayer/query.h"
 #include "forms/U_OrvixForms.h"
 #include "forms/messagedialog.h"
 #include "reinf/U_FluxoApuracao.h"
@@ -15,8 +16,10 @@
 
 namespace {
 
-// The package codes the producer's registration as 1 for a person (CPF) and 0 for a company
-// (CNPJ); the number is shown formatted by that code.
+// The producer's name is that of the first person or firm whose CPF/CNPJ digits are its
+// registration: the digits are written as the index entidade_cpf_cnpj_digitos_ix has them, so
+// the index serves the match. The package codes the producer's registration as 1 for a person
+// (CPF) and 0 for a company (CNPJ); the number is shown formatted by that code.
 const char* const Sql2055 =
     R"SQL(select r.id_reinf_2055, r.id_reinf_apuracao, r.id_reinf_evento, r.codigo_empresa,
        r.tipo_inscricao,
@@ -48,7 +51,8 @@ const char* const Sql2055 =
   from orvix_fis.reinf_2055 r
   left join orvix_fis.empresa est on est.codigo_empresa = r.codigo_empresa
   left join lateral (select en.nome from orvix_ven.entidade en
-                      where orvix.so_numero(en.cpf_cnpj) = r.numero_inscricao
+                      where nullif(regexp_replace(en.cpf_cnpj, '[^0-9]', '', 'g'), '')
+                            = r.numero_inscricao
                       order by en.id_entidade limit 1) en on true
   left join lateral (select min(q.indopccp) as indopccp, min(q.ind_aquisicao) as ind_aquisicao,
                             sum(q.valor_receita_bruta) as receita,
@@ -90,6 +94,10 @@ TPaginaR2055::TPaginaR2055(TContextoPagina& area) : TPaginaEvento(area, teR2055)
     grade->setFooterVisible(true);
     corpo->addWidget(grade, 1);
     query.setSql(rural::comSituacaoLinha(Sql2055));
+    m_abertura.hideWhileLoading(grade->footer());
+    // an export of part of the producers would pass for the whole month
+    connect(&m_abertura, &ProgressiveOpen::completed, btnExportaExcel,
+            [this] { btnExportaExcel->setEnabled(true); });
     connect(btnApurarR2055, &QPushButton::clicked, this,
             guardedSlot(this, [this] { btnApurarR2055Click(); }));
     connect(btnLimparProducaoRural, &QPushButton::clicked, this,
@@ -134,7 +142,9 @@ std::vector<GridColumn> TPaginaR2055::colunas() const {
 void TPaginaR2055::atualizar() {
     query.close();
     query.bind("id_reinf_apuracao", static_cast<std::int64_t>(area().idApuracao()));
-    query.open();
+    btnExportaExcel->setEnabled(false);
+    m_abertura.open(rural::comSituacaoLinha(Sql2055),
+                    isVisible() ? ProgressiveOpen::VisibleWaitMs : 0);
 }
 
 bool TPaginaR2055::confirma(const char* pergunta) {
@@ -142,6 +152,18 @@ bool TPaginaR2055::confirma(const char* pergunta) {
         query.isActive() && !query.isEmpty() && query.field("situacao_rfb").asString() == "A";
     return MessageDialog::question(this, rural::traduz(CaptionApurar),
                                    rural::traduz(autorizado ? AvisoAutorizado : pergunta));
+}
+
+// Read from the database, not from the rows in hand: the page may still be reading them.
+std::vector<std::int64_t> TPaginaR2055::eventosAceitos() const {
+    orvix::data::Query q("data_base", "select distinct p.id_reinf_evento from (\n" +
+                                          rural::comSituacaoLinha(Sql2055) +
+                                          "\n) p where p.situacao_rfb = 'A' order by 1");
+    q.bind("id_reinf_apuracao", static_cast<std::int64_t>(area().idApuracao())).open();
+    std::vector<std::int64_t> eventos;
+    for (; !q.eof(); q.next())
+        eventos.push_back(q.field("id_reinf_evento").asInteger());
+    return eventos;
 }
 
 void TPaginaR2055::btnApurarR2055Click() {
@@ -156,12 +178,7 @@ void TPaginaR2055::btnApurarR2055Click() {
     // Receita before the new assessment replaces them
     std::vector<IdReinf> aceitos;
     if (TFluxoApuracao(area().idApuracao()).fechamentoAutorizado())
-        for (query.first(); !query.eof(); query.next())
-            if (query.field("situacao_rfb").asString() == "A") {
-                const IdReinf evento = query.field("id_reinf_evento").asInteger();
-                if (std::find(aceitos.begin(), aceitos.end(), evento) == aceitos.end())
-                    aceitos.push_back(evento);
-            }
+        aceitos = eventosAceitos();
     bool apurando = false;
     rural::executaNaReceita(
         area(), TR_RURAL("Apurar Produção Rural"),
@@ -202,11 +219,7 @@ void TPaginaR2055::btnLimparProducaoRuralClick() {
 }
 
 void TPaginaR2055::btnExportaExcelClick() {
-    if (!query.isActive() || query.isEmpty())
+    if (!query.isActive() || query.isEmpty() || m_abertura.loading())
         return;
-    try {
-        ExportaGridExcel(grade);
-    } catch (...) {
-        // the export is a convenience: a failure leaves nothing to undo
-    }
+    ExportaGridExcel(grade);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/datagrid.h"
+#include "forms/progressiveopen.h"
 #include "reinf_ui/U_PaginaEvento.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
@@ -16,11 +17,15 @@ public:
 
     orvix::data::DataSet query{"data_base"};
     DataGrid* grade;
+    // Producers shown before the whole month is read.
+    static constexpr int Janela = 200;
+    ProgressiveOpen& abertura() { return m_abertura; }
     QPushButton *btnApurarR2055, *btnLimparProducaoRural, *btnExportaExcel;
 
     QString titulo() const override;
     void atualizar() override;
     void aoEntrar() override { atualizar(); }
+    bool lendo() const override { return m_abertura.loading(); }
     void retranslateUi() override;
 
     void btnApurarR2055Click();
@@ -29,6 +34,8 @@ public:
 
 private:
     bool confirma(const char* pergunta);
+    std::vector<std::int64_t> eventosAceitos() const;
     std::vector<GridColumn> colunas() const;
     bool m_executando = false;
+    ProgressiveOpen m_abertura{query, Janela, this};
 };

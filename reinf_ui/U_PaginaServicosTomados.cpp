@@ -75,6 +75,8 @@ const char* const TGradeServicosTomados::Sql = R"SQL(select
 TGradeServicosTomados::TGradeServicosTomados(QWidget* parent) : DataGrid(parent) {
     setObjectName(QStringLiteral("grdServicosTomados"));
     m_qry.setSql(Sql);
+    connect(&m_abertura, &ProgressiveOpen::firstRows, this,
+            guardedSlot(this, [this] { view()->expandAll(); }));
     connect(&m_abertura, &ProgressiveOpen::completing, this,
             guardedSlot(this, [this] { guardaPosicao(); }));
     connect(&m_abertura, &ProgressiveOpen::completed, this,
@@ -150,8 +152,8 @@ void TGradeServicosTomados::abrir(long long idApuracao) {
     m_idApuracao = idApuracao;
     m_qry.close();
     m_qry.bind("id_reinf_apuracao", std::int64_t(idApuracao));
-    m_abertura.open(Sql);
-    view()->expandAll();
+    // out of view nobody waits for the rows: they come while the event loop runs
+    m_abertura.open(Sql, isVisible() ? ProgressiveOpen::VisibleWaitMs : 0);
 }
 
 void TGradeServicosTomados::setJanela(int linhas) {

@@ -28,6 +28,7 @@ public:
     void retranslateUi();
     orvix::data::DataSet& qryServicosTomados() { return m_qry; }
     ProgressiveOpen& abertura() { return m_abertura; }
+    const ProgressiveOpen& abertura() const { return m_abertura; }
     void setJanela(int linhas);
     // Some item's event was accepted by the Receita (read from the database, so it holds
     // while the rows are still being read).
@@ -56,6 +57,7 @@ public:
 
     QString titulo() const override;
     void atualizar() override;
+    bool lendo() const override { return grdServicosTomados->abertura().loading(); }
     void retranslateUi() override;
 
     TGradeServicosTomados* grdServicosTomados;

@@ -1,5 +1,6 @@
 #include "reinf_ui/U_ProtocoloReinf.h"
 
+#include "forms/backgroundread.h"
 #include "routines/U_Orvix.h"
 
 #include <QCoreApplication>
@@ -136,10 +137,11 @@ TRelatorioProtocolos::TRelatorioProtocolos() {
                      .bold = true}}};
 }
 
-bool TRelatorioProtocolos::abre(long long idApuracao) {
+bool TRelatorioProtocolos::abre(long long idApuracao, QWidget* janela) {
     qryRptProtocolos.close();
     qryRptProtocolos.bind("id_reinf_apuracao", std::int64_t(idApuracao));
-    qryRptProtocolos.open();
+    // every document of a month of many events: read behind the progress dialog
+    ReadBehindProgress(janela, tr("Impressão de Protocolos"), qryRptProtocolos, ProtocolosSql);
     // printed as the server sees the time, as every stamp of the assessment
     const orvix::DateTime agora = DataHoraServidor();
     PrintTime = QDateTime(QDate(agora.year(), agora.month(), agora.day()),

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // The protocols of the accepted events of one assessment, one group per event type: the
 // contributor, processes, every periodic event, reopenings, closings and exclusions. Of the
 // contributor and of each closing or reopening only the latest accepted one counts, and an
@@ -20,8 +22,9 @@ public:
 
     TRelatorioProtocolos();
 
-    // Reads the protocols of the assessment; false when it has none to print.
-    bool abre(long long idApuracao);
+    // Reads the protocols of the assessment behind the progress dialog (over `janela`); false
+    // when it has none to print.
+    bool abre(long long idApuracao, QWidget* janela);
     void preencheCabecalho(const Cabecalho& cabecalho);
 
     orvix::data::DataSet qryRptProtocolos{"data_base"};

@@ -19,11 +19,14 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -111,8 +114,9 @@ std::optional<Identificacao> identificacao(EnumTipoEvento tipo) {
         return Identificacao{"select en.nome, r.numero_inscricao documento\n"
                              "  from orvix_fis.reinf_2055 r\n"
                              "  left join orvix_ven.entidade en\n"
-                             "    on orvix.so_numero(en.cpf_cnpj) = "
-                             "orvix.so_numero(r.numero_inscricao)\n"
+                             // the digits as entidade_cpf_cnpj_digitos_ix has them
+                             "    on nullif(regexp_replace(en.cpf_cnpj, '[^0-9]', '', 'g'), '')"
+                             " = orvix.so_numero(r.numero_inscricao)\n"
                              " where r.id_reinf_evento = e.id_reinf_evento\n"
                              " limit 1",
                              true, true};
@@ -285,6 +289,11 @@ TF_ReinfRetorno::TF_ReinfRetorno(QWidget* owner, IdReinf pIdApuracao, EnumTipoEv
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grdRetorno);
+    auto* rolagem = grdRetorno->verticalScrollBar();
+    connect(rolagem, &QScrollBar::valueChanged, this,
+            guardedSlot(this, [this] { preencheVisiveis(); }));
+    connect(rolagem, &QScrollBar::rangeChanged, this,
+            guardedSlot(this, [this] { preencheVisiveis(); }));
     escolheArquivo = [this](const QString& titulo) { return escolheArquivoXml(this, titulo); };
     // Shown inside the program: a desktop without an XML viewer would show nothing.
     abreArquivo = [this](const QString& arquivo) { mostraXml(this, arquivo); };
@@ -313,13 +322,16 @@ void TF_ReinfRetorno::showEvent(QShowEvent* event) {
 }
 
 void TF_ReinfRetorno::FormShow() {
+    m_eventos.clear();
     m_linhas.clear();
+    m_acrescentados = 0;
+    grdRetorno->setRowCount(0);
     const auto id = identificacao(m_tipoEvento);
     grdRetorno->setColumnHidden(Nome, !id || !id->nome);
     grdRetorno->setColumnHidden(Documento, !id || !id->documento);
     if (id)
         carregaLinhas();
-    mostraLinhas();
+    acrescentaEventos(Lote);
 }
 
 void TF_ReinfRetorno::carregaLinhas() {
@@ -337,41 +349,66 @@ void TF_ReinfRetorno::carregaLinhas() {
                     textoOuNulo(q, "xml_retorno")};
         if (id->cnpj)
             linha.documento = mascaraCnpj(linha.documento);
-        if (m_tipoEvento == teR2010)
-            acrescentaLinhas2010(linha, q.field("id_reinf_evento").asInteger(),
-                                 q.field("xml_retorno").asString(), m_linhas);
-        else
-            m_linhas.push_back(linha);
+        m_eventos.push_back({std::move(linha), q.field("id_reinf_evento").asInteger(),
+                             q.field("xml_retorno").asString()});
     }
 }
 
-void TF_ReinfRetorno::mostraLinhas() {
+void TF_ReinfRetorno::acrescentaEventos(int quantidade) {
+    const int antes = int(m_linhas.size());
+    for (; quantidade > 0 && m_acrescentados < m_eventos.size(); --quantidade) {
+        const Evento& evento = m_eventos[m_acrescentados++];
+        if (m_tipoEvento == teR2010)
+            acrescentaLinhas2010(evento.linha, evento.id, evento.xmlRetorno, m_linhas);
+        else
+            m_linhas.push_back(evento.linha);
+    }
     grdRetorno->setRowCount(int(m_linhas.size()));
-    for (int r = 0; r < int(m_linhas.size()); ++r) {
+    for (int r = antes; r < int(m_linhas.size()); ++r) {
         const Linha& l = m_linhas[size_t(r)];
         const QString textos[] = {l.situacao, l.nome, l.documento, l.mensagem};
         for (int c = Situacao; c <= Mensagem; ++c)
             grdRetorno->setItem(r, c, new QTableWidgetItem(textos[c]));
-        for (Coluna c : {XmlEnvio, XmlRetorno}) {
-            const std::optional<QString>& xml = c == XmlEnvio ? l.xmlEnvio : l.xmlRetorno;
-            auto* celula = new QWidget(grdRetorno);
-            auto* linhaCelula = new QHBoxLayout(celula);
-            linhaCelula->setContentsMargins(2, 0, 0, 0);
-            auto* texto = new QLabel(xml && !xml->isEmpty() ? xml->simplified().left(200)
-                                                            : QStringLiteral("VAZIO"),
-                                     celula);
-            texto->setMinimumWidth(10);
-            auto* botao = new QToolButton(celula);
-            botao->setObjectName(c == XmlEnvio ? QStringLiteral("B_XmlEnvio")
-                                               : QStringLiteral("B_XmlRetorno"));
-            botao->setText(QStringLiteral("…"));
-            linhaCelula->addWidget(texto, 1);
-            linhaCelula->addWidget(botao);
-            connect(botao, &QToolButton::clicked, this,
-                    guardedSlot(this, [this, r, c] { BotaoXmlClick(r, c); }));
-            grdRetorno->setCellWidget(r, c, celula);
-        }
     }
+    preencheVisiveis();
+}
+
+void TF_ReinfRetorno::preencheVisiveis() {
+    if (m_linhas.empty())
+        return;
+    const int altura = grdRetorno->viewport()->height();
+    const int primeira = std::max(grdRetorno->rowAt(0), 0);
+    int ultima = grdRetorno->rowAt(std::max(altura - 1, 0));
+    if (ultima < 0) // below the last row, or not laid out yet: a screen's worth
+        ultima = std::min(int(m_linhas.size()) - 1, primeira + std::max(altura / 20, 40));
+    for (int r = primeira; r <= ultima; ++r)
+        for (Coluna c : {XmlEnvio, XmlRetorno})
+            if (!grdRetorno->cellWidget(r, c))
+                grdRetorno->setCellWidget(r, c, celulaXml(r, c));
+    // the end in sight: the next events become rows
+    if (m_acrescentados < m_eventos.size() && ultima >= int(m_linhas.size()) - 1 - Lote / 2)
+        QTimer::singleShot(0, this, guardedSlot(this, [this] { acrescentaEventos(Lote); }));
+}
+
+QWidget* TF_ReinfRetorno::celulaXml(int r, Coluna c) {
+    const Linha& l = m_linhas[size_t(r)];
+    const std::optional<QString>& xml = c == XmlEnvio ? l.xmlEnvio : l.xmlRetorno;
+    auto* celula = new QWidget(grdRetorno);
+    auto* linhaCelula = new QHBoxLayout(celula);
+    linhaCelula->setContentsMargins(2, 0, 0, 0);
+    auto* texto = new QLabel(xml && !xml->isEmpty() ? xml->left(2000).simplified().left(200)
+                                                    : QStringLiteral("VAZIO"),
+                             celula);
+    texto->setMinimumWidth(10);
+    auto* botao = new QToolButton(celula);
+    botao->setObjectName(c == XmlEnvio ? QStringLiteral("B_XmlEnvio")
+                                       : QStringLiteral("B_XmlRetorno"));
+    botao->setText(QStringLiteral("…"));
+    linhaCelula->addWidget(texto, 1);
+    linhaCelula->addWidget(botao);
+    connect(botao, &QToolButton::clicked, this,
+            guardedSlot(this, [this, r, c] { BotaoXmlClick(r, c); }));
+    return celula;
 }
 
 void TF_ReinfRetorno::mostraXml(QWidget* parent, const QString& arquivo) {

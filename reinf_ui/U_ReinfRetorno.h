@@ -20,7 +20,9 @@ void AbreRetornoReinf(QWidget* parent, IdReinf idApuracao, EnumTipoEvento tipo);
 
 // The Receita's messages of the events of one type that are not accepted yet, with the XML
 // sent and returned. An R-2010 event covers every invoice of one provider: its occurrences are
-// shown one row per invoice the Receita names. Reads only.
+// shown one row per invoice the Receita names. Reads only. A month may hold thousands of such
+// events: they become rows a batch at a time as the user scrolls down (each R-2010 answer
+// parsed then), and only the rows in view get their XML cells' buttons.
 class TF_ReinfRetorno : public TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -36,7 +38,11 @@ public:
 
     QTableWidget* grdRetorno = nullptr;
 
+    // The rows made so far (every row once the user scrolled to the end).
     const std::vector<Linha>& linhas() const { return m_linhas; }
+    int quantidadeEventos() const { return int(m_eventos.size()); }
+    // Events made into rows per batch.
+    static constexpr int Lote = 100;
     // The ellipsis button of an XML cell.
     void BotaoXmlClick(int linha, Coluna coluna);
 
@@ -56,12 +62,23 @@ protected:
 private:
     void FormShow();
     void carregaLinhas();
-    void mostraLinhas();
+    // Makes rows of the next `quantidade` events.
+    void acrescentaEventos(int quantidade);
+    // Gives the rows in view their XML cells, and makes more rows near the end.
+    void preencheVisiveis();
+    QWidget* celulaXml(int linha, Coluna coluna);
     void salva(const QString& xml, const QString& titulo);
     void visualiza(const QString& xml);
 
     IdReinf m_idApuracao;
     EnumTipoEvento m_tipoEvento;
+    struct Evento {
+        Linha linha;
+        IdReinf id = 0;
+        std::string xmlRetorno;
+    };
+    std::vector<Evento> m_eventos;
+    size_t m_acrescentados = 0;
     std::vector<Linha> m_linhas;
     std::vector<std::unique_ptr<QTemporaryFile>> m_visualizados;
     bool m_mostrado = false;

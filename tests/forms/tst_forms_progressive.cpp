@@ -1,13 +1,15 @@
-// A large statement opened in two steps: its first rows at once, the whole result read on a
-// session of its own while the event loop runs, then in place of the first rows.
+// A large statement opened in two steps on a session of its own: its first rows, then the whole
+// result in their place while the event loop runs.
 #include "datalayer/dataset.h"
 #include "forms/progressiveopen.h"
 #include "tests/forms/formstest.h"
 #include "tests/support/wait.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <libpq-fe.h>
+#include <stdexcept>
+#include <thread>
 
 using namespace orvix::data;
 
@@ -33,6 +35,16 @@ std::vector<std::int64_t> deUmAte(int n) {
 
 class ProgressiveOpenTest : public FormsTest {
 protected:
+    // The first rows before open returns, unless a test says otherwise.
+    void SetUp() override {
+        FormsTest::SetUp();
+        ProgressiveOpen::setMinimumWait(30000);
+    }
+    void TearDown() override {
+        ProgressiveOpen::setMinimumWait(0);
+        FormsTest::TearDown();
+    }
+
     DataSet ds{"data_base"};
     ProgressiveOpen abertura{ds, 3};
     QSignalSpy completos{&abertura, &ProgressiveOpen::completed};
@@ -81,23 +93,109 @@ TEST_F(ProgressiveOpenTest, AReopenDropsTheEarlierReading) {
     EXPECT_EQ(numeros(ds), deUmAte(20));
 }
 
-// The background session dies in the middle: the whole result is read on the dataset's own
-// session instead, so the screen still ends with every row.
-TEST_F(ProgressiveOpenTest, ALostBackgroundSessionStillEndsWithEveryRow) {
+// The background session dies while a worker thread holds the dataset's session (an action
+// behind the progress dialog): the rest is read again on a new session of its own, never on
+// the dataset's, and the screen still ends with every row.
+TEST_F(ProgressiveOpenTest, ALostBackgroundSessionIsReadAgainOnANewSessionNeverTheDatasets) {
+    auto controle = s_db->connect();
+    controle->executeCommand("select pg_advisory_lock(4711)");
     ds.bind("n", std::int64_t{10});
     abertura.open("select g, pg_sleep(case when g = :n then 0.5 else 0 end)::text as pausa "
                   "from generate_series(1, :n) g");
     ASSERT_TRUE(abertura.loading());
-    QElapsedTimer relogio;
-    relogio.start();
-    while (scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity where pid <> "
-                  "pg_backend_pid() and state = 'active' and query like '%pg_sleep(case%'") ==
-               "0" &&
-           relogio.elapsed() < 5000)
-        QTest::qWait(20);
-    ASSERT_TRUE(completos.wait(5000));
+    // the worker: the dataset's session busy until the test lets it go
+    std::thread trabalhador([this] {
+        conn().executeCommand("select pg_advisory_lock(4711), pg_advisory_unlock(4711)");
+    });
+    struct Libera {
+        orvix::data::Connection& controle;
+        std::thread& trabalhador;
+        ~Libera() {
+            controle.executeCommand("select pg_advisory_unlock(4711)");
+            trabalhador.join();
+        }
+    } libera{*controle, trabalhador};
+    orvix::test::waitUntil(
+        [&] {
+            const auto mortos =
+                controle->execute("select count(pg_terminate_backend(pid)) from "
+                                  "pg_stat_activity where pid <> pg_backend_pid() and "
+                                  "state = 'active' and query like '%pg_sleep(case%'");
+            return std::string(PQgetvalue(mortos.get(), 0, 0)) != "0";
+        },
+        "the background session ended", std::chrono::seconds(30),
+        [] { QCoreApplication::processEvents(); });
+    ASSERT_TRUE(completos.wait(10000));
     EXPECT_EQ(numeros(ds), deUmAte(10));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The session of its own dies and no new one can be opened: the first rows stay, the footer
+// of totals stays hidden, and the user is told the rest is missing (nothing is read on the
+// dataset's session, which a worker may be using).
+TEST_F(ProgressiveOpenTest, ALostSessionThatCannotBeReplacedLeavesTheFirstRowsAndTellsTheUser) {
+    int sessoes = 0;
+    abertura.setSessionFactory([&sessoes](const std::string& parametros) {
+        if (++sessoes > 1)
+            throw std::runtime_error("servidor recusou a conexão");
+        return std::make_unique<Connection>(parametros);
+    });
+    QWidget rodape;
+    rodape.show();
+    abertura.hideWhileLoading(&rodape);
+    QSignalSpy falhas(&abertura, &ProgressiveOpen::failed);
+    ds.bind("n", std::int64_t{10});
+    abertura.open("select g, pg_sleep(case when g = :n then 0.5 else 0 end)::text as pausa "
+                  "from generate_series(1, :n) g");
+    ASSERT_TRUE(abertura.loading());
+    EXPECT_TRUE(rodape.isHidden());
+    auto controle = s_db->connect();
+    orvix::test::waitUntil(
+        [&] {
+            const auto mortos =
+                controle->execute("select count(pg_terminate_backend(pid)) from "
+                                  "pg_stat_activity where pid <> pg_backend_pid() and "
+                                  "state = 'active' and query like '%pg_sleep(case%'");
+            return std::string(PQgetvalue(mortos.get(), 0, 0)) != "0";
+        },
+        "the background session ended", std::chrono::seconds(30),
+        [] { QCoreApplication::processEvents(); });
+    ASSERT_TRUE(falhas.wait(10000));
+    EXPECT_FALSE(abertura.loading());
+    EXPECT_EQ(numeros(ds), deUmAte(3));
+    EXPECT_EQ(completos.count(), 0);
+    EXPECT_TRUE(rodape.isHidden());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("servidor recusou a conexão")) << errors[0].toStdString();
+}
+
+// No session of its own can be opened at all: nothing else uses the dataset's session while
+// the screen opens, so everything is read there.
+TEST_F(ProgressiveOpenTest, WithoutASessionOfItsOwnTheOpenReadsOnTheDatasetsSession) {
+    abertura.setSessionFactory([](const std::string&) -> std::unique_ptr<Connection> {
+        throw std::runtime_error("servidor recusou a conexão");
+    });
+    ds.bind("n", std::int64_t{10});
+    abertura.open(Numeros);
+    EXPECT_FALSE(abertura.loading());
+    EXPECT_EQ(numeros(ds), deUmAte(10));
+    EXPECT_EQ(completos.count(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A screen out of view waits for nothing: the open returns with no row, and the rows come while
+// the event loop runs.
+TEST_F(ProgressiveOpenTest, WithoutWaitingTheRowsComeWhileTheEventLoopRuns) {
+    ProgressiveOpen::setMinimumWait(0);
+    ds.bind("n", std::int64_t{10});
+    abertura.open("select g from generate_series(1, :n) g where pg_sleep(0.01) is not null "
+                  "order by g",
+                  0);
+    EXPECT_TRUE(abertura.loading());
+    EXPECT_TRUE(ds.isActive());
+    EXPECT_EQ(ds.recordCount(), 0);
+    ASSERT_TRUE(completos.wait(10000));
+    EXPECT_EQ(numeros(ds), deUmAte(10));
 }
 
 // Inside a transaction another session would not see what it wrote: everything is read here.

@@ -399,6 +399,45 @@ TEST(Fluxo, ExclusionGoesByEachRowsOwnState) {
               "A");
 }
 
+// A screen reads again only the types an operation changed: each operation names them, a
+// failed one included, and those that touch every type say so.
+TEST(Fluxo, EachOperationNamesTheTypesItChanged) {
+    EngineDatabase db;
+    Simulator sim;
+    db.useSimulator(sim);
+    auto tipos = [](const TFluxoApuracao& fluxo) {
+        const TiposAlterados& a = fluxo.tiposAlterados();
+        return std::pair{a.todos, a.tipos};
+    };
+    using Tipos = std::set<EnumTipoEvento>;
+
+    TFluxoApuracao apuracao(ApuracaoEmpresa1);
+    apuracao.apurar({teR2010});
+    EXPECT_EQ(tipos(apuracao), std::pair(false, Tipos{teR2010}));
+
+    TFluxoApuracao exclusao(ApuracaoEmpresa1);
+    exclusao.excluir(teR2060, novoEvento(ApuracaoEmpresa1, teR2060));
+    EXPECT_EQ(tipos(exclusao), std::pair(false, Tipos{teR2060}));
+
+    // a consultation changes the types of the events in processing, even when it fails
+    const IdReinf emProcessamento = eventoR2050(db);
+    db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'P', numero_protocolo = "
+            "'1.2.202611.0000000000000000001' where id_reinf_evento = " +
+            id(emProcessamento));
+    sim.control("POST", "faults", "http500@consulta*5");
+    TFluxoApuracao consulta(ApuracaoEmpresa1);
+    try {
+        consulta.consultar();
+    } catch (const std::exception&) {
+        // the fault's error: what counts is what the object says it touched
+    }
+    EXPECT_EQ(tipos(consulta), std::pair(false, Tipos{teR2050}));
+
+    TFluxoApuracao envio(ApuracaoEmpresa1);
+    EXPECT_EQ(tipoDoErro([&] { envio.enviar(); }), ErroFluxo::Tipo::Situacao) << "still open";
+    EXPECT_TRUE(envio.tiposAlterados().todos);
+}
+
 TEST(Fluxo, CheckListsEveryProblemWithoutSending) {
     EngineDatabase db;
     Simulator sim;

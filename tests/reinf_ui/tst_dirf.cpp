@@ -1,5 +1,6 @@
 #include "tests/reinf_ui/dirf.h"
 #include "tests/reinf_ui/telas.h"
+#include "tests/support/wait.h"
 
 #include "datalayer/query.h"
 #include "reinf/U_FluxoApuracao.h"
@@ -459,6 +460,47 @@ TEST_F(TelasTest, DirfApurarMantemLinhasEnviadas) {
               "2|2");
     EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_evento where tipo_evento = 'R9000'"),
               "0");
+}
+
+// A month read in two steps: while the rest of the rows comes, nothing counts or changes
+// them (buttons off, cells read-only, no partial totals); after Apurar the page waits for
+// every row, so the report of the run counts the month's rows, not the first ones.
+TEST_F(TelasTest, DirfLidaEmDuasEtapasContaTodasAsLinhas) {
+    TFluxoApuracao(Novembro).apurar({teR4010});
+    const std::string linhas =
+        "select count(*) from orvix_fis.reinf_4010 where id_reinf_apuracao = 11";
+    ASSERT_EQ(db.value(linhas), "2");
+    abreLista(1);
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(Novembro)));
+    naTela([&] { lista->B_Altera->click(); },
+           [&](Tela& tela) {
+               TSubPaginaDirf& sub = *dirf::pagina(tela).subPagina(teR4010);
+               sub.abertura().setWindow(1);
+               dirf::entra(tela, teR4010);
+               ASSERT_TRUE(sub.lendo());
+               EXPECT_EQ(sub.query.recordCount(), 1);
+               EXPECT_FALSE(sub.btnAcao->isEnabled());
+               EXPECT_FALSE(sub.btnExcluir->isEnabled());
+               EXPECT_FALSE(sub.btnExportar->isEnabled());
+               EXPECT_FALSE(sub.linhaEditavel(0));
+               EXPECT_TRUE(sub.grid->footer()->isHidden());
+               orvix::test::waitUntil([&] { return !sub.lendo(); }, "every row read",
+                                      std::chrono::seconds(30),
+                                      [] { QCoreApplication::processEvents(); });
+               EXPECT_EQ(sub.query.recordCount(), 2);
+               EXPECT_TRUE(sub.btnAcao->isEnabled());
+               EXPECT_FALSE(sub.grid->footer()->isHidden());
+
+               mensagens.clear();
+               sub.btnAcao->click();
+               ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
+               EXPECT_TRUE(mensagens[1].startsWith(
+                   QString("Apuração concluída.\rLinhas: 2 antes, %1 agora.")
+                       .arg(QString::fromStdString(db.value(linhas)))))
+                   << mensagens[1].toStdString();
+               EXPECT_FALSE(sub.lendo());
+           });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
 
 // Apurar again over rows the user completed: the question names them first, declining

@@ -2,12 +2,14 @@
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ReinfRetorno.h"
 #include "tests/reinf/enginetest.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -369,4 +371,43 @@ TEST(ReinfRetorno, RefusalOfTheSimulatorSplitPerInvoice) {
     EXPECT_EQ(textos(form.linhas()),
               (std::vector<std::vector<QString>>{{"Com Erro", Prestador, "998", excede},
                                                  {"Com Erro", Prestador, "1000", excede}}));
+}
+
+// A month of many refused events: the rows come a batch at a time as the user scrolls down,
+// only the rows in view get their XML cells, and scrolling to the end shows every event.
+TEST(ReinfRetorno, ManyEventsBecomeRowsAsTheUserScrolls) {
+    EngineDatabase db;
+    constexpr int Eventos = 2 * TF_ReinfRetorno::Lote + 50;
+    db.exec("insert into orvix_fis.reinf_evento (id_reinf_evento, id_reinf_apuracao, "
+            "tipo_evento, situacao_rfb, mensagem, xml_envio) "
+            "select nextval('orvix_fis.sq_reinf_evento'), " +
+            std::to_string(ApuracaoEmpresa1) +
+            ", 'R1070', 'NE', 'recusado ' || g, '<envio/>' "
+            "from generate_series(1, " +
+            std::to_string(Eventos) + ") g");
+    TF_ReinfRetorno form(nullptr, ApuracaoEmpresa1, teR1070);
+    form.resize(900, 400);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.quantidadeEventos(), Eventos);
+    EXPECT_LT(form.linhas().size(), size_t(Eventos));
+    auto comCelulas = [&] {
+        int linhas = 0;
+        for (int r = 0; r < form.grdRetorno->rowCount(); ++r)
+            linhas += form.grdRetorno->cellWidget(r, TF_ReinfRetorno::XmlEnvio) != nullptr;
+        return linhas;
+    };
+    EXPECT_GT(comCelulas(), 0);
+    EXPECT_LT(comCelulas(), form.grdRetorno->rowCount());
+
+    QScrollBar* barra = form.grdRetorno->verticalScrollBar();
+    orvix::test::waitUntil([&] { return form.linhas().size() == size_t(Eventos); },
+                           "every event a row", std::chrono::seconds(30),
+                           [&] {
+                               barra->setValue(barra->maximum());
+                               QApplication::processEvents();
+                           });
+    EXPECT_EQ(form.grdRetorno->rowCount(), Eventos);
+    EXPECT_NE(form.grdRetorno->cellWidget(Eventos - 1, TF_ReinfRetorno::XmlEnvio), nullptr);
+    EXPECT_LT(comCelulas(), Eventos);
 }

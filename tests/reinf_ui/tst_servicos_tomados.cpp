@@ -1,12 +1,18 @@
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_PaginaServicosTomados.h"
 #include "tests/reinf_ui/telas.h"
+#include "tests/support/wait.h"
+
+#include "datalayer/connection.h"
+#include "datalayer/query.h"
+#include "forms/progressdialog.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
+#include <libpq-fe.h>
 
 using Tela = TF_ApuracaoReinfDetalhes;
 
@@ -166,6 +172,64 @@ TEST_F(ServicosTomadosTest, MesGrandeMostraAsPrimeirasLinhasEDepoisTodas) {
             EXPECT_FALSE(grade.view()->isRowHidden(linha)) << linha;
     });
 }
+// The page's own reading dies while an action holds the workspace's connection on the worker
+// thread: the page reads again on a new session of its own (never on the worker's, which a
+// second thread must not touch) and ends with every item, nothing reported.
+TEST_F(ServicosTomadosTest, LeituraPerdidaDuranteUmaAcaoVoltaNumaSessaoPropria) {
+    TFluxoApuracao(11).apurar({teR2010});
+    naPagina(11, [&](Tela& tela, TPaginaServicosTomados& pagina) {
+        TGradeServicosTomados& grade = *pagina.grdServicosTomados;
+        const QStringList todos = coluna(grade, "nota_entrada");
+        ASSERT_EQ(todos.size(), 6);
+        orvix::data::Connection trava(db.conninfo());    // holds the page's rest back
+        orvix::data::Connection controle(db.conninfo()); // holds the worker, ends the reading
+        controle.executeCommand("select pg_advisory_lock(4712)");
+        // the first rows read, the rest waits on a lock until the test ends that session
+        grade.setJanela(2);
+        QObject::connect(&grade.abertura(), &ProgressiveOpen::firstRows, &grade, [&] {
+            if (trava.inTransaction())
+                return;
+            trava.startTransaction();
+            trava.executeCommand("lock table orvix_mat.material in access exclusive mode");
+        });
+        pagina.atualizar();
+        ASSERT_TRUE(grade.abertura().loading());
+        ASSERT_EQ(coluna(grade, "nota_entrada"), todos.mid(0, 2));
+
+        auto escalar = [&](const std::string& sql) {
+            const auto r = controle.execute(sql);
+            return std::string(PQgetvalue(r.get(), 0, 0));
+        };
+        bool recuperou = false;
+        quandoAbrir<ProgressDialog>([&](ProgressDialog&) {
+            orvix::test::waitUntil(
+                [&] {
+                    return escalar("select count(*) from pg_locks where not granted and "
+                                   "locktype = 'advisory'") == "1";
+                },
+                "the worker waiting", std::chrono::seconds(30));
+            ASSERT_EQ(escalar("select count(pg_terminate_backend(pid)) from pg_stat_activity "
+                              "where pid <> pg_backend_pid() and wait_event_type = 'Lock' "
+                              "and query like '%orvix_mat.material m%'"),
+                      "1");
+            trava.rollback();
+            orvix::test::waitUntil([&] { return !grade.abertura().loading(); },
+                                   "the page read again", std::chrono::seconds(30),
+                                   [] { QCoreApplication::processEvents(); });
+            recuperou = coluna(grade, "nota_entrada") == todos;
+            controle.executeCommand("select pg_advisory_unlock(4712)");
+        });
+        tela.executaAcao("espera", [](TFluxoApuracao&) {
+            orvix::data::Query("data_base",
+                               "select pg_advisory_lock(4712), pg_advisory_unlock(4712)")
+                .open();
+        });
+        EXPECT_TRUE(recuperou);
+        EXPECT_EQ(coluna(grade, "nota_entrada"), todos);
+    });
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+}
+
 TEST_F(ServicosTomadosTest, ApurarRecusadoOuForaDeAbertoNaoMudaNada) {
     struct Caso {
         const char* nome;
