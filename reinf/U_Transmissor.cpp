@@ -9,6 +9,7 @@
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_EstadoFechamento.h"
 #include "reinf/U_TiposEvento.h"
+#include "reinf/U_Totalizadores.h"
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
@@ -245,6 +246,7 @@ void TTransmissor::registrar(IdReinf idEvento, const RegistroRetorno& retorno) {
     const bool aceitoAgora = retorno.situacao == SituacaoRfb::Autorizado &&
                              registro.situacaoEvento(idEvento) != SituacaoRfb::Autorizado;
     registro.atualizarEvento(idEvento, retorno);
+    TTotalizadores::registrarRetorno(idEvento, retorno);
     if (aceitoAgora)
         TEstadoFechamento::cumprirAceite(idEvento);
     if (m_observador)
