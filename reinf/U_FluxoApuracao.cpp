@@ -9,6 +9,7 @@
 #include "reinf/U_EstadoFechamento.h"
 #include "reinf/U_Eventos.h"
 #include "reinf/U_TiposEvento.h"
+#include "reinf/U_Totalizadores.h"
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
@@ -49,6 +50,15 @@ std::unique_ptr<Query> ConsultaApuracao(const std::string& sql, IdReinf idApurac
 }
 
 namespace {
+
+// The totals of returns recorded a batch at a time; a return that cannot be read is reported
+// by the reconciliation, never by the send that recorded it.
+void lerTotaisRecebidos(IdReinf idApuracao) {
+    try {
+        TTotalizadores::atualizarDaApuracao(idApuracao);
+    } catch (const std::exception&) {
+    }
+}
 
 // A new "AB" assessment with the defaults of SqlValoresIniciaisApuracao, which closes it.
 constexpr const char* SqlNovaApuracao = R"SQL(insert into orvix_fis.reinf_apuracao
@@ -886,6 +896,7 @@ void TFluxoApuracao::enviar() {
             }
         }
         // Whatever stopped the send, the closings already answered decide the situation.
+        lerTotaisRecebidos(m_idApuracao);
         concluirTransmissao(m_idApuracao, m_observador, falha);
     });
 }
@@ -948,8 +959,15 @@ void TFluxoApuracao::consultar() {
                 falha = std::current_exception();
             }
         }
+        lerTotaisRecebidos(m_idApuracao);
         concluirTransmissao(m_idApuracao, m_observador, falha);
     });
+}
+
+ConferenciaTotais TFluxoApuracao::conferirTotais() {
+    situacao();
+    TTotalizadores::atualizarDaApuracao(m_idApuracao);
+    return TTotalizadores::conferir(m_idApuracao);
 }
 
 void TFluxoApuracao::reabrir() {

@@ -14,11 +14,13 @@
 // thread and keeps its own widgets away from the database meanwhile (modal progress dialog).
 
 #include "common/datetime.h"
+#include "common/decimal.h"
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_ReinfConstants.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +85,37 @@ struct ChaveDesatualizada {
     std::string recibo;
     std::string chave;   // e.g. "estabelecimento 1, prestador 12345678000195"
     std::string mudanca; // e.g. "nota 4711 lançada depois do envio"
+};
+
+// One line of the reconciliation before the DCTFWeb: the module's own figure beside the
+// Receita's totals for a series, CR, nature (R-4000) and establishment, or for the whole month
+// (`mes`: the consolidated totals of the series' last accepted closing, no establishment).
+struct LinhaConferencia {
+    SerieFechamento serie = SerieFechamento::R2000;
+    bool mes = false;
+    std::string codigoReceita;
+    int natureza = 0;            // 0: the layout gives none (R-2000)
+    std::string estabelecimento; // CNPJ digits; empty on the month's lines
+    // None where the module does not assess the CR (R-2000 groups other than services taken).
+    std::optional<orvix::Decimal> apurado;
+    std::optional<orvix::Decimal> informado; // none: the Receita returned no total
+    std::optional<orvix::Decimal> calculado; // none: the Receita did not calculate it
+    std::vector<IdReinf> eventos;            // the module's events and the returns behind it
+
+    // The Receita's informed figure (none counts as zero) differs from the assessed one.
+    bool informadoDifere() const;
+    // The Receita calculated a figure other than the one informed.
+    bool calculadoDifere() const;
+    bool confere() const { return !informadoDifere() && !calculadoDifere(); }
+};
+
+struct ConferenciaTotais {
+    // By series, CR and nature; each CR's establishments, then its month line.
+    std::vector<LinhaConferencia> linhas;
+    // Series whose closing the Receita accepted: their month's totals are in.
+    std::vector<SerieFechamento> seriesFechadas;
+    int divergencias() const;
+    bool confere() const { return divergencias() == 0; }
 };
 
 // Defaults of a new assessment of :codigo_empresa, one row named after the reinf_apuracao
@@ -168,6 +201,10 @@ public:
     // What the operations run so far on this object changed, failed ones included (marked
     // before they start).
     const TiposAlterados& tiposAlterados() const { return m_alterados; }
+
+    // The Receita's totals of the month beside the module's assessed figures. Reads first the
+    // totals of any accepted return not read yet; otherwise changes nothing.
+    ConferenciaTotais conferirTotais();
 
 private:
     friend void ExcluirPagamentos(TFluxoApuracao& fluxo, EnumTipoEvento tipo);

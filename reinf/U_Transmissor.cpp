@@ -9,6 +9,7 @@
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_EstadoFechamento.h"
 #include "reinf/U_TiposEvento.h"
+#include "reinf/U_Totalizadores.h"
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
@@ -256,6 +257,7 @@ void TTransmissor::registrar(IdReinf idEvento, const RegistroRetorno& retorno) {
     // The registry records a new acceptance with its duty pending; it is fulfilled at once, and
     // a duty that fails stays pending (with its cause) for the next send or consultation.
     registro.atualizarEvento(idEvento, retorno);
+    TTotalizadores::registrarRetorno(idEvento, retorno);
     if (aceitoAgoraComDever)
         TEstadoFechamento::cumprirAceite(idEvento);
     if (m_observador)

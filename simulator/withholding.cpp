@@ -91,12 +91,21 @@ struct Accumulator {
 
     void add(const std::string& event, const std::string& nature, bool abroad,
              const std::string& tax, const std::string& date, const Decimal& base,
-             const Decimal& suspendedBase, const Decimal& value, const Decimal& suspended) {
+             const Decimal& suspendedBase, const Decimal& value, const Decimal& suspended,
+             const std::optional<Decimal>& calculated = std::nullopt) {
         const RevenueCode* code = revenueCodeFor(event, nature, abroad, tax);
         if (!code)
             return;
         const int number = periodNumber(code->period, date);
-        WithholdingLine& line = lines[{code->period, number, code->code, nature}];
+        auto [it, first] = lines.try_emplace({code->period, number, code->code, nature});
+        WithholdingLine& line = it->second;
+        // a sum is calculated only when every payment in it is
+        if (first)
+            line.calculated = calculated;
+        else if (line.calculated && calculated)
+            *line.calculated += *calculated;
+        else
+            line.calculated.reset();
         line.period = code->period;
         line.periodNumber = number;
         line.code = code->code;
@@ -196,8 +205,13 @@ void readIncomeTax(const std::string& event, xmlNode* group, const char* payment
             continue;
         auto [suspendedBase, suspended] =
             suspendedOf(payment, "vlrBaseSuspIR", {"vlrNIR", "vlrDepIR"});
-        acc.add(event, nature, false, "IR", textAt(payment, "dtFG"), amount(payment, "vlrBaseIR"),
-                suspendedBase, amount(payment, "vlrIR"), suspended);
+        const Decimal base = amount(payment, "vlrBaseIR");
+        // The manual's R-4040 example: the income tax is 35 % of the grossed-up base.
+        std::optional<Decimal> calculated;
+        if (event == "R-4040")
+            calculated = (base * Decimal::fromString("0.35")).rounded(2);
+        acc.add(event, nature, false, "IR", textAt(payment, "dtFG"), base, suspendedBase,
+                amount(payment, "vlrIR"), suspended, calculated);
     }
 }
 
@@ -212,6 +226,8 @@ void appendLine(std::string& xml, const WithholdingLine& line, bool closing, boo
     xml += element("CR" + s, line.code);
     if (closing) {
         xml += element("vlrCR" + s + "Inf", money(informed));
+        if (line.calculated)
+            xml += element("vlrCR" + s + "Calc", money(*line.calculated));
         xml += element("vlrCR" + s + "DCTF", money(informed));
         if (!line.suspendedTax.isZero()) {
             xml += element("vlrCR" + s + "SuspInf", money(line.suspendedTax));
@@ -225,6 +241,8 @@ void appendLine(std::string& xml, const WithholdingLine& line, bool closing, boo
     xml += element("natRend", line.nature);
     if (!closing) {
         xml += "<totApurTrib" + s + ">" + element("vlrCR" + s + "Inf", money(informed));
+        if (line.calculated)
+            xml += element("vlrCR" + s + "Calc", money(*line.calculated));
         if (!line.suspendedTax.isZero())
             xml += element("vlrCR" + s + "SuspInf", money(line.suspendedTax));
         xml += "</totApurTrib" + s + ">";
@@ -266,7 +284,7 @@ const RevenueCode* revenueCodeFor(const std::string& event, const std::string& n
 std::string WithholdingLine::encode() const {
     return period + ";" + std::to_string(periodNumber) + ";" + code + ";" + nature + ";" +
            base.toString() + ";" + suspendedBase.toString() + ";" + tax.toString() + ";" +
-           suspendedTax.toString();
+           suspendedTax.toString() + (calculated ? ";" + calculated->toString() : "");
 }
 
 std::string encodeLines(const std::vector<WithholdingLine>& lines) {
@@ -284,11 +302,12 @@ std::vector<WithholdingLine> decodeLines(const std::string& text) {
         std::istringstream fields(item);
         for (std::string field; std::getline(fields, field, ';');)
             f.push_back(field);
-        if (f.size() != 8)
+        if (f.size() != 8 && f.size() != 9) // the calculated figure is optional
             continue;
         auto number = [](const std::string& s) { return Decimal::tryParse(s).value_or(Decimal()); };
         out.push_back({f[0], std::stoi(f[1]), f[2], f[3], number(f[4]), number(f[5]), number(f[6]),
-                       number(f[7])});
+                       number(f[7]),
+                       f.size() == 9 ? Decimal::tryParse(f[8]) : std::optional<Decimal>()});
     }
     return out;
 }
@@ -346,6 +365,10 @@ std::string withholdingClosingTotals(const std::vector<WithholdingLine>& lines, 
             sum = line;
             continue;
         }
+        if (sum.calculated && line.calculated)
+            *sum.calculated += *line.calculated;
+        else
+            sum.calculated.reset();
         sum.base += line.base;
         sum.suspendedBase += line.suspendedBase;
         sum.tax += line.tax;

@@ -3,6 +3,7 @@
 #include "common/decimal.h"
 #include "simulator/eventinfo.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct WithholdingLine {
     int periodNumber = 0; // day, week, ten days or fortnight; 0 for mensal
     std::string code, nature;
     orvix::Decimal base, suspendedBase, tax, suspendedTax;
+    // The tax as the Receita calculates it, only where the official material states the rate
+    // (R-4040: 35 % of the grossed-up base, the manual's example); absent elsewhere.
+    std::optional<orvix::Decimal> calculated;
 
     std::string encode() const;
 };

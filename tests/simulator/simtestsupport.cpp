@@ -258,6 +258,15 @@ std::string Events::r4020(const EventFields& s) {
            close("evtRetPJ");
 }
 
+std::string Events::r4040(const EventFields& s, const std::string& vlrIR) {
+    return open("evt4040PagtoBenefNaoIdentificado", "evtBenefNId", idOr(s)) + periodicHeader(s) +
+           "<ideEstab><tpInscEstab>1</tpInscEstab><nrInscEstab>11222333000181</nrInscEstab>"
+           "<ideNat><natRend>19009</natRend><infoPgto>" +
+           tag("dtFG", s.perApur + "-09") +
+           "<vlrLiq>6500,00</vlrLiq><vlrBaseIR>10000,00</vlrBaseIR>" + tag("vlrIR", vlrIR) +
+           "<descr>Premios sorteados</descr></infoPgto></ideNat></ideEstab>" + close("evtBenefNId");
+}
+
 std::string Events::r4099(const EventFields& s) {
     return open("evt4099FechamentoDirf", "evtFech", idOr(s)) + closingHeader(s) + responsible() +
            "<infoFech>" + tag("fechRet", s.fechRet) + "</infoFech>" + close("evtFech");

@@ -102,6 +102,8 @@ public:
     static std::string r2098(const EventFields& s);
     static std::string r2099(const EventFields& s);
     static std::string r4020(const EventFields& s);
+    // One payment to unidentified beneficiaries: base 10000,00, income tax `vlrIR`.
+    static std::string r4040(const EventFields& s, const std::string& vlrIR);
     static std::string r4099(const EventFields& s);
     static std::string r9000(const EventFields& s);
     // The same event in layout 1.05.01 (the fixtures' content is valid in both).

@@ -313,3 +313,37 @@ TEST(BusinessRules, WithholdingTotalsFollowTheNatureTableAndTheClosingSumsThem) 
               std::string::npos)
         << "the honest figures, not the skewed one: " << consolidated.document;
 }
+
+// The Receita calculates a tax only where the official material states the rate: R-4040's 35 %
+// of the grossed-up base (the manual's example). A withholding below it shows in the return
+// and in the closing's sums, each valid against its schema; R-4020 carries no calculated one.
+TEST(BusinessRules, CalculatedTaxOnlyWhereTheRateIsStated) {
+    TempDir state;
+    RunningSim sim(state.path().string());
+    Client client;
+    auto send = [&](const std::string& event) {
+        const Answer answer = sendAndWait(client, sim, Events::batch({Events::sign(event)}));
+        EXPECT_EQ(answer.cdResposta, 2) << (answer.events.empty() ? "" : answer.events[0].document);
+        return answer.events.at(0);
+    };
+    send(Events::r1000({}));
+    const EventResult r4020 = send(Events::r4020({}));
+    EXPECT_EQ(r4020.document.find("Calc>"), std::string::npos) << r4020.document;
+    const EventResult r4040 = send(Events::r4040({}, "3000,00"));
+    EXPECT_EQ(returnProblem(r4040.document), "");
+    EXPECT_NE(r4040.document.find("<CRDia>521701</CRDia><vlrBaseCRDia>10000,00</vlrBaseCRDia>"
+                                  "<natRend>19009</natRend><totApurTribDia>"
+                                  "<vlrCRDiaInf>3000,00</vlrCRDiaInf>"
+                                  "<vlrCRDiaCalc>3500,00</vlrCRDiaCalc>"),
+              std::string::npos)
+        << r4040.document;
+    EventFields closing;
+    closing.fechRet = "0";
+    const EventResult consolidated = send(Events::r4099(closing));
+    EXPECT_EQ(returnProblem(consolidated.document), "");
+    EXPECT_NE(consolidated.document.find("<vlrCRDiaInf>3000,00</vlrCRDiaInf>"
+                                         "<vlrCRDiaCalc>3500,00</vlrCRDiaCalc>"
+                                         "<vlrCRDiaDCTF>3000,00</vlrCRDiaDCTF>"),
+              std::string::npos)
+        << consolidated.document;
+}

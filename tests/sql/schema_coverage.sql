@@ -131,7 +131,9 @@ begin
                              'reinf_indicativo_comercializacao', 'reinf_indicativo_aquisicao', 'reinf_codigo_ajuste',
                              'reinf_tipo_processo', 'reinf_autoria_acao', 'reinf_tipo_evento',
                              -- keyed by the assessment it marks as in use
-                             'reinf_apuracao_uso')
+                             'reinf_apuracao_uso',
+                             -- keyed by the event whose return it read
+                             'reinf_totalizador_leitura')
        and to_regclass(quote_ident(n.nspname) || '.' || quote_ident('sq_' || t.relname)) is null;
     if faltando is not null then
         raise exception 'keyed tables without sequence: %', faltando;

@@ -25,6 +25,7 @@ enum Saida {
     FalhaCertificado = 8,   // certificate or its parameters
     EventoInvalido = 9,     // an event fails its layout or schema (check lists every problem)
     Cancelado = 10,         // the operation was stopped
+    TotaisDivergentes = 11, // totals: the Receita's totals and the assessed ones disagree
 };
 
 // The exit code of a workflow failure.

@@ -1,6 +1,7 @@
 // reinf-cli: the EFD-Reinf engine without screens, for scheduled and scripted work.
 
 #include "tools/reinf-cli/comandos.h"
+#include "tools/reinf-cli/totais.h"
 
 #include "datalayer/database.h"
 
@@ -53,6 +54,10 @@ Comandos:
                              enviado no banco; em processamento recusa (R2010 inteiro, ou o
                              EVENTO de R2050, R2055, R2060, R4010, R4020); apuração em AB
   delete ID                  exclui a apuração; recusa a que tem eventos enviados
+  totals ID [--format text|csv|json]
+                             os totais da Receita (R-9001, R-9005 e, do último fechamento
+                             aceito, R-9011, R-9015) ao lado dos apurados, por CR, natureza e
+                             estabelecimento; sai com 11 quando algum não confere
 
 Códigos de saída:
   0  concluído; nada recusado, em processamento ou a enviar
@@ -67,6 +72,7 @@ Códigos de saída:
   8  certificado ou seus parâmetros
   9  um evento não atende ao leiaute ou ao schema: execute check para a lista completa
   10 operação cancelada
+  11 totals: os totais da Receita e os apurados não conferem
 
 Se a conexão com o banco cair durante send, consult, status, list ou check (o servidor
 reiniciou ou passou para outro nó), o comando reconecta pelo mesmo texto de conexão e
@@ -147,6 +153,37 @@ Acao interpretarEnvio(const std::vector<std::string>& a) {
     return [=](reinfcli::Comandos& c) { return c.enviar(id, porLote); };
 }
 
+// totals ID [--format text|csv|json], the option before or after the id.
+Acao interpretarTotais(const std::vector<std::string>& a) {
+    std::vector<std::string> resto{a[0]};
+    reinfcli::FormatoTotais formato = reinfcli::FormatoTotais::Texto;
+    for (size_t i = 1; i < a.size(); ++i) {
+        std::string valor;
+        if (a[i] == "--format") {
+            if (++i >= a.size())
+                throw reinfcli::ErroDeUso{reinfcli::Uso, "--format espera text, csv ou json."};
+            valor = a[i];
+        } else if (a[i].rfind("--format=", 0) == 0) {
+            valor = a[i].substr(9);
+        } else {
+            resto.push_back(a[i]);
+            continue;
+        }
+        if (!reinfcli::lerFormatoTotais(valor, formato))
+            throw reinfcli::ErroDeUso{reinfcli::Uso,
+                                      "Formato inválido: " + valor + " (text, csv ou json)."};
+    }
+    if (resto.size() > 2)
+        throw reinfcli::ErroDeUso{reinfcli::Uso, "Argumento inesperado: " + resto[2]};
+    const IdReinf id = numero(resto, 1, "a apuração");
+    return [=](reinfcli::Comandos&) {
+        TFluxoApuracao fluxo(id);
+        return reinfcli::imprimirTotais(std::cout, fluxo.conferirTotais(), formato)
+                   ? reinfcli::Ok
+                   : reinfcli::TotaisDivergentes;
+    };
+}
+
 // The whole command line is checked here, before any connection: a usage error is told as
 // such even when the database cannot be reached.
 Acao interpretar(const std::vector<std::string>& a) {
@@ -164,6 +201,8 @@ Acao interpretar(const std::vector<std::string>& a) {
     }
     if (comando == "send")
         return interpretarEnvio(a);
+    if (comando == "totals")
+        return interpretarTotais(a);
     static const std::map<std::string, reinfcli::Saida (reinfcli::Comandos::*)(IdReinf)> simples{
         {"status", &reinfcli::Comandos::situacao},        {"close", &reinfcli::Comandos::fechar},
         {"consult", &reinfcli::Comandos::consultar},      {"check", &reinfcli::Comandos::verificar},
