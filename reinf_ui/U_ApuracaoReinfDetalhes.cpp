@@ -8,6 +8,7 @@
 #include "forms/messagedialog.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
+#include "reinf_ui/U_PaginaConferencia.h"
 #include "reinf_ui/U_PaginaEvento.h"
 #include "reinf_ui/U_PaginaServicosTomados.h"
 #include "reinf_ui/U_PaginasEventos.h"
@@ -205,6 +206,9 @@ TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent)
     pgctrlApuracao->addTab(tbParametros, QString());
     pgctrlApuracao->addTab(tbApuracao, QString());
     pgctrlApuracao->addTab(tbFechamento, QString());
+    tbConferencia = new TPaginaConferencia(m_contexto);
+    tbConferencia->cabecalhoRelatorio = [this](BandedReport& r) { return cabecalhoRelatorio(r); };
+    pgctrlApuracao->addTab(tbConferencia, QString());
     layout->addWidget(pgctrlApuracao, 1);
     qrySituacaoEvento.setSql(SituacaoEventoSql);
 
@@ -215,6 +219,9 @@ TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent)
                     atualizarEdicaoPorSituacao();
                 else if (pgctrlApuracao->currentWidget() == tbApuracao && MainTable)
                     entraPaginaEvento();
+                else if (pgctrlApuracao->currentWidget() == tbConferencia && MainTable &&
+                         !registroNovo())
+                    tbConferencia->atualizar();
             }));
     connect(pgctrlEventos, &QTabWidget::currentChanged, this,
             guardedSlot(this, [this] { entraPaginaEvento(); }));
@@ -453,6 +460,12 @@ QWidget* TF_ApuracaoReinfDetalhes::montaFechamento() {
     rodape->addWidget(btnConsultar);
     rodape->addWidget(btnProtocolo);
     rodape->addStretch(1);
+    lblConferencia = new QLabel(page);
+    lblConferencia->setObjectName(QStringLiteral("lblConferencia"));
+    lblConferencia->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(lblConferencia, &QLabel::linkActivated, this,
+            guardedSlot(this, [this] { pgctrlApuracao->setCurrentWidget(tbConferencia); }));
+    rodape->addWidget(lblConferencia);
     auto* situacao = new QHBoxLayout;
     situacao->addWidget(lblUltimoFechamento, 1);
     situacao->addSpacing(20);
@@ -518,6 +531,8 @@ void TF_ApuracaoReinfDetalhes::retranslateUi() {
     pgctrlApuracao->setTabText(0, tr("Dados do Contribuinte"));
     pgctrlApuracao->setTabText(1, tr("Apuração"));
     pgctrlApuracao->setTabText(2, tr("Fechamento"));
+    pgctrlApuracao->setTabText(3, tr("Conferência"));
+    tbConferencia->retranslateUi();
     const QString combos[] = {tr("Ambiente"),
                               tr("Classificação Tributária"),
                               tr("Desoneração da Folha pela CPRB"),
@@ -929,7 +944,32 @@ void TF_ApuracaoReinfDetalhes::atualizarPainelEventos() {
         it->resumo->setStyleSheet(QStringLiteral("color: black;"));
         it->consulta->setVisible(processando);
     }
+    mostraConferencia();
     update();
+}
+
+// Once a closing was accepted the month's totals are in: the panel says whether they agree
+// with what was assessed, a link away from the reconciliation.
+void TF_ApuracaoReinfDetalhes::mostraConferencia() {
+    lblConferencia->clear();
+    if (registroNovo())
+        return;
+    QString texto;
+    bool confere = false;
+    try {
+        TFluxoApuracao fluxo(idApuracao());
+        const ConferenciaTotais c = fluxo.conferirTotais();
+        if (c.seriesFechadas.empty())
+            return;
+        texto = TPaginaConferencia::resumo(c);
+        confere = c.confere();
+    } catch (const std::exception& e) {
+        texto = tr("Conferência dos totais indisponível: %1").arg(QString::fromUtf8(e.what()));
+    }
+    lblConferencia->setText(
+        QStringLiteral("<a href=\"#\" style=\"color:%1; font-weight:bold\">%2</a>")
+            .arg(confere ? QStringLiteral("darkgreen") : QStringLiteral("#c00000"),
+                 texto.toHtmlEscaped()));
 }
 
 void TF_ApuracaoReinfDetalhes::competenciaInformada() {
@@ -1274,10 +1314,17 @@ void TF_ApuracaoReinfDetalhes::btnAlterarContribuinteClick() {
     }
 }
 
-// The report of the record as it is stored; the logo is read once per workspace.
+// The report of the record as it is stored.
 bool TF_ApuracaoReinfDetalhes::preparaProtocolo(TRelatorioProtocolos& relatorio) {
     if (!relatorio.abre(idApuracao(), this))
         return false;
+    relatorio.preencheCabecalho(cabecalhoRelatorio(relatorio));
+    return true;
+}
+
+// The logo is read once per workspace.
+TRelatorioProtocolos::Cabecalho
+TF_ApuracaoReinfDetalhes::cabecalhoRelatorio(BandedReport& relatorio) {
     if (!m_logoLido) {
         m_logoLido = true;
         try {
@@ -1298,11 +1345,12 @@ bool TF_ApuracaoReinfDetalhes::preparaProtocolo(TRelatorioProtocolos& relatorio)
         }
     }
     relatorio.CompanyLogo = m_logo;
-    relatorio.preencheCabecalho(
-        {texto(*MainTable, "razao_social").trimmed(), QString::number(idApuracao()),
-         edtCompetencia->text(), texto(*MainTable, "usuario_fechamento"),
-         dataHora(*MainTable, "data_fechamento"), dataHora(*MainTable, "data_transmissao")});
-    return true;
+    return {texto(*MainTable, "razao_social").trimmed(),
+            QString::number(idApuracao()),
+            edtCompetencia->text(),
+            texto(*MainTable, "usuario_fechamento"),
+            dataHora(*MainTable, "data_fechamento"),
+            dataHora(*MainTable, "data_transmissao")};
 }
 
 bool TF_ApuracaoReinfDetalhes::salvaProtocoloPdf(const QString& arquivo) {

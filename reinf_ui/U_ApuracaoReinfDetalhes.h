@@ -5,6 +5,7 @@
 #include "forms/monthedit.h"
 #include "reinf/U_ReinfConstants.h"
 #include "reinf_ui/U_ContextoPagina.h"
+#include "reinf_ui/U_ProtocoloReinf.h"
 #ifndef Q_MOC_RUN
 #include "datalayer/dataset.h"
 #endif
@@ -19,8 +20,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class BandedReport;
 class TFluxoApuracao;
 struct TiposAlterados;
+class TPaginaConferencia;
 class TPaginaEvento;
 class TRelatorioProtocolos;
 
@@ -55,6 +58,8 @@ public:
     QLabel* txtSituacaoDescricao;
     QTabWidget* pgctrlApuracao;
     QWidget *tbParametros, *tbApuracao, *tbFechamento;
+    TPaginaConferencia* tbConferencia; // the Receita's totals beside the assessed ones
+    QLabel* lblConferencia;            // the status panel's verdict on the month's totals
     QTabWidget* pgctrlEventos;
     QList<TPaginaEvento*> paginas; // the event pages, in tab order
     DBLookupCombo *cmbAmbiente, *cmbClassificacao, *cmbDesoneraFolha, *cmbAcordoMulta,
@@ -133,6 +138,9 @@ private:
     void btnProtocoloClick();
     void btnAlterarContribuinteClick();
     bool preparaProtocolo(TRelatorioProtocolos& relatorio);
+    // The logo on `relatorio` and the header every report of the assessment prints.
+    TRelatorioProtocolos::Cabecalho cabecalhoRelatorio(BandedReport& relatorio);
+    void mostraConferencia();
 
     QImage m_logo;
     bool m_logoLido = false;

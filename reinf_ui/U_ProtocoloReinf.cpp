@@ -150,40 +150,51 @@ bool TRelatorioProtocolos::abre(long long idApuracao, QWidget* janela) {
 }
 
 void TRelatorioProtocolos::preencheCabecalho(const Cabecalho& c) {
+    const QString usuario =
+        qryRptProtocolos.isActive() && !qryRptProtocolos.isEmpty()
+            ? QString::fromStdString(qryRptProtocolos.field("usuario_emissao").asString())
+            : QString();
+    PreencheCabecalhoApuracao(*this, tr("Apuração Reinf - Protocolos de Autorização"), c, usuario);
+}
+
+void PreencheCabecalhoApuracao(BandedReport& r, const QString& titulo,
+                               const TRelatorioProtocolos::Cabecalho& c, const QString& usuario) {
     auto linha = [](const QString& titulo, const QString& valor, int x, int y, int larguraTitulo,
                     int larguraValor) {
         return std::pair{rotulo(titulo, {x, y, larguraTitulo, 18}),
                          rotulo(valor, {x + larguraTitulo, y, larguraValor, 18}, false)};
     };
-    PageHeader = {112, {}, true};
-    PageHeader.items.push_back({.kind = ReportItem::Logo, .rect = {0, 0, 120, 70}});
-    PageHeader.items.push_back(
-        rotulo(tr("Apuração Reinf - Protocolos de Autorização"), {130, 0, Largura - 130, 28}));
-    PageHeader.items.back().pixelSize = 16;
+    r.PageHeader = {112, {}, true};
+    r.PageHeader.items.push_back({.kind = ReportItem::Logo, .rect = {0, 0, 120, 70}});
+    r.PageHeader.items.push_back(rotulo(titulo, {130, 0, Largura - 130, 28}));
+    r.PageHeader.items.back().pixelSize = 16;
     const std::pair<ReportItem, ReportItem> linhas[] = {
-        linha(tr("Empresa:"), c.empresa, 130, 34, 130, Largura - 260),
-        linha(tr("Apuração:"), c.apuracao, 130, 52, 130, 110),
-        linha(tr("Período:"), c.periodo, 390, 52, 130, 198),
-        linha(tr("Usuário Fechamento:"), c.usuarioFechamento, 130, 70, 130, 110),
-        linha(tr("Data Fechamento:"), c.dataFechamento, 390, 70, 130, 198),
-        linha(tr("Data Transmissão:"), c.dataTransmissao, 130, 88, 130, 110),
+        linha(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Empresa:")), c.empresa, 130, 34, 130,
+              Largura - 260),
+        linha(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Apuração:")), c.apuracao, 130, 52, 130,
+              110),
+        linha(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Período:")), c.periodo, 390, 52, 130,
+              198),
+        linha(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Usuário Fechamento:")),
+              c.usuarioFechamento, 130, 70, 130, 110),
+        linha(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Data Fechamento:")), c.dataFechamento,
+              390, 70, 130, 198),
+        linha(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Data Transmissão:")), c.dataTransmissao,
+              130, 88, 130, 110),
     };
     for (const auto& [titulo, valor] : linhas) {
-        PageHeader.items.push_back(titulo);
-        PageHeader.items.push_back(valor);
+        r.PageHeader.items.push_back(titulo);
+        r.PageHeader.items.push_back(valor);
     }
-    const QString usuario =
-        qryRptProtocolos.isActive() && !qryRptProtocolos.isEmpty()
-            ? QString::fromStdString(qryRptProtocolos.field("usuario_emissao").asString())
-            : QString();
-    PageFooter = {20,
-                  {rotulo(QStringLiteral("KELVARON Software"), {0, 2, 200, 18}),
-                   rotulo(tr("Emissão:"), {250, 2, 60, 18}),
-                   {.kind = ReportItem::PrintTime,
-                    .text = QStringLiteral("dd/mm/yyyy h:nn"),
-                    .rect = {310, 2, 110, 18}},
-                   rotulo(tr("Pag.:"), {430, 2, 40, 18}),
-                   {.kind = ReportItem::PageNumber, .rect = {470, 2, 40, 18}},
-                   rotulo(tr("Usuário:"), {520, 2, 60, 18}),
-                   rotulo(usuario, {580, 2, Largura - 580, 18}, false)}};
+    r.PageFooter = {
+        20,
+        {rotulo(QStringLiteral("KELVARON Software"), {0, 2, 200, 18}),
+         rotulo(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Emissão:")), {250, 2, 60, 18}),
+         {.kind = ReportItem::PrintTime,
+          .text = QStringLiteral("dd/mm/yyyy h:nn"),
+          .rect = {310, 2, 110, 18}},
+         rotulo(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Pag.:")), {430, 2, 40, 18}),
+         {.kind = ReportItem::PageNumber, .rect = {470, 2, 40, 18}},
+         rotulo(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Usuário:")), {520, 2, 60, 18}),
+         rotulo(usuario, {580, 2, Largura - 580, 18}, false)}};
 }

@@ -29,3 +29,10 @@ public:
 
     orvix::data::DataSet qryRptProtocolos{"data_base"};
 };
+
+// The page header and footer every report of an assessment shares: logo, title, company,
+// assessment, period, closing and transmission, and the footer with the print time, page and
+// user who prints.
+void PreencheCabecalhoApuracao(BandedReport& relatorio, const QString& titulo,
+                               const TRelatorioProtocolos::Cabecalho& cabecalho,
+                               const QString& usuario);

@@ -958,6 +958,14 @@
         <source>Nenhum evento foi apurado.</source>
         <translation>No event was assessed.</translation>
     </message>
+    <message>
+        <source>Conferência</source>
+        <translation>Reconciliation</translation>
+    </message>
+    <message>
+        <source>Conferência dos totais indisponível: %1</source>
+        <translation>Totals reconciliation unavailable: %1</translation>
+    </message>
 </context>
 <context>
     <name>TF_ApuracaoReinfDetalhesR4040</name>
@@ -1616,6 +1624,159 @@
     </message>
 </context>
 <context>
+    <name>TPaginaConferencia</name>
+    <message>
+        <source>Informado difere do apurado</source>
+        <translation>Informed differs from assessed</translation>
+    </message>
+    <message>
+        <source>Receita sem total</source>
+        <translation>No total from the Receita</translation>
+    </message>
+    <message>
+        <source>Calculado difere do informado</source>
+        <translation>Calculated differs from informed</translation>
+    </message>
+    <message>
+        <source>Confere</source>
+        <translation>Agrees</translation>
+    </message>
+    <message>
+        <source>Mês (fechamento R-9011)</source>
+        <translation>Month (R-9011 closing)</translation>
+    </message>
+    <message>
+        <source>Mês (fechamento R-9015)</source>
+        <translation>Month (R-9015 closing)</translation>
+    </message>
+    <message>
+        <source>não calculado</source>
+        <translation>not calculated</translation>
+    </message>
+    <message>
+        <source>Natureza</source>
+        <translation>Nature</translation>
+    </message>
+    <message>
+        <source>Estabelecimento</source>
+        <translation>Establishment</translation>
+    </message>
+    <message>
+        <source>Apurado</source>
+        <translation>Assessed</translation>
+    </message>
+    <message>
+        <source>Informado</source>
+        <translation>Informed</translation>
+    </message>
+    <message>
+        <source>Calculado</source>
+        <translation>Calculated</translation>
+    </message>
+    <message>
+        <source>Diferença</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Conferência dos totais da Receita</source>
+        <translation>Reconciliation of the Receita&apos;s totals</translation>
+    </message>
+    <message>
+        <source>Atualizar</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Imprimir</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>R-2000 - Contribuição previdenciária (R-9001, R-9011)</source>
+        <translation>R-2000 - Social security contribution (R-9001, R-9011)</translation>
+    </message>
+    <message>
+        <source>R-4000 - Retenções na fonte (R-9005, R-9015)</source>
+        <translation>R-4000 - Withholding at source (R-9005, R-9015)</translation>
+    </message>
+    <message>
+        <source>Nenhum fechamento aceito: os totais do mês ainda não chegaram.</source>
+        <translation>No closing accepted: the month&apos;s totals have not arrived yet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Nenhum fechamento aceito; %n linha(s) não conferem.</source>
+        <translation>
+            <numerusform>No closing accepted; %n line(s) do not agree.</numerusform>
+            <numerusform>No closing accepted; %n line(s) do not agree.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Totais conferem</source>
+        <translation>Totals agree</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
+    <message>
+        <source>Eventos</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>Use um arquivo .xlsx ou .xls para exportar a conferência.</source>
+        <translation>Use an .xlsx or .xls file to export the reconciliation.</translation>
+    </message>
+    <message>
+        <source>Conferência exportada para %1.</source>
+        <translation>Reconciliation exported to %1.</translation>
+    </message>
+    <message>
+        <source>Conferência</source>
+        <translation>Reconciliation</translation>
+    </message>
+    <message>
+        <source>Não há totais a conferir nesta apuração.</source>
+        <translation>This assessment has no totals to reconcile.</translation>
+    </message>
+    <message>
+        <source>Eventos da linha e seus retornos</source>
+        <translation>Events of the line and their returns</translation>
+    </message>
+    <message>
+        <source>Registro</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Evento</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Recibo</source>
+        <translation>Receipt</translation>
+    </message>
+    <message>
+        <source>Protocolo</source>
+        <translation>Protocol</translation>
+    </message>
+    <message numerus="yes">
+        <source>Totais não conferem: %n linha(s) diferem dos totais da Receita. Confira antes da DCTFWeb.</source>
+        <translation>
+            <numerusform>Totals disagree: %n line(s) differ from the Receita&apos;s totals. Check them before the DCTFWeb.</numerusform>
+            <numerusform>Totals disagree: %n line(s) differ from the Receita&apos;s totals. Check them before the DCTFWeb.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TPaginaDirf</name>
     <message>
         <source>R-4010 - Pagamentos/créditos a beneficiário pessoa física</source>
@@ -2081,6 +2242,41 @@
     </message>
 </context>
 <context>
+    <name>TRelatorioConferencia</name>
+    <message>
+        <source>Natureza</source>
+        <translation>Nature</translation>
+    </message>
+    <message>
+        <source>Estabelecimento</source>
+        <translation>Establishment</translation>
+    </message>
+    <message>
+        <source>Apurado</source>
+        <translation>Assessed</translation>
+    </message>
+    <message>
+        <source>Informado</source>
+        <translation>Informed</translation>
+    </message>
+    <message>
+        <source>Calculado</source>
+        <translation>Calculated</translation>
+    </message>
+    <message>
+        <source>Diferença</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf - Conferência dos Totais da Receita</source>
+        <translation>Reinf Assessment - Reconciliation of the Receita&apos;s Totals</translation>
+    </message>
+</context>
+<context>
     <name>TRelatorioProtocolos</name>
     <message>
         <source>ID</source>
@@ -2109,42 +2305,6 @@
     <message>
         <source>Apuração Reinf - Protocolos de Autorização</source>
         <translation>Reinf Assessment - Authorization Protocols</translation>
-    </message>
-    <message>
-        <source>Empresa:</source>
-        <translation>Company:</translation>
-    </message>
-    <message>
-        <source>Apuração:</source>
-        <translation>Assessment:</translation>
-    </message>
-    <message>
-        <source>Período:</source>
-        <translation>Period:</translation>
-    </message>
-    <message>
-        <source>Usuário Fechamento:</source>
-        <translation>Closed By:</translation>
-    </message>
-    <message>
-        <source>Data Fechamento:</source>
-        <translation>Closing Date:</translation>
-    </message>
-    <message>
-        <source>Data Transmissão:</source>
-        <translation>Transmission Date:</translation>
-    </message>
-    <message>
-        <source>Emissão:</source>
-        <translation>Issued:</translation>
-    </message>
-    <message>
-        <source>Pag.:</source>
-        <translation>Page:</translation>
-    </message>
-    <message>
-        <source>Usuário:</source>
-        <translation>User:</translation>
     </message>
 </context>
 <context>

@@ -958,6 +958,14 @@
         <source>Nenhum evento foi apurado.</source>
         <translation>No se calculó ningún evento.</translation>
     </message>
+    <message>
+        <source>Conferência</source>
+        <translation>Conciliación</translation>
+    </message>
+    <message>
+        <source>Conferência dos totais indisponível: %1</source>
+        <translation>Conciliación de totales no disponible: %1</translation>
+    </message>
 </context>
 <context>
     <name>TF_ApuracaoReinfDetalhesR4040</name>
@@ -1616,6 +1624,159 @@
     </message>
 </context>
 <context>
+    <name>TPaginaConferencia</name>
+    <message>
+        <source>Informado difere do apurado</source>
+        <translation>Informado difiere de lo apurado</translation>
+    </message>
+    <message>
+        <source>Receita sem total</source>
+        <translation>Receita sin total</translation>
+    </message>
+    <message>
+        <source>Calculado difere do informado</source>
+        <translation>Calculado difiere de lo informado</translation>
+    </message>
+    <message>
+        <source>Confere</source>
+        <translation>Concuerda</translation>
+    </message>
+    <message>
+        <source>Mês (fechamento R-9011)</source>
+        <translation>Mes (cierre R-9011)</translation>
+    </message>
+    <message>
+        <source>Mês (fechamento R-9015)</source>
+        <translation>Mes (cierre R-9015)</translation>
+    </message>
+    <message>
+        <source>não calculado</source>
+        <translation>no calculado</translation>
+    </message>
+    <message>
+        <source>Natureza</source>
+        <translation>Naturaleza</translation>
+    </message>
+    <message>
+        <source>Estabelecimento</source>
+        <translation>Establecimiento</translation>
+    </message>
+    <message>
+        <source>Apurado</source>
+        <translation>Apurado</translation>
+    </message>
+    <message>
+        <source>Informado</source>
+        <translation>Informado</translation>
+    </message>
+    <message>
+        <source>Calculado</source>
+        <translation>Calculado</translation>
+    </message>
+    <message>
+        <source>Diferença</source>
+        <translation>Diferencia</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Conferência dos totais da Receita</source>
+        <translation>Conciliación de los totales de la Receita</translation>
+    </message>
+    <message>
+        <source>Atualizar</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Imprimir</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>R-2000 - Contribuição previdenciária (R-9001, R-9011)</source>
+        <translation>R-2000 - Contribución previsional (R-9001, R-9011)</translation>
+    </message>
+    <message>
+        <source>R-4000 - Retenções na fonte (R-9005, R-9015)</source>
+        <translation>R-4000 - Retenciones en la fuente (R-9005, R-9015)</translation>
+    </message>
+    <message>
+        <source>Nenhum fechamento aceito: os totais do mês ainda não chegaram.</source>
+        <translation>Ningún cierre aceptado: los totales del mes aún no llegaron.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Nenhum fechamento aceito; %n linha(s) não conferem.</source>
+        <translation>
+            <numerusform>Ningún cierre aceptado; %n línea(s) no concuerdan.</numerusform>
+            <numerusform>Ningún cierre aceptado; %n línea(s) no concuerdan.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Totais conferem</source>
+        <translation>Los totales concuerdan</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>CR</source>
+        <translation>CR</translation>
+    </message>
+    <message>
+        <source>Eventos</source>
+        <translation>Eventos</translation>
+    </message>
+    <message>
+        <source>Use um arquivo .xlsx ou .xls para exportar a conferência.</source>
+        <translation>Use un archivo .xlsx o .xls para exportar la conciliación.</translation>
+    </message>
+    <message>
+        <source>Conferência exportada para %1.</source>
+        <translation>Conciliación exportada a %1.</translation>
+    </message>
+    <message>
+        <source>Conferência</source>
+        <translation>Conciliación</translation>
+    </message>
+    <message>
+        <source>Não há totais a conferir nesta apuração.</source>
+        <translation>Esta apuración no tiene totales que conciliar.</translation>
+    </message>
+    <message>
+        <source>Eventos da linha e seus retornos</source>
+        <translation>Eventos de la línea y sus retornos</translation>
+    </message>
+    <message>
+        <source>Registro</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>Evento</source>
+        <translation>Evento</translation>
+    </message>
+    <message>
+        <source>Recibo</source>
+        <translation>Recibo</translation>
+    </message>
+    <message>
+        <source>Protocolo</source>
+        <translation>Protocolo</translation>
+    </message>
+    <message numerus="yes">
+        <source>Totais não conferem: %n linha(s) diferem dos totais da Receita. Confira antes da DCTFWeb.</source>
+        <translation>
+            <numerusform>Los totales no concuerdan: %n línea(s) difieren de los totales de la Receita. Revíselas antes de la DCTFWeb.</numerusform>
+            <numerusform>Los totales no concuerdan: %n línea(s) difieren de los totales de la Receita. Revíselas antes de la DCTFWeb.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TPaginaDirf</name>
     <message>
         <source>R-4010 - Pagamentos/créditos a beneficiário pessoa física</source>
@@ -2081,6 +2242,41 @@
     </message>
 </context>
 <context>
+    <name>TRelatorioConferencia</name>
+    <message>
+        <source>Natureza</source>
+        <translation>Naturaleza</translation>
+    </message>
+    <message>
+        <source>Estabelecimento</source>
+        <translation>Establecimiento</translation>
+    </message>
+    <message>
+        <source>Apurado</source>
+        <translation>Apurado</translation>
+    </message>
+    <message>
+        <source>Informado</source>
+        <translation>Informado</translation>
+    </message>
+    <message>
+        <source>Calculado</source>
+        <translation>Calculado</translation>
+    </message>
+    <message>
+        <source>Diferença</source>
+        <translation>Diferencia</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Apuração Reinf - Conferência dos Totais da Receita</source>
+        <translation>Apuración Reinf - Conciliación de los Totales de la Receita</translation>
+    </message>
+</context>
+<context>
     <name>TRelatorioProtocolos</name>
     <message>
         <source>ID</source>
@@ -2109,42 +2305,6 @@
     <message>
         <source>Apuração Reinf - Protocolos de Autorização</source>
         <translation>Apuración Reinf - Protocolos de Autorización</translation>
-    </message>
-    <message>
-        <source>Empresa:</source>
-        <translation>Empresa:</translation>
-    </message>
-    <message>
-        <source>Apuração:</source>
-        <translation>Apuración:</translation>
-    </message>
-    <message>
-        <source>Período:</source>
-        <translation>Período:</translation>
-    </message>
-    <message>
-        <source>Usuário Fechamento:</source>
-        <translation>Usuario Cierre:</translation>
-    </message>
-    <message>
-        <source>Data Fechamento:</source>
-        <translation>Fecha Cierre:</translation>
-    </message>
-    <message>
-        <source>Data Transmissão:</source>
-        <translation>Fecha Transmisión:</translation>
-    </message>
-    <message>
-        <source>Emissão:</source>
-        <translation>Emisión:</translation>
-    </message>
-    <message>
-        <source>Pag.:</source>
-        <translation>Pág.:</translation>
-    </message>
-    <message>
-        <source>Usuário:</source>
-        <translation>Usuario:</translation>
     </message>
 </context>
 <context>
