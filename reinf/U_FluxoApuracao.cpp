@@ -387,9 +387,9 @@ select pg_advisory_unlock(7305, cast(:id_reinf_apuracao as integer)) liberada)SQ
         } catch (...) {
             // Not held without a name: the others could not say who holds it.
             try {
-                auto q = TGenericReinf::getInstance().getDataSet(LiberarSql);
-                q->bind("id_reinf_apuracao", m_idApuracao);
-                q->open();
+                auto libera = TGenericReinf::getInstance().getDataSet(LiberarSql);
+                libera->bind("id_reinf_apuracao", m_idApuracao);
+                libera->open();
             } catch (const std::exception&) {
                 // the session is gone, and the lock with it
             }

@@ -159,9 +159,9 @@ void TRelatorioProtocolos::preencheCabecalho(const Cabecalho& c) {
 
 void PreencheCabecalhoApuracao(BandedReport& r, const QString& titulo,
                                const TRelatorioProtocolos::Cabecalho& c, const QString& usuario) {
-    auto linha = [](const QString& titulo, const QString& valor, int x, int y, int larguraTitulo,
+    auto linha = [](const QString& nome, const QString& valor, int x, int y, int larguraTitulo,
                     int larguraValor) {
-        return std::pair{rotulo(titulo, {x, y, larguraTitulo, 18}),
+        return std::pair{rotulo(nome, {x, y, larguraTitulo, 18}),
                          rotulo(valor, {x + larguraTitulo, y, larguraValor, 18}, false)};
     };
     r.PageHeader = {112, {}, true};
@@ -182,8 +182,8 @@ void PreencheCabecalhoApuracao(BandedReport& r, const QString& titulo,
         linha(tr(QT_TRANSLATE_NOOP("TRelatorioProtocolos", "Data Transmissão:")), c.dataTransmissao,
               130, 88, 130, 110),
     };
-    for (const auto& [titulo, valor] : linhas) {
-        r.PageHeader.items.push_back(titulo);
+    for (const auto& [nome, valor] : linhas) {
+        r.PageHeader.items.push_back(nome);
         r.PageHeader.items.push_back(valor);
     }
     r.PageFooter = {
