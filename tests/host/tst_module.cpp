@@ -78,11 +78,15 @@ protected:
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (top->isVisible())
                         w = top;
-            if (w && seen.empty()) {
+            if (!w)
+                return;
+            if (seen.empty()) {
                 seen = w->metaObject()->className();
                 m_title = w->windowTitle().toStdString();
-                w->close();
             }
+            // closed at every tick until open() returns: on a loaded machine a close can come
+            // before the modal loop took the window, which would then wait for ever
+            w->close();
         });
         probe.start(20);
         open(nullptr, modal);
