@@ -5,7 +5,7 @@
     <name>CellDelegate</name>
     <message>
         <source>Data inválida em &quot;%1&quot;: &quot;%2&quot;. Digite a data como dd/mm/aaaa.</source>
-        <translation>Invalid date in "%1": "%2". Type the date as dd/mm/yyyy.</translation>
+        <translation>Invalid date in &quot;%1&quot;: &quot;%2&quot;. Type the date as dd/mm/yyyy.</translation>
     </message>
 </context>
 <context>
@@ -108,6 +108,22 @@
     <message>
         <source>Cancelando: a operação para depois do evento atual...</source>
         <translation>Cancelling: the operation stops after the current event...</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressiveOpen</name>
+    <message>
+        <source>Só %1 linhas puderam ser lidas; abra a página novamente para ler as demais.
+%2</source>
+        <translation>Only %1 rows could be read; open the page again to read the others.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReadBehindProgress</name>
+    <message>
+        <source>Lendo os dados...</source>
+        <translation>Reading the data...</translation>
     </message>
 </context>
 <context>
@@ -402,6 +418,10 @@
     <message>
         <source>Já existe uma apuração cadastrada no período informado. Altere a competencia da apuração</source>
         <translation>An assessment already exists for the given period. Change the assessment period</translation>
+    </message>
+    <message>
+        <source>Excluir Apuração</source>
+        <translation>Delete Assessment</translation>
     </message>
 </context>
 <context>
@@ -924,11 +944,11 @@
     </message>
     <message>
         <source>%1: &quot;%2&quot; passou a &quot;%3&quot;</source>
-        <translation>%1: "%2" became "%3"</translation>
+        <translation>%1: &quot;%2&quot; became &quot;%3&quot;</translation>
     </message>
     <message>
         <source>%1: &quot;%2&quot;</source>
-        <translation>%1: "%2"</translation>
+        <translation>%1: &quot;%2&quot;</translation>
     </message>
     <message>
         <source>A apuração foi alterada em outra estação depois de aberta nesta tela; nada foi gravado.</source>
@@ -944,11 +964,11 @@
     </message>
     <message>
         <source>%1 não foi apurado: há eventos autorizados pela Receita; use o Apurar da página do evento, que os exclui antes.</source>
-        <translation>%1 was not assessed: there are events accepted by the Receita; use Assess on the event's page, which withdraws them first.</translation>
+        <translation>%1 was not assessed: there are events accepted by the Receita; use Assess on the event&apos;s page, which withdraws them first.</translation>
     </message>
     <message>
         <source>%1 não foi apurado: há linhas completadas à mão; use o Apurar da página do evento.</source>
-        <translation>%1 was not assessed: some rows were completed by hand; use Assess on the event's page.</translation>
+        <translation>%1 was not assessed: some rows were completed by hand; use Assess on the event&apos;s page.</translation>
     </message>
     <message>
         <source>Nenhum evento foi apurado.</source>
@@ -2122,6 +2142,10 @@
         <source>Usuário:</source>
         <translation>User:</translation>
     </message>
+    <message>
+        <source>Impressão de Protocolos</source>
+        <translation>Protocol Printing</translation>
+    </message>
 </context>
 <context>
     <name>U_Orvix</name>
@@ -2140,6 +2164,10 @@
     <message>
         <source>Exportação do grid concluída.</source>
         <translation>Grid export finished.</translation>
+    </message>
+    <message>
+        <source>Gravando %1...</source>
+        <translation>Writing %1...</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,7 @@
     <name>CellDelegate</name>
     <message>
         <source>Data inválida em &quot;%1&quot;: &quot;%2&quot;. Digite a data como dd/mm/aaaa.</source>
-        <translation>Fecha inválida en "%1": "%2". Escriba la fecha como dd/mm/aaaa.</translation>
+        <translation>Fecha inválida en &quot;%1&quot;: &quot;%2&quot;. Escriba la fecha como dd/mm/aaaa.</translation>
     </message>
 </context>
 <context>
@@ -108,6 +108,22 @@
     <message>
         <source>Cancelando: a operação para depois do evento atual...</source>
         <translation>Cancelando: la operación se detiene después del evento actual...</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressiveOpen</name>
+    <message>
+        <source>Só %1 linhas puderam ser lidas; abra a página novamente para ler as demais.
+%2</source>
+        <translation>Solo se pudieron leer %1 filas; abra la página de nuevo para leer las demás.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReadBehindProgress</name>
+    <message>
+        <source>Lendo os dados...</source>
+        <translation>Leyendo los datos...</translation>
     </message>
 </context>
 <context>
@@ -402,6 +418,10 @@
     <message>
         <source>Já existe uma apuração cadastrada no período informado. Altere a competencia da apuração</source>
         <translation>Ya existe una apuración registrada en el período informado. Cambie la competencia de la apuración</translation>
+    </message>
+    <message>
+        <source>Excluir Apuração</source>
+        <translation>Eliminar Apuración</translation>
     </message>
 </context>
 <context>
@@ -924,11 +944,11 @@
     </message>
     <message>
         <source>%1: &quot;%2&quot; passou a &quot;%3&quot;</source>
-        <translation>%1: "%2" pasó a "%3"</translation>
+        <translation>%1: &quot;%2&quot; pasó a &quot;%3&quot;</translation>
     </message>
     <message>
         <source>%1: &quot;%2&quot;</source>
-        <translation>%1: "%2"</translation>
+        <translation>%1: &quot;%2&quot;</translation>
     </message>
     <message>
         <source>A apuração foi alterada em outra estação depois de aberta nesta tela; nada foi gravado.</source>
@@ -2122,6 +2142,10 @@
         <source>Usuário:</source>
         <translation>Usuario:</translation>
     </message>
+    <message>
+        <source>Impressão de Protocolos</source>
+        <translation>Impresión de Protocolos</translation>
+    </message>
 </context>
 <context>
     <name>U_Orvix</name>
@@ -2140,6 +2164,10 @@
     <message>
         <source>Exportação do grid concluída.</source>
         <translation>Exportación de la grilla concluida.</translation>
+    </message>
+    <message>
+        <source>Gravando %1...</source>
+        <translation>Grabando %1...</translation>
     </message>
 </context>
 </TS>
