@@ -95,6 +95,18 @@ row "P4 page: every row in (screen answering)" "-" "${whole:-?} s, stalls <= ${s
 scroll="$(sed -n 's/^scrolled from.*(\([0-9]*\) pages, \([0-9.]*\) ms per page)/\2/p' "$LOG/p4page")"
 row "P4 page: scrolled first row to last, per page" "no row widgets" "${scroll:-?} ms" "-"
 
+# The workspace over the same month plus 20,000 R-4020 rows and 5,000 R-2055 producers: the
+# UI thread's longest stall while it opens, goes to every page and runs Apurar (R-2010, R-4020)
+# and Consultar; the slowest page to show its first rows.
+stall="$(sed -n 's/^longest UI stall overall: *\([0-9.]*\) ms.*/\1/p' "$LOG/p4page")"
+row "UI workspace: longest UI-thread stall" "< 100 ms" "${stall:-?} ms" \
+    "$([ -n "$stall" ] && awk -v s="$stall" 'BEGIN {printf "%.2f", s / 100}' || echo -)"
+first="$(sed -n 's/^slowest page to show its first rows: *\([0-9.]*\) s.*/\1/p' "$LOG/p4page")"
+row "UI workspace: slowest page's first rows" "< 1 s" "${first:-?} s" \
+    "$([ -n "$first" ] && awk -v s="$first" 'BEGIN {printf "%.2f", s / 1}' || echo -)"
+failed="$(sed -n 's/^failed actions: \(.*\)/\1/p' "$LOG/p4page")"
+row "UI workspace: actions" "none failed" "${failed:-?}" "-"
+
 # W: workstations on one server, each a month of its own company from assess to "EV", two
 # more contending for the first one's month (SKIP_WORKSTATIONS=1 leaves them out).
 if [ "${SKIP_WORKSTATIONS:-0}" != 1 ]; then

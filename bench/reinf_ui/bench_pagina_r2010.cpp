@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace {
@@ -70,15 +71,7 @@ int main(int argc, char** argv) {
     }
     const double segundosConsulta = segundosDesde(consulta);
 
-    const auto abertura = Relogio::now();
-    const std::clock_t cpuAbertura = std::clock();
-    grade.abrir(apuracao);
-    grade.view()->viewport()->repaint();
-    const double segundosAbertura = segundosDesde(abertura);
-    const double cpuSegundosAbertura = double(std::clock() - cpuAbertura) / CLOCKS_PER_SEC;
-    const int linhasIniciais = grade.gridModel()->dataRowCount();
-
-    // The rest arrives through the event loop; a 5 ms timer shows how long the screen stalls.
+    // The rows arrive through the event loop; a 5 ms timer shows how long the screen stalls.
     double maiorPausa = 0;
     auto ultimoTique = Relogio::now();
     QTimer tique;
@@ -86,14 +79,29 @@ int main(int argc, char** argv) {
         maiorPausa = std::max(maiorPausa, segundosDesde(ultimoTique));
         ultimoTique = Relogio::now();
     });
-    QEventLoop espera;
-    QObject::connect(&grade.abertura(), &ProgressiveOpen::completed, &espera, &QEventLoop::quit);
-    if (grade.abertura().loading()) {
-        tique.start(5);
+    auto esperaSinal = [&](auto sinal, const std::function<bool()>& pronto) {
+        if (pronto())
+            return;
+        QEventLoop espera;
+        QObject::connect(&grade.abertura(), sinal, &espera, &QEventLoop::quit);
         espera.exec();
-        tique.stop();
-        maiorPausa = std::max(maiorPausa, segundosDesde(ultimoTique));
-    }
+    };
+
+    const auto abertura = Relogio::now();
+    const std::clock_t cpuAbertura = std::clock();
+    tique.start(5);
+    grade.abrir(apuracao);
+    esperaSinal(&ProgressiveOpen::firstRows, [&] {
+        return grade.gridModel()->dataRowCount() > 0 || !grade.abertura().loading();
+    });
+    grade.view()->viewport()->repaint();
+    const double segundosAbertura = segundosDesde(abertura);
+    const double cpuSegundosAbertura = double(std::clock() - cpuAbertura) / CLOCKS_PER_SEC;
+    const int linhasIniciais = grade.gridModel()->dataRowCount();
+
+    esperaSinal(&ProgressiveOpen::completed, [&] { return !grade.abertura().loading(); });
+    tique.stop();
+    maiorPausa = std::max(maiorPausa, segundosDesde(ultimoTique));
     grade.view()->viewport()->repaint();
     const double segundosCompleto = segundosDesde(abertura);
     const int linhas = grade.gridModel()->dataRowCount();
@@ -116,7 +124,7 @@ int main(int argc, char** argv) {
     std::printf("page opened (first %d rows painted): %.3f s\n", linhasIniciais, segundosAbertura);
     std::printf("  of which this process's CPU: %.3f s\n", cpuSegundosAbertura);
     std::printf("every row in, screen answering meanwhile: %.3f s\n", segundosCompleto);
-    std::printf("  longest the screen stopped answering while the rest came: %.3f s\n", maiorPausa);
+    std::printf("  longest the screen stopped answering meanwhile: %.3f s\n", maiorPausa);
     if (rolar)
         std::printf("scrolled from the first row to the last: %.3f s (%d pages, %.2f ms per "
                     "page)\n",

@@ -115,6 +115,22 @@
     </message>
 </context>
 <context>
+    <name>ProgressiveOpen</name>
+    <message>
+        <source>Só %1 linhas puderam ser lidas; abra a página novamente para ler as demais.
+%2</source>
+        <translation>Only %1 rows could be read; open the page again to read the others.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReadBehindProgress</name>
+    <message>
+        <source>Lendo os dados...</source>
+        <translation>Reading the data...</translation>
+    </message>
+</context>
+<context>
     <name>Rural</name>
     <message>
         <source>Náo foi informada uma empresa válida!</source>
@@ -406,6 +422,10 @@
     <message>
         <source>Já existe uma apuração cadastrada no período informado. Altere a competencia da apuração</source>
         <translation>An assessment already exists for the given period. Change the assessment period</translation>
+    </message>
+    <message>
+        <source>Excluir Apuração</source>
+        <translation>Delete Assessment</translation>
     </message>
 </context>
 <context>
@@ -1616,7 +1636,7 @@
     </message>
     <message>
         <source>Em processamento: %1</source>
-        <translation>In processing: %1</translation>
+        <translation>Processing: %1</translation>
     </message>
     <message>
         <source>Ver retornos</source>
@@ -1720,13 +1740,20 @@
         <source>Totais conferem</source>
         <translation>Totals agree</translation>
     </message>
-    <message>
-        <source>Série</source>
-        <translation>Series</translation>
+    <message numerus="yes">
+        <source>Totais não conferem: %n linha(s) diferem dos totais da Receita. Confira antes da DCTFWeb.</source>
+        <translation>
+            <numerusform>Totals disagree: %n line(s) differ from the Receita&apos;s totals. Check them before the DCTFWeb.</numerusform>
+            <numerusform>Totals disagree: %n line(s) differ from the Receita&apos;s totals. Check them before the DCTFWeb.</numerusform>
+        </translation>
     </message>
     <message>
         <source>CR</source>
         <translation>CR</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Series</translation>
     </message>
     <message>
         <source>Eventos</source>
@@ -1767,13 +1794,6 @@
     <message>
         <source>Protocolo</source>
         <translation>Protocol</translation>
-    </message>
-    <message numerus="yes">
-        <source>Totais não conferem: %n linha(s) diferem dos totais da Receita. Confira antes da DCTFWeb.</source>
-        <translation>
-            <numerusform>Totals disagree: %n line(s) differ from the Receita&apos;s totals. Check them before the DCTFWeb.</numerusform>
-            <numerusform>Totals disagree: %n line(s) differ from the Receita&apos;s totals. Check them before the DCTFWeb.</numerusform>
-        </translation>
     </message>
 </context>
 <context>
@@ -2306,6 +2326,10 @@
         <source>Apuração Reinf - Protocolos de Autorização</source>
         <translation>Reinf Assessment - Authorization Protocols</translation>
     </message>
+    <message>
+        <source>Impressão de Protocolos</source>
+        <translation>Protocol Printing</translation>
+    </message>
 </context>
 <context>
     <name>U_Orvix</name>
@@ -2324,6 +2348,10 @@
     <message>
         <source>Exportação do grid concluída.</source>
         <translation>Grid export finished.</translation>
+    </message>
+    <message>
+        <source>Gravando %1...</source>
+        <translation>Writing %1...</translation>
     </message>
 </context>
 </TS>

@@ -115,6 +115,22 @@
     </message>
 </context>
 <context>
+    <name>ProgressiveOpen</name>
+    <message>
+        <source>Só %1 linhas puderam ser lidas; abra a página novamente para ler as demais.
+%2</source>
+        <translation>Solo se pudieron leer %1 filas; abra la página de nuevo para leer las demás.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ReadBehindProgress</name>
+    <message>
+        <source>Lendo os dados...</source>
+        <translation>Leyendo los datos...</translation>
+    </message>
+</context>
+<context>
     <name>Rural</name>
     <message>
         <source>Náo foi informada uma empresa válida!</source>
@@ -406,6 +422,10 @@
     <message>
         <source>Já existe uma apuração cadastrada no período informado. Altere a competencia da apuração</source>
         <translation>Ya existe una apuración registrada en el período informado. Cambie la competencia de la apuración</translation>
+    </message>
+    <message>
+        <source>Excluir Apuração</source>
+        <translation>Eliminar Apuración</translation>
     </message>
 </context>
 <context>
@@ -1720,13 +1740,20 @@
         <source>Totais conferem</source>
         <translation>Los totales concuerdan</translation>
     </message>
-    <message>
-        <source>Série</source>
-        <translation>Serie</translation>
+    <message numerus="yes">
+        <source>Totais não conferem: %n linha(s) diferem dos totais da Receita. Confira antes da DCTFWeb.</source>
+        <translation>
+            <numerusform>Los totales no concuerdan: %n línea(s) difieren de los totales de la Receita. Revíselas antes de la DCTFWeb.</numerusform>
+            <numerusform>Los totales no concuerdan: %n línea(s) difieren de los totales de la Receita. Revíselas antes de la DCTFWeb.</numerusform>
+        </translation>
     </message>
     <message>
         <source>CR</source>
         <translation>CR</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Serie</translation>
     </message>
     <message>
         <source>Eventos</source>
@@ -1767,13 +1794,6 @@
     <message>
         <source>Protocolo</source>
         <translation>Protocolo</translation>
-    </message>
-    <message numerus="yes">
-        <source>Totais não conferem: %n linha(s) diferem dos totais da Receita. Confira antes da DCTFWeb.</source>
-        <translation>
-            <numerusform>Los totales no concuerdan: %n línea(s) difieren de los totales de la Receita. Revíselas antes de la DCTFWeb.</numerusform>
-            <numerusform>Los totales no concuerdan: %n línea(s) difieren de los totales de la Receita. Revíselas antes de la DCTFWeb.</numerusform>
-        </translation>
     </message>
 </context>
 <context>
@@ -2306,6 +2326,10 @@
         <source>Apuração Reinf - Protocolos de Autorização</source>
         <translation>Apuración Reinf - Protocolos de Autorización</translation>
     </message>
+    <message>
+        <source>Impressão de Protocolos</source>
+        <translation>Impresión de Protocolos</translation>
+    </message>
 </context>
 <context>
     <name>U_Orvix</name>
@@ -2324,6 +2348,10 @@
     <message>
         <source>Exportação do grid concluída.</source>
         <translation>Exportación de la grilla concluida.</translation>
+    </message>
+    <message>
+        <source>Gravando %1...</source>
+        <translation>Grabando %1...</translation>
     </message>
 </context>
 </TS>

@@ -408,6 +408,8 @@ TEST(ReinfRetorno, ManyEventsBecomeRowsAsTheUserScrolls) {
                                QApplication::processEvents();
                            });
     EXPECT_EQ(form.grdRetorno->rowCount(), Eventos);
+    barra->setValue(barra->maximum()); // the last rows in view
+    QApplication::processEvents();
     EXPECT_NE(form.grdRetorno->cellWidget(Eventos - 1, TF_ReinfRetorno::XmlEnvio), nullptr);
     EXPECT_LT(comCelulas(), Eventos);
 }

@@ -210,7 +210,7 @@ TEST_F(ServicosTomadosTest, LeituraPerdidaDuranteUmaAcaoVoltaNumaSessaoPropria) 
                 "the worker waiting", std::chrono::seconds(30));
             ASSERT_EQ(escalar("select count(pg_terminate_backend(pid)) from pg_stat_activity "
                               "where pid <> pg_backend_pid() and wait_event_type = 'Lock' "
-                              "and query like '%orvix_mat.material m%'"),
+                              "and query like '%lpad(e.codigo_empresa::text, 2%'"),
                       "1");
             trava.rollback();
             orvix::test::waitUntil([&] { return !grade.abertura().loading(); },
