@@ -321,10 +321,7 @@ public:
             return; // the server ended the lost session, and its lock with it
         std::string causa = "o servidor não a tinha como reservada a esta sessão";
         try {
-            auto q = TGenericReinf::getInstance().getDataSet(LiberarSql);
-            q->bind("id_reinf_apuracao", m_idApuracao);
-            q->open();
-            if (q->field("liberada").asBoolean())
+            if (soltar())
                 return;
         } catch (const std::exception& e) {
             causa = e.what();
@@ -371,6 +368,14 @@ with nome as (delete from orvix_fis.reinf_apuracao_uso
                where id_reinf_apuracao = :id_reinf_apuracao and pid = pg_backend_pid())
 select pg_advisory_unlock(7305, cast(:id_reinf_apuracao as integer)) liberada)SQL";
 
+    // Deletes this session's name row and lets the lock go; false when it held no lock.
+    bool soltar() const {
+        auto q = TGenericReinf::getInstance().getDataSet(LiberarSql);
+        q->bind("id_reinf_apuracao", m_idApuracao);
+        q->open();
+        return q->field("liberada").asBoolean();
+    }
+
     void obter() {
         auto q = TGenericReinf::getInstance().getDataSet(ObterSql);
         q->bind("id_reinf_apuracao", m_idApuracao);
@@ -387,9 +392,7 @@ select pg_advisory_unlock(7305, cast(:id_reinf_apuracao as integer)) liberada)SQ
         } catch (...) {
             // Not held without a name: the others could not say who holds it.
             try {
-                auto libera = TGenericReinf::getInstance().getDataSet(LiberarSql);
-                libera->bind("id_reinf_apuracao", m_idApuracao);
-                libera->open();
+                soltar();
             } catch (const std::exception&) {
                 // the session is gone, and the lock with it
             }

@@ -2,6 +2,7 @@
 
 #include "datalayer/connection.h"
 #include "datalayer/database.h"
+#include "datalayer/databaseerror.h"
 #include "reinf/U_ErroFluxo.h"
 #include "routines/U_Orvix.h"
 #include <cstdio>
@@ -14,10 +15,29 @@ Value TextoOuNulo(const std::string& texto) {
     return texto.empty() ? Value(Null{}) : Value(texto);
 }
 
+namespace {
+
+// PostgreSQL asks for these to be run again: a deadlock's victim, a serialization failure.
+bool pedeNovaTentativa(const orvix::data::DatabaseError& erro) {
+    return erro.sqlState() == "40P01" || erro.sqlState() == "40001";
+}
+
+} // namespace
+
 void ExecutarEmTransacao(const std::function<void()>& trabalho) {
-    orvix::data::Transaction transacao(orvix::data::Database::get("data_base").connection());
-    trabalho();
-    transacao.commit();
+    constexpr int Tentativas = 3;
+    for (int tentativa = 1;; ++tentativa) {
+        orvix::data::Transaction transacao(orvix::data::Database::get("data_base").connection());
+        try {
+            trabalho();
+            transacao.commit();
+            return;
+        } catch (const orvix::data::DatabaseError& erro) {
+            // Only a transaction begun here can run again: a joined one is its owner's.
+            if (transacao.joined() || !pedeNovaTentativa(erro) || tentativa == Tentativas)
+                throw;
+        }
+    }
 }
 
 std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante) {

@@ -166,18 +166,32 @@ TEST_F(ErroTest, ShowsTheRawTextWhenTheTranslationFails) {
     EXPECT_EQ(shown[1], "ERRO 23505: sem tradução");
     EXPECT_EQ(shown[2], "ERRO P0001: CTB_ONLINE: nota 7");
     EXPECT_TRUE(F_Erro->sMensagemTecnica.contains("25P02")) << "why the list failed is kept";
-    shown.clear();
+}
 
-    // The session is gone: the user reads that the connection was lost.
+// The server dropped the screens' session: the user reads in words that the connection was lost
+// and the operation not done (the translation runs on the new session the data layer opened
+// on the same handle), and the screen's next statement works, without restarting anything.
+TEST_F(ErroTest, ALostSessionIsToldInWordsAndTheNextStatementWorks) {
+    ErrorBoundary::setRoute(
+        [](QObject* sender, const std::exception& e) { F_Erro->Translate(sender, e); });
+    QStringList shown;
+    whenModal([&] {
+        shown << F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1->click();
+    });
     auto doomed = s_db->connect();
     Query pid(*doomed, "select pg_backend_pid()");
     pid.open();
     s_database->adoptHandle(doomed->handle());
     conn().executeCommand("select pg_terminate_backend(" + pid.field(0).asString() + ")");
-    closeWhenShown();
+    QObject sender;
     ErrorBoundary::run(&sender, [] { Query("Data_Base", "select 1").open(); });
-    s_database->adoptHandle(conn().handle());
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("ERRO 08006")) << shown[0].toStdString();
-    EXPECT_EQ(F_Erro->sMensagemTecnica, shown[0]);
+    EXPECT_TRUE(shown[0].startsWith("A conexão com o banco de dados foi perdida"))
+        << shown[0].toStdString();
+    EXPECT_TRUE(F_Erro->sMensagemTecnica.startsWith("ERRO 08006")) << "the cause is kept";
+    Query again("Data_Base", "select pg_backend_pid()");
+    again.open();
+    EXPECT_NE(again.field(0).asString(), pid.field(0).asString());
+    s_database->adoptHandle(conn().handle());
 }

@@ -1,5 +1,6 @@
 // The registry's reads and writes of reinf_evento rows.
 
+#include "datalayer/databaseerror.h"
 #include "tests/reinf/enginetest.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,43 @@ TEST(Registro, EventIdsNeverRepeatForAContributor) {
         EXPECT_EQ(AlocarIdEvento(caso.tpInsc, caso.nrInsc, caso.instante), caso.esperado)
             << caso.nome;
     }
+}
+
+// A deadlock's victim or a serialization failure runs again from the start, when the unit of
+// work began its own transaction; any other failure, or one inside the caller's transaction,
+// goes to the caller. Each attempt's writes go with its rollback.
+TEST(Registro, AUnitOfWorkRunsAgainWhenPostgreSQLAsksForIt) {
+    EngineDatabase db;
+    db.exec("create table tentativa (n int)");
+    const struct {
+        const char* estado;
+        bool repetida;
+    } casos[] = {{"40P01", true}, {"40001", true}, {"23505", false}};
+    for (const auto& caso : casos) {
+        db.exec("truncate tentativa");
+        int tentativas = 0;
+        const auto trabalho = [&] {
+            db.exec("insert into tentativa values (" + std::to_string(++tentativas) + ")");
+            if (tentativas == 1)
+                db.exec(std::string("do $$ begin raise exception 'falha' using errcode = '") +
+                        caso.estado + "'; end $$");
+        };
+        if (caso.repetida) {
+            ExecutarEmTransacao(trabalho);
+            EXPECT_EQ(db.value("select string_agg(n::text, ',') from tentativa"), "2")
+                << caso.estado;
+        } else {
+            EXPECT_THROW(ExecutarEmTransacao(trabalho), orvix::data::DatabaseError) << caso.estado;
+            EXPECT_EQ(tentativas, 1) << caso.estado;
+        }
+    }
+
+    int tentativas = 0;
+    orvix::data::Transaction doChamador(orvix::data::Database::get("data_base").connection());
+    EXPECT_THROW(ExecutarEmTransacao([&] {
+                     ++tentativas;
+                     db.exec("do $$ begin raise exception 'falha' using errcode = '40P01'; end $$");
+                 }),
+                 orvix::data::DatabaseError);
+    EXPECT_EQ(tentativas, 1) << "the caller's transaction decides";
 }
