@@ -495,10 +495,11 @@ TEST_F(TelasTest, DirfLidaEmDuasEtapasContaTodasAsLinhas) {
                sub.btnAcao->click();
                ASSERT_EQ(mensagens.size(), 2) << mensagens.join('|').toStdString();
                EXPECT_TRUE(mensagens[1].startsWith(
-                   QString("Apuração concluída.\rLinhas: 2 antes, %1 agora.")
-                       .arg(QString::fromStdString(db.value(linhas)))))
+                   "Apuração concluída.\rLinhas mantidas, com o que foi digitado: 2\r"))
                    << mensagens[1].toStdString();
+               // the page holds every row again before the user acts
                EXPECT_FALSE(sub.lendo());
+               EXPECT_EQ(std::to_string(sub.query.recordCount()), db.value(linhas));
            });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
