@@ -89,6 +89,7 @@ void DataGridView::applyColumnLayout() {
             // Unsized columns take their content's width, so a description can be read.
             setColumnWidth(c, contentWidth(c));
     }
+    fitBands();
     if (m_observed && m_observed->recNo() >= 0) {
         m_syncing = true;
         setCurrentIndex(m_model->index(m_model->viewRowOf(m_observed->recNo()),
@@ -114,6 +115,22 @@ void DataGridView::fitFooters() {
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (!isColumnHidden(c) && columnWidth(c) < footerWidth(c))
             setColumnWidth(c, footerWidth(c));
+}
+
+void DataGridView::fitBands() {
+    // A band's caption wider than its columns would be cut: its last column takes the rest.
+    const std::vector<int> visible = visibleColumns();
+    for (std::size_t first = 0; first < visible.size();) {
+        const QString& band = m_model->columns()[visible[first]].band;
+        std::size_t last = first;
+        int width = columnWidth(visible[first]);
+        while (last + 1 < visible.size() && m_model->columns()[visible[last + 1]].band == band)
+            width += columnWidth(visible[++last]);
+        const int needed = band.isEmpty() ? 0 : fontMetrics().horizontalAdvance(band) + 12;
+        if (width < needed)
+            setColumnWidth(visible[last], columnWidth(visible[last]) + needed - width);
+        first = last + 1;
+    }
 }
 
 std::vector<int> DataGridView::visibleColumns() const {

@@ -42,6 +42,7 @@ public:
     int footerWidth(int column) const;
     // Widens every column whose total would not fit.
     void fitFooters();
+    void fitBands();
 
 signals:
     void titleClicked(int column);

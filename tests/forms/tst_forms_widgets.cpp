@@ -160,6 +160,19 @@ TEST_F(WidgetsTest, AColumnIsNeverNarrowerThanItsTotal) {
               grid.view()->fontMetrics().horizontalAdvance(grid.footerTexts().at(0)));
 }
 
+// A band over narrow columns widens its last column until its caption shows whole.
+TEST_F(WidgetsTest, ABandCaptionIsNeverCutByItsColumns) {
+    DataGrid grid;
+    grid.setDataSet(
+        &items,
+        {{.fieldName = "id", .caption = "N", .width = 30},
+         {.fieldName = "nome", .caption = "C", .width = 30, .band = "Natureza do Rendimento"},
+         {.fieldName = "valor", .caption = "V", .width = 30}});
+    EXPECT_GE(grid.view()->columnWidth(1),
+              grid.view()->fontMetrics().horizontalAdvance("Natureza do Rendimento"));
+    EXPECT_EQ(grid.view()->columnWidth(0), 30);
+}
+
 TEST_F(WidgetsTest, FooterCellsStayUnderTheirTitlesWhenScrolledAndUnsizedColumnsFitContent) {
     conn().executeCommand("update public.item set nome = 'Serviços de limpeza e conservação' "
                           "where id = 1");
