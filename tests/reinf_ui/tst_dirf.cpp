@@ -1,3 +1,4 @@
+#include "forms/progressiveopen.h"
 #include "tests/reinf_ui/dirf.h"
 #include "tests/reinf_ui/telas.h"
 #include "tests/support/wait.h"
@@ -476,14 +477,23 @@ TEST_F(TelasTest, DirfLidaEmDuasEtapasContaTodasAsLinhas) {
            [&](Tela& tela) {
                TSubPaginaDirf& sub = *dirf::pagina(tela).subPagina(teR4010);
                sub.abertura().setWindow(1);
+               // looked at as the first rows arrive, before the rest is even asked for (on a
+               // quiet machine the rest can be in by the time entering the page returns)
+               bool vistoLendo = false;
+               QMetaObject::Connection primeiras;
+               primeiras = QObject::connect(&sub.abertura(), &ProgressiveOpen::firstRows, [&] {
+                   QObject::disconnect(primeiras);
+                   vistoLendo = true;
+                   EXPECT_TRUE(sub.lendo());
+                   EXPECT_EQ(sub.query.recordCount(), 1);
+                   EXPECT_FALSE(sub.btnAcao->isEnabled());
+                   EXPECT_FALSE(sub.btnExcluir->isEnabled());
+                   EXPECT_FALSE(sub.btnExportar->isEnabled());
+                   EXPECT_FALSE(sub.linhaEditavel(0));
+                   EXPECT_TRUE(sub.grid->footer()->isHidden());
+               });
                dirf::entra(tela, teR4010);
-               ASSERT_TRUE(sub.lendo());
-               EXPECT_EQ(sub.query.recordCount(), 1);
-               EXPECT_FALSE(sub.btnAcao->isEnabled());
-               EXPECT_FALSE(sub.btnExcluir->isEnabled());
-               EXPECT_FALSE(sub.btnExportar->isEnabled());
-               EXPECT_FALSE(sub.linhaEditavel(0));
-               EXPECT_TRUE(sub.grid->footer()->isHidden());
+               ASSERT_TRUE(vistoLendo);
                orvix::test::waitUntil([&] { return !sub.lendo(); }, "every row read",
                                       std::chrono::seconds(30),
                                       [] { QCoreApplication::processEvents(); });
