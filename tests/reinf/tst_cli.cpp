@@ -2,6 +2,7 @@
 // close, send, reopen at the Receita, correct R-2010 through R-9000, close and send again) and
 // the exit codes of work left unfinished.
 
+#include "tests/reinf/cli.h"
 #include "tests/reinf/enginetest.h"
 
 #include <array>
@@ -13,28 +14,7 @@
 
 using namespace enginetest;
 
-namespace {
-
-struct Resultado {
-    int saida = -1;
-    std::string texto;
-};
-
-Resultado cli(const EngineDatabase& db, const std::string& argumentos) {
-    const std::string comando =
-        std::string(REINF_CLI) + " --conninfo '" + db.conninfo() + "' " + argumentos + " 2>&1";
-    Resultado r;
-    FILE* p = popen(comando.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t lidos = 0;
-    while ((lidos = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        r.texto.append(buffer.data(), lidos);
-    const int status = pclose(p);
-    r.saida = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(ReinfCli, DemoAssessmentSentReopenedAndCorrectedThroughR9000) {
     EngineDatabase db;

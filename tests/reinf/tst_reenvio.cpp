@@ -4,6 +4,7 @@
 // only (once, halved when it keeps getting no answer), and its follow-up backs off.
 
 #include "reinf/U_FluxoApuracao.h"
+#include "tests/reinf/cli.h"
 #include "tests/reinf/enginetest.h"
 
 #include <array>
@@ -17,25 +18,6 @@
 using namespace enginetest;
 
 namespace {
-
-struct Resultado {
-    int saida = -1;
-    std::string texto; // standard output and error
-};
-
-Resultado cli(const EngineDatabase& db, const std::string& argumentos) {
-    const std::string comando =
-        std::string(REINF_CLI) + " --conninfo '" + db.conninfo() + "' " + argumentos + " 2>&1";
-    Resultado r;
-    FILE* p = popen(comando.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t lidos = 0;
-    while ((lidos = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        r.texto.append(buffer.data(), lidos);
-    const int status = pclose(p);
-    r.saida = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string situacao(EngineDatabase& db) {
     return db.value("select situacao from orvix_fis.reinf_apuracao where id_reinf_apuracao = 1");

@@ -1,6 +1,7 @@
 // The Receita's totals beside the assessed ones, through reinf-cli totals against the
 // simulator: one table of months, each sent whole, and what the reconciliation says of it.
 
+#include "tests/reinf/cli.h"
 #include "tests/reinf/enginetest.h"
 
 #include <array>
@@ -12,25 +13,6 @@
 using namespace enginetest;
 
 namespace {
-
-struct Resultado {
-    int saida = -1;
-    std::string texto;
-};
-
-Resultado cli(const EngineDatabase& db, const std::string& argumentos) {
-    const std::string comando =
-        std::string(REINF_CLI) + " --conninfo '" + db.conninfo() + "' " + argumentos + " 2>&1";
-    Resultado r;
-    FILE* p = popen(comando.c_str(), "r");
-    std::array<char, 4096> buffer{};
-    size_t lidos = 0;
-    while ((lidos = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        r.texto.append(buffer.data(), lidos);
-    const int status = pclose(p);
-    r.saida = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // November of company 1: services taken, payments to companies and people, and the R-4040
 // payments grossed up at 35 %.
