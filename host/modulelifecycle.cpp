@@ -67,9 +67,14 @@ void runModal(QWidget* screen) {
     } watcher;
     watcher.loop = &loop;
     screen->installEventFilter(&watcher);
+    const QPointer<QWidget> shown = screen;
     screen->show();
-    loop.exec();
-    screen->removeEventFilter(&watcher);
+    // Its show handler runs the event loop: a screen closed (or destroyed) meanwhile asked the
+    // loop to quit before it ran, and waiting now would wait for ever on no window.
+    if (shown && shown->isVisible())
+        loop.exec();
+    if (shown)
+        shown->removeEventFilter(&watcher);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -145,6 +146,28 @@ TEST_F(ModuleTest, ModalOpeningChecksTheClocks) {
         hostExec(std::string("SET TIME ZONE ") + c.zone);
         EXPECT_EQ(openAndClose(true), c.expected) << c.zone;
     }
+}
+
+// A list closed while it is still showing (its show handler runs the event loop) ends the
+// modal opening instead of leaving the host waiting on no window.
+TEST_F(ModuleTest, AListClosedWhileItShowsEndsTheModalOpening) {
+    dbSync(nullptr, m_host, nullptr);
+    struct CloseOnShow : QObject {
+        int closed = 0;
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (e->type() == QEvent::Show && w && w->isWindow() &&
+                QString(w->metaObject()->className()) == "TF_ApuracaoReinf") {
+                ++closed;
+                w->close();
+            }
+            return false;
+        }
+    } closer;
+    qApp->installEventFilter(&closer);
+    open(nullptr, true);
+    qApp->removeEventFilter(&closer);
+    EXPECT_EQ(closer.closed, 1);
 }
 
 TEST_F(ModuleTest, ModelessOpeningSkipsTheClockCheck) {
