@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/U_Preview.h"
 #include "tests/forms/formstest.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 // Screenshots of every form over a fresh copy of the demo database: set ORVIX_SCREENSHOTS to a
@@ -42,6 +44,24 @@ protected:
         EXPECT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_TRUE(picture.save(QDir(folder).filePath(name + ".png"))) << name.toStdString();
         saved << name;
+    }
+    // Shoots the print preview a button of `owner` is about to open, once it is up, and closes
+    // it; `shot` says it was seen.
+    void shootPreviewWhenUp(QObject* owner, const QString& name, bool& shot) {
+        auto* vigia = new QTimer(owner);
+        vigia->setInterval(5);
+        QObject::connect(vigia, &QTimer::timeout, [this, vigia, name, &shot] {
+            auto* preview = qobject_cast<TF_Preview*>(QApplication::activeModalWidget());
+            if (!preview || !preview->isVisible())
+                return;
+            vigia->stop();
+            shot = true;
+            preview->setWindowState(Qt::WindowNoState);
+            preview->resize(900, 1000);
+            shoot(*preview, name);
+            preview->close();
+        });
+        vigia->start();
     }
     QTemporaryDir scratch;
     QString folder;

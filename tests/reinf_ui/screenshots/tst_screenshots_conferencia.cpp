@@ -1,4 +1,3 @@
-#include "forms/U_Preview.h"
 #include "reinf/U_FluxoApuracao.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -93,20 +91,7 @@ TEST_F(ScreenshotsTest, ConferenciaDosTotais) {
         shoot(tela, "TF_ApuracaoReinfDetalhes_Conferencia_Divergente");
         EXPECT_TRUE(
             tela.tbConferencia->salvaRelatorioPdf(QDir(folder).filePath("ConferenciaTotais.pdf")));
-        auto* vigia = new QTimer(&tela);
-        vigia->setInterval(5);
-        QObject::connect(vigia, &QTimer::timeout, [&, vigia] {
-            auto* preview = qobject_cast<TF_Preview*>(QApplication::activeModalWidget());
-            if (!preview || !preview->isVisible())
-                return;
-            vigia->stop();
-            previa = true;
-            preview->setWindowState(Qt::WindowNoState);
-            preview->resize(900, 1000);
-            shoot(*preview, "ConferenciaTotais");
-            preview->close();
-        });
-        vigia->start();
+        shootPreviewWhenUp(&tela, "ConferenciaTotais", previa);
         tela.tbConferencia->btnImprimir->click();
     });
     EXPECT_TRUE(previa);

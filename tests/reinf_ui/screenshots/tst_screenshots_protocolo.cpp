@@ -1,4 +1,3 @@
-#include "forms/U_Preview.h"
 #include "reinf_ui/U_ApuracaoReinf.h"
 #include "reinf_ui/U_ApuracaoReinfDetalhes.h"
 #include "tests/reinf_ui/screenshots/screenshots.h"
@@ -10,7 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 // The protocol report of November over prepared accepted events (contributor, services taken
@@ -65,20 +63,7 @@ TEST_F(ScreenshotsTest, ProtocoloEnvio) {
         whenModal([&] {
             pdf = tela.salvaProtocoloPdf(QDir(folder).filePath("ProtocoloEnvio.pdf"));
             // the preview the button opens, shot while it is up
-            auto* vigia = new QTimer(&tela);
-            vigia->setInterval(5);
-            QObject::connect(vigia, &QTimer::timeout, [&, vigia] {
-                auto* preview = qobject_cast<TF_Preview*>(QApplication::activeModalWidget());
-                if (!preview || !preview->isVisible())
-                    return;
-                vigia->stop();
-                previa = true;
-                preview->setWindowState(Qt::WindowNoState);
-                preview->resize(900, 1000);
-                shoot(*preview, "ProtocoloEnvio");
-                preview->close();
-            });
-            vigia->start();
+            shootPreviewWhenUp(&tela, "ProtocoloEnvio", previa);
             tela.btnProtocolo->click();
             tela.B_Sair->click();
         });
