@@ -262,6 +262,34 @@ TEST(Fiabilidade, SessionTerminatedDuringTheReceptionExchange) {
     conferirRecuperacao(db, sim);
 }
 
+// The month cannot be let go at the end of a send (its holder's row refuses to go): the send
+// is done, reinf-cli says the month stays held and fails, and the month is free once it exits.
+TEST(Fiabilidade, AFailedReleaseIsReportedNotSwallowed) {
+    EngineDatabase db;
+    Simulator sim;
+    prepararMes(db, sim);
+    db.exec("create function public.recusa_liberacao() returns trigger language plpgsql as "
+            "$$begin raise exception 'liberação recusada'; end$$");
+    db.exec("create trigger recusa_liberacao before delete on orvix_fis.reinf_apuracao_uso "
+            "for each row execute function public.recusa_liberacao()");
+    orvix::test::ChildProcess envio(
+        {"/bin/sh", "-c",
+         std::string(REINF_CLI) + " --conninfo '" + db.conninfo() + "' send 1 2>&1"},
+        orvix::test::ChildProcess::Output::Pipe);
+    std::string saida;
+    for (std::string linha = envio.readLine(); !linha.empty(); linha = envio.readLine())
+        saida += linha + "\n";
+    EXPECT_EQ(envio.wait(), 7) << saida;
+    EXPECT_NE(saida.find("A operação foi concluída, mas a apuração 1 não pôde ser liberada ("),
+              std::string::npos)
+        << saida;
+    EXPECT_NE(saida.find("liberação recusada"), std::string::npos) << saida;
+    aguardarTravasLiberadas(db);
+    db.exec("drop trigger recusa_liberacao on orvix_fis.reinf_apuracao_uso");
+    recuperar(db, sim);
+    conferirRecuperacao(db, sim);
+}
+
 // Two workstations on one month, in a set order: the second starts while the first holds the
 // month in the middle of a reception exchange, and is told the month is in use.
 TEST(Fiabilidade, TwoTransmittersInTheSameSecond) {
