@@ -376,12 +376,29 @@ select pg_advisory_unlock(7305, cast(:id_reinf_apuracao as integer)) liberada)SQ
         return q->field("liberada").asBoolean();
     }
 
-    void obter() {
+    bool tentarObter() const {
         auto q = TGenericReinf::getInstance().getDataSet(ObterSql);
         q->bind("id_reinf_apuracao", m_idApuracao);
         q->open();
-        if (!q->field("obtida").asBoolean())
-            throw ErroFluxo(Tipo::Situacao, mensagemEmUso(m_idApuracao));
+        return q->field("obtida").asBoolean();
+    }
+
+    // A refused lock with no holder named: the holder is between taking the lock and writing
+    // its row, or has just let the month go. Both settle within moments, so the lock is tried
+    // again rather than the user told of a holder that is not there.
+    void aguardarOuObter() const {
+        for (int tentativa = 0; tentativa < 20; ++tentativa) {
+            if (tentarObter())
+                return;
+            if (auto dono = donoAtual(m_idApuracao))
+                throw ErroFluxo(Tipo::Situacao, *dono);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        throw ErroFluxo(Tipo::Situacao, "Apuração em uso por outra estação.");
+    }
+
+    void obter() {
+        aguardarOuObter();
         m_sessao.emplace(orvix::data::Database::get("data_base"));
         try {
             auto nome = TGenericReinf::getInstance().getDataSet(NomearSql);
@@ -419,20 +436,15 @@ select u.usuario, u.estacao, to_char(u.desde, 'hh24:mi') desde
                  and l.classid = 7305 and l.objid = u.id_reinf_apuracao
  where u.id_reinf_apuracao = :id_reinf_apuracao)SQL";
 
-    // The holder writes its row right after taking the lock: a contender that comes between the
-    // two reads again for a moment rather than name nobody.
-    static std::string mensagemEmUso(IdReinf idApuracao) {
-        for (int tentativa = 0; tentativa < 20; ++tentativa) {
-            auto q = ConsultaApuracao(DonoSql, idApuracao);
-            if (!q->eof()) {
-                const std::string estacao = q->field("estacao").asString();
-                return "Apuração em uso por " + q->field("usuario").asString() +
-                       (estacao.empty() ? "" : " na estação " + estacao) + " desde " +
-                       q->field("desde").asString();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return "Apuração em uso por outra estação.";
+    // "Apuração em uso por …" naming the holder; nothing when no session holds the month now.
+    static std::optional<std::string> donoAtual(IdReinf idApuracao) {
+        auto q = ConsultaApuracao(DonoSql, idApuracao);
+        if (q->eof())
+            return std::nullopt;
+        const std::string estacao = q->field("estacao").asString();
+        return "Apuração em uso por " + q->field("usuario").asString() +
+               (estacao.empty() ? "" : " na estação " + estacao) + " desde " +
+               q->field("desde").asString();
     }
 
     IdReinf m_idApuracao;

@@ -350,6 +350,21 @@ TEST(Fiabilidade, TheContenderIsToldTheHoldersErpUserAndWorkstation) {
     conferirRecuperacao(db, sim);
 }
 
+// A session holds the month without a name row (a holder between taking the month and naming
+// itself, or one letting it go) and lets it go a moment later: the next workstation takes the
+// month instead of being told another station holds it.
+TEST(Fiabilidade, AMonthLetGoWhileAskedForIsTaken) {
+    EngineDatabase db;
+    orvix::data::Connection outra(db.conninfo());
+    orvix::data::Query(outra, "select pg_advisory_lock(7305, 1)").open();
+    std::thread soltura([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        orvix::data::Query(outra, "select pg_advisory_unlock(7305, 1)").open();
+    });
+    EXPECT_NO_THROW(TFluxoApuracao(ApuracaoEmpresa1).apurar({teR2010}));
+    soltura.join();
+}
+
 // While the contributor's R-1000 is in processing nothing else leaves; the command line says
 // to consult later, not to correct data.
 TEST(Fiabilidade, DependentEventsWaitForTheContributorsAcceptance) {
