@@ -6,8 +6,9 @@
 # connections and locks at peak, and checks that every month ended "EV" (Enviado), no answer was
 # lost or recorded twice, no event Id reached the Receita with two contents, the contenders
 # were told who held the month, and no database failure (deadlock, serialization) reached a
-# workstation. A workstation here is a reinf-cli process; no screen session takes part (the
-# screens run the same workflow over the same data layer, but driving them needs a display).
+# workstation. Every workstation is a reinf-cli process but the last one (from 2 up), which is a
+# screen session: the assessment list and workspace, offscreen, clicked as an accountant would
+# (bench/workstations/estacao_tela.cpp).
 #   bench/workstations/run.sh [N...]      (default: 1 5 20; BUILD_DIR may be set)
 # Needs the private cluster and the templates (scripts/test.sh prepares them).
 set -euo pipefail
@@ -29,7 +30,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-cmake --build "$BUILD" --target reinf-cli receita-sim >/dev/null
+cmake --build "$BUILD" --target reinf-cli receita-sim estacao_tela >/dev/null
 "$ROOT/scripts/make-test-certs.sh" "$CERTS" >/dev/null
 
 # issue_certificates CODE CNPJ lines on stdin: an e-CNPJ per company, signed by the test CA.
@@ -87,6 +88,16 @@ workstation() {  # ID NAME
   done
 }
 
+# The screen workstation: the same steps clicked on the screens (it tries again by itself while
+# another workstation holds the month); its lines are "STEP EXIT [what the screen said]".
+screen_workstation() {  # ID NAME
+  local rc=0
+  QT_QPA_PLATFORM=offscreen "$BUILD/bin/estacao_tela" --conninfo "dbname=$DB_NAME" --empresa "$1" \
+    --apuracao "$1" --estacao "$2" --usuario "contador.$2" >"$WORK/$2.log" 2>&1 || rc=$?
+  cut -d' ' -f1,2 "$WORK/$2.log" | grep -E '^(assess|close|send|consult) ' >"$WORK/$2.exits" || true
+  [ "$rc" = 0 ] || echo "screen $rc" >>"$WORK/$2.exits"
+}
+
 # A contender: asks for the month until its workstation is done; logs every answer.
 contender() {  # ID NAME
   local rc out
@@ -124,7 +135,11 @@ for n in "${COUNTS[@]}"; do
   start=$(date +%s.%N)
   pids=()
   for i in $(seq 1 "$n"); do
-    workstation $((1000 + i)) "estacao-$i" &
+    if [ "$i" -gt 1 ] && [ "$i" = "$n" ]; then
+      screen_workstation $((1000 + i)) "estacao-$i" &
+    else
+      workstation $((1000 + i)) "estacao-$i" &
+    fi
     pids+=($!)
   done
   contender 1001 contendor-1 &
