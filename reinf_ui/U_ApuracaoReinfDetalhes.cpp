@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,6 +50,18 @@ std::function<void(QWidget*, EnumTipoEvento, long long)> TF_ApuracaoReinfDetalhe
     };
 
 namespace {
+
+// As large as a laptop's screen allows, up to 1366x768: the event pages' identifying and money
+// columns need about 1,300 px, and the designed 1100x640 left the totals cut off until the user
+// maximised the window. Room is kept for the window's frame; never below the designed size.
+QSize tamanhoInicial(const QWidget& tela) {
+    const QSize desenho(1100, 640);
+    const QScreen* monitor = tela.screen();
+    if (!monitor)
+        return desenho;
+    const QSize livre = monitor->availableGeometry().size() - QSize(16, 48);
+    return QSize(1366, 768).boundedTo(livre).expandedTo(desenho);
+}
 
 // The page shows some type the operation changed.
 bool afeta(const TiposAlterados& alterados, const TPaginaEvento& pagina) {
@@ -195,7 +208,7 @@ TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(QWidget* parent)
         atualizarEdicaoPorSituacao();
     });
     setObjectName(QStringLiteral("F_ApuracaoReinfDetalhes"));
-    resize(1100, 640);
+    resize(tamanhoInicial(*this));
     auto* layout = new QVBoxLayout(clientArea());
     montaCabecalho(clientArea());
     pgctrlApuracao = new QTabWidget(clientArea());

@@ -81,18 +81,11 @@ QString TObservadorProgresso::Linha(const ProgressoFluxo& passo) {
             .arg(passo.atual)
             .arg(passo.total)
             .arg(estadoLegivel(passo.situacao));
-    if (!passo.texto.empty())
-        return QString::fromStdString(passo.texto);
-    switch (passo.etapa) {
-    case ProgressoFluxo::Etapa::Espera:
+    // a wait in the user's language and numbers, whatever text the engine put on it
+    if (passo.etapa == ProgressoFluxo::Etapa::Espera)
         return tr("Aguardando %1 s")
             .arg(QLocale().toString(double(passo.esperaMs) / 1000.0, 'f', 1));
-    case ProgressoFluxo::Etapa::Evento:
-    case ProgressoFluxo::Etapa::Inicio:
-    case ProgressoFluxo::Etapa::Mensagem:
-        break;
-    }
-    return QString();
+    return QString::fromStdString(passo.texto);
 }
 
 void ExecutaComProgresso(QWidget* parent, const QString& titulo, TFluxoApuracao& fluxo,

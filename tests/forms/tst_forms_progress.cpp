@@ -99,6 +99,7 @@ TEST(ProgressDialogTest, WorkflowStepsAreShownAndCancelReachesTheWorkflow) {
         step.etapa = ProgressoFluxo::Etapa::Espera;
         step.esperaMs = 1500;
         observer.progresso(step);
+        step.etapa = ProgressoFluxo::Etapa::Mensagem;
         step.texto = "Consultando o fechamento";
         observer.progresso(step);
         QMetaObject::invokeMethod(&dialog, [&] { dialog.B_Cancela->click(); });
@@ -124,6 +125,7 @@ TEST(LanguageTest, NumbersAndQtDialogsFollowTheLanguage) {
     ProgressoFluxo step;
     step.etapa = ProgressoFluxo::Etapa::Espera;
     step.esperaMs = 2500;
+    step.texto = "Aguardando 2500 ms pela Receita..."; // the engine's own words, as it sends them
     for (const auto& c : cases) {
         LanguageDispatcher dispatcher;
         dispatcher.setActiveLanguage(c.language);
