@@ -8,3 +8,15 @@ chmod 755 "$WORK"
 export ORVIX_PG_DIR="$WORK/cluster"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# demo_database SERVER_CONNINFO DB_CONNINFO: creates orvix_erp on the server and fills it as the
+# demo is (the module's schema, then the demo's companies and months). Needs CERTS.
+demo_database() {
+  psql -X -q -v ON_ERROR_STOP=1 -d "$1" -c "create database orvix_erp"
+  "$ROOT/scripts/install-db.sh" "$2" >/dev/null
+  local f
+  for f in $(cd "$ROOT/sql" && ls demo/*.sql | sort); do
+    (cd "$ROOT/sql" && psql -X -q -v ON_ERROR_STOP=1 -d "$2" -1 -v cert_path="$CERTS/client.pfx" \
+       -v cert_password="$(cat "$CERTS/pfx-password")" -f "$f")
+  done
+}

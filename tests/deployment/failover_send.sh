@@ -20,12 +20,7 @@ trap '[ -z "$SIM_PID" ] || kill "$SIM_PID" 2>/dev/null; "$HA" destroy; rm -rf "$
 eval "$("$HA" env)"
 DB="${ORVIX_HA_CONNINFO/dbname=postgres/dbname=orvix_erp}"
 q() { psql -X -q -tA -v ON_ERROR_STOP=1 -d "$DB" -c "$1"; }
-psql -X -q -v ON_ERROR_STOP=1 -d "$ORVIX_HA_CONNINFO" -c "create database orvix_erp"
-"$ROOT/scripts/install-db.sh" "$DB" >/dev/null
-for f in $(cd "$ROOT/sql" && ls demo/*.sql | sort); do
-  (cd "$ROOT/sql" && psql -X -q -v ON_ERROR_STOP=1 -d "$DB" -1 -v cert_path="$CERTS/client.pfx" \
-     -v cert_password="$(cat "$CERTS/pfx-password")" -f "$f")
-done
+demo_database "$ORVIX_HA_CONNINFO" "$DB"
 sim_start "$RECEITA_SIM" "$WORK/sim"
 sim_configure "$DB"
 

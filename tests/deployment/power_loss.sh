@@ -64,12 +64,7 @@ as_server "$PGBIN/pg_ctl" -D "$DATA" -w -t 60 -l "$DATA.log" \
 DB="host=127.0.0.1 port=$PORT user=postgres dbname=orvix_erp"
 WS_DB="host=$SERVER_IP port=$PORT user=postgres dbname=orvix_erp"
 q() { psql -X -q -tA -v ON_ERROR_STOP=1 -d "$DB" -c "$1"; }
-psql -X -q -v ON_ERROR_STOP=1 -d "${DB/orvix_erp/postgres}" -c "create database orvix_erp"
-"$ROOT/scripts/install-db.sh" "$DB" >/dev/null
-for f in $(cd "$ROOT/sql" && ls demo/*.sql | sort); do
-  (cd "$ROOT/sql" && psql -X -q -v ON_ERROR_STOP=1 -d "$DB" -1 -v cert_path="$CERTS/client.pfx" \
-     -v cert_password="$(cat "$CERTS/pfx-password")" -f "$f")
-done
+demo_database "${DB/orvix_erp/postgres}" "$DB"
 
 # The Receita, as the workstation sees it (its own 127.0.0.1); its control goes there too.
 printf '#!/bin/sh\nexec ip netns exec %s %s "$@"\n' "$NS" "$RECEITA_SIM" >"$WORK/sim-in-ws"
