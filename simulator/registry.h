@@ -58,6 +58,8 @@ public:
     std::vector<const Receipt*> receipts() const;
     bool isClosed(const std::string& contributor, const std::string& series,
                   const std::string& perApur) const;
+    // The contributor's classTrib in its R-1000 in force in the period; empty when none.
+    std::string classTrib(const std::string& contributor, const std::string& perApur) const;
     // Active receipts of a contributor, type and period (used by closings and returns).
     std::vector<const Receipt*> activeReceipts(const std::string& contributor,
                                                const std::string& type,
@@ -69,6 +71,7 @@ private:
         std::string ini;
         std::string fim;                                // empty: open end
         std::map<std::string, std::string> suspensions; // R-1070: codSusp -> indSusp
+        std::string classTrib;                          // R-1000
         bool covers(const std::string& period) const;
         bool overlaps(const Validity& other) const;
     };
