@@ -104,8 +104,9 @@ void readCommercialization(xmlNode* establishment, const ContributorFacts& contr
 }
 
 // R-2055 CRs of one acquisition: CP, GILRAT and SENAR by the acquisition indicator, the
-// declarant's and the acquiring establishment's inscription types. Exempt production (4 to 7)
-// owes no CP nor GILRAT; none is due when the producer pays on its payroll (indOpcCP).
+// declarant's and the acquiring establishment's inscription types. Exempt (4, 5, 6) and
+// exported (7) production owe no CP nor GILRAT; none is due when the producer pays on its
+// payroll (indOpcCP).
 std::tuple<std::string, std::string, std::string>
 acquisitionCodes(int indicator, const std::string& tpInsc, const std::string& tpInscAdq) {
     std::string cp, rat, senar;

@@ -387,15 +387,20 @@ Registry::TableKey Registry::tableKey(const EventInfo& event) {
     return event.contributor() + "|" + event.type() + "|" + event.key;
 }
 
-bool Registry::hasContributorInfo(const std::string& contributor,
-                                  const std::string& perApur) const {
+const Registry::Validity* Registry::contributorInfo(const std::string& contributor,
+                                                    const std::string& perApur) const {
     auto found = m_tables.find(contributor + "|R-1000|");
     if (found == m_tables.end())
-        return false;
+        return nullptr;
     for (const Validity& validity : found->second)
         if (validity.covers(perApur))
-            return true;
-    return false;
+            return &validity;
+    return nullptr;
+}
+
+bool Registry::hasContributorInfo(const std::string& contributor,
+                                  const std::string& perApur) const {
+    return contributorInfo(contributor, perApur) != nullptr;
 }
 
 const Registry::Validity* Registry::processInForce(const std::string& contributor,
@@ -731,12 +736,8 @@ std::vector<const Receipt*> Registry::receipts() const {
 }
 
 std::string Registry::classTrib(const std::string& contributor, const std::string& perApur) const {
-    auto found = m_tables.find(contributor + "|R-1000|");
-    if (found != m_tables.end())
-        for (const Validity& validity : found->second)
-            if (validity.covers(perApur))
-                return validity.classTrib;
-    return {};
+    const Validity* info = contributorInfo(contributor, perApur);
+    return info ? info->classTrib : std::string();
 }
 
 std::vector<const Receipt*> Registry::activeReceipts(const std::string& contributor,

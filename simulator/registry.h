@@ -30,7 +30,9 @@ struct Receipt {
     std::string protocol;
     std::string receivedAt;
     ReceiptStatus status = ReceiptStatus::Active;
-    std::string totals; // R-2010: "cnpjPrestador;base;retention" for the closing totals
+    // The amounts the closing totals sum: R-2010 "cnpjPrestador;base;retention...", the rural
+    // and CPRB events' and the R-40xx' lines, encoded.
+    std::string totals;
 };
 
 // What the Receita knows about every contributor: receipts, R-1000/R-1070 validities and
@@ -85,6 +87,9 @@ private:
                        std::vector<Occurrence>& out) const;
     void checkClosing(const EventInfo& event, std::vector<Occurrence>& out) const;
     void checkExclusion(const EventInfo& event, std::vector<Occurrence>& out) const;
+    // The contributor's R-1000 record in force in the period, or nullptr.
+    const Validity* contributorInfo(const std::string& contributor,
+                                    const std::string& perApur) const;
     bool hasContributorInfo(const std::string& contributor, const std::string& perApur) const;
     // The R-1070 record of a process in force in the period, or nullptr.
     const Validity* processInForce(const std::string& contributor, const std::string& process,
