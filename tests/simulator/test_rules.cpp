@@ -255,9 +255,8 @@ TEST(BusinessRules, RuralAndCprbTotalsByRevenueCode) {
          {Case{"07", "165701", "164605", "121302"}, Case{"99", "165702", "164606", "121304"}}) {
         SCOPED_TRACE(c.classTrib);
         TempDir state;
-        RunningSim sim(state.path().string());
         Client client;
-        auto send = [&](const std::string& event) {
+        auto sendTo = [&](RunningSim& sim, const std::string& event) {
             const Answer answer = sendAndWait(client, sim, Events::batch({Events::sign(event)}));
             EXPECT_EQ(answer.cdResposta, 2)
                 << (answer.events.empty() ? "" : answer.events[0].document);
@@ -267,7 +266,13 @@ TEST(BusinessRules, RuralAndCprbTotalsByRevenueCode) {
         };
         EventFields contributor;
         contributor.classTrib = c.classTrib;
-        send(Events::r1000(contributor));
+        {
+            RunningSim first(state.path().string());
+            sendTo(first, Events::r1000(contributor));
+        }
+        // restarted: the classTrib comes back from the state directory
+        RunningSim sim(state.path().string());
+        auto send = [&](const std::string& event) { return sendTo(sim, event); };
         auto group = [](const std::string& name, const std::string& code, const char* value,
                         const char* suspended = nullptr) {
             const std::string g = name.substr(1);
