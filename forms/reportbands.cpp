@@ -99,6 +99,16 @@ QString BandedReport::itemText(const ReportItem& item, int row, int page) const 
     return {};
 }
 
+QColor BandedReport::itemColor(const ReportItem& item, int row) const {
+    if (item.colorField.isEmpty() || !DataSet || row < 0)
+        return {};
+    const int field = DataSet->fieldIndex(item.colorField.toStdString());
+    if (field < 0)
+        return {};
+    const QString name = DisplayFormat::value(DataSet->valueAt(row, field), {});
+    return name.isEmpty() ? QColor() : QColor::fromString(name);
+}
+
 void BandedReport::paintPage(QPainter& painter, int page) {
     if (!m_paginated)
         paginate();
@@ -122,7 +132,12 @@ void BandedReport::paintPage(QPainter& painter, int page) {
             if (item.pixelSize > 0)
                 font.setPixelSize(item.pixelSize);
             painter.setFont(font);
+            const QColor color = itemColor(item, placed.row);
+            const QPen pen = painter.pen();
+            if (color.isValid())
+                painter.setPen(color);
             painter.drawText(rect, int(item.alignment), itemText(item, placed.row, page));
+            painter.setPen(pen);
         }
         if (placed.band->lineBelow) {
             const int y = placed.top + placed.band->height - 1;
@@ -131,16 +146,23 @@ void BandedReport::paintPage(QPainter& painter, int page) {
     }
 }
 
-QStringList BandedReport::pageTexts(int page) {
+std::vector<PrintedItem> BandedReport::pageItems(int page) {
     if (!m_paginated)
         paginate();
-    QStringList texts;
+    std::vector<PrintedItem> items;
     if (page < 1 || page > int(m_pages.size()))
-        return texts;
+        return items;
     for (const Placed& placed : m_pages[page - 1])
         for (const ReportItem& item : placed.band->items)
             if (item.kind != ReportItem::Logo)
-                texts << itemText(item, placed.row, page);
+                items.push_back({itemText(item, placed.row, page), itemColor(item, placed.row)});
+    return items;
+}
+
+QStringList BandedReport::pageTexts(int page) {
+    QStringList texts;
+    for (const PrintedItem& item : pageItems(page))
+        texts << item.text;
     return texts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "forms/U_Relatorio_Default5.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QRect>
@@ -25,6 +26,15 @@ struct ReportItem {
     bool bold = false;
     int pixelSize = 0; // 0: the report's font size
     QString format = {};
+    // Field whose text, where not empty, is the item's colour on that row (a QColor name):
+    // one line of a report marked, e.g. a difference in red.
+    QString colorField = {};
+};
+
+// What a page prints: each item's text and colour (invalid: the report's default).
+struct PrintedItem {
+    QString text;
+    QColor color;
 };
 
 struct ReportBand {
@@ -58,6 +68,8 @@ public:
     void paintPage(QPainter& painter, int page) override;
     // The texts a page prints, top to bottom (what tests and a text export read).
     QStringList pageTexts(int page);
+    // The same with each text's colour.
+    std::vector<PrintedItem> pageItems(int page);
 
 private:
     struct Placed {
@@ -67,6 +79,7 @@ private:
     };
     void paginate();
     QString itemText(const ReportItem& item, int row, int page) const;
+    QColor itemColor(const ReportItem& item, int row) const;
     std::vector<std::vector<Placed>> m_pages;
     bool m_paginated = false;
 };

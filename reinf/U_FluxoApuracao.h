@@ -96,7 +96,8 @@ struct LinhaConferencia {
     std::string codigoReceita;
     int natureza = 0;            // 0: the layout gives none (R-2000)
     std::string estabelecimento; // CNPJ digits; empty on the month's lines
-    // None where the module does not assess the CR (R-2000 groups other than services taken).
+    // None where the module does not assess the CR (R-2000 groups other than services taken,
+    // rural production and CPRB).
     std::optional<orvix::Decimal> apurado;
     std::optional<orvix::Decimal> informado; // none: the Receita returned no total
     std::optional<orvix::Decimal> calculado; // none: the Receita did not calculate it

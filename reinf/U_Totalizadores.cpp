@@ -72,7 +72,9 @@ values (nextval('orvix_fis.sq_reinf_totalizador'), :id_reinf_apuracao, :id_reinf
 // series, CR, nature and establishment (beside each event's totals only the rows of accepted
 // events: what was declared; beside the month's totals every row: what should have been), mapped to
 // CRs as the Receita does (R-2010: CR 116201 the retention less the subcontractors', 114106 the
-// additional; R-40xx: the official table of natures x CRs, by tax, abroad and classTrib 85).
+// additional; R-2050: CP, GILRAT and SENAR by classTrib 7; R-2055: by the acquisition indicator,
+// none when the producer pays on its payroll; R-2060: the activity's CR in Tabela 09; R-40xx:
+// the official table of natures x CRs, by tax, abroad and classTrib 85).
 // `receita`: the totals of the accepted events not withdrawn. `fechamento`: each series' last
 // accepted closing, whose consolidated totals are the month's. A calculated sum exists only where
 // every line has one.
@@ -85,7 +87,8 @@ with excluidos as (
      and x.id_reinf_evento_referencia is not null
 ), apuracao as (
   select a.id_reinf_apuracao,
-         case when a.classificacao_tributaria = '85' then 'S' else 'N' end classtrib_85
+         case when a.classificacao_tributaria = '85' then 'S' else 'N' end classtrib_85,
+         coalesce(ltrim(a.classificacao_tributaria, '0') = '7', false) produtor_rural
     from orvix_fis.reinf_apuracao a
    where a.id_reinf_apuracao = :id_reinf_apuracao
 ), retido as (
@@ -130,6 +133,49 @@ with excluidos as (
      and i.prev_possui_contribuicao = 1
      and i.codigo_tipo_servico in (select codigo from orvix_fis.v_reinf_classificacao_servicos)
      and st.id_reinf_evento not in (select id from excluidos)
+  union all
+  select 'R2000', c.cr, 0, lpad(orvix.so_numero(est.cgc), 14, '0'), c.valor, d.id_reinf_evento
+    from orvix_fis.reinf_2050 d
+   cross join apuracao ap
+    join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa
+   cross join lateral (values
+         (case when ap.produtor_rural then '165701' else '165702' end, d.valor_contribuicao),
+         (case when ap.produtor_rural then '164605' else '164606' end,
+          d.valor_contribuicao_gilrat),
+         (case when ap.produtor_rural then '121302' else '121304' end,
+          d.valor_contribuicao_senar)) c(cr, valor)
+   where d.id_reinf_apuracao = :id_reinf_apuracao
+     and (d.id_reinf_evento is null or d.id_reinf_evento not in (select id from excluidos))
+  union all
+  select 'R2000', c.cr, 0, lpad(orvix.so_numero(est.cgc), 14, '0'), c.valor, d.id_reinf_evento
+    from orvix_fis.reinf_2055 d
+    join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa
+    join orvix_fis.reinf_2055_aquisicao q on q.id_reinf_2055 = d.id_reinf_2055
+   cross join lateral (values
+         (case q.ind_aquisicao when 1 then '165601' when 2 then '165603' when 3 then '165604' end,
+          q.valor_contribuicao),
+         (case q.ind_aquisicao when 1 then '164603' when 2 then '164607' when 3 then '164608' end,
+          q.valor_contribuicao_gilrat),
+         (case when q.ind_aquisicao in (1, 2, 4, 5, 7) then '121306' end,
+          q.valor_contribuicao_senar)) c(cr, valor)
+   where d.id_reinf_apuracao = :id_reinf_apuracao
+     and (d.id_reinf_evento is null or d.id_reinf_evento not in (select id from excluidos))
+     and c.cr is not null
+     -- the event's producer option is its first acquisition's
+     and coalesce((select f.indopccp from orvix_fis.reinf_2055_aquisicao f
+                    where f.id_reinf_2055 = d.id_reinf_2055
+                    order by f.id_reinf_2055_aquisicao limit 1), '') <> 'S'
+  union all
+  select 'R2000', ativ.codigo_receita, 0,
+         lpad(case when d.tipo_inscricao <> 4 then orvix.so_numero(est.cgc)
+                   else orvix.so_numero(d.numero_inscricao) end, 14, '0'),
+         t.valor_contrib_receita_bruta, d.id_reinf_evento
+    from orvix_fis.reinf_2060 d
+    join orvix_fis.empresa est on est.codigo_empresa = d.codigo_empresa
+    join orvix_fis.reinf_2060_atividade t on t.id_reinf_2060 = d.id_reinf_2060
+    join orvix_fis.reinf_atividade_cprb ativ on ativ.codigo = t.codigo_atividade_economica
+   where d.id_reinf_apuracao = :id_reinf_apuracao
+     and (d.id_reinf_evento is null or d.id_reinf_evento not in (select id from excluidos))
   union all
   select 'R4000', coalesce(cr.codigo_receita, ''), r.natureza,
          lpad(orvix.so_numero(est.cgc), 14, '0'), r.valor, r.id_reinf_evento
@@ -204,6 +250,11 @@ with excluidos as (
   select serie, cr, natureza, sum(valor) valor,
          string_agg(distinct id_evento::text, ',') eventos
     from apurado group by serie, cr, natureza
+), avaliados as (
+  -- the R-2000 CRs the module assesses; the others are shown but never a difference
+  select c.codigo_receita cr
+    from orvix_fis.reinf_codigo_receita_contribuicao c
+   where c.evento in ('R-2010', 'R-2050', 'R-2055', 'R-2060')
 ), linhas as (
   select coalesce(a.serie, r.serie) serie, false mes, coalesce(a.cr, r.cr) cr,
          coalesce(a.natureza, r.natureza) natureza, coalesce(a.estab, r.estab) estab,
@@ -219,7 +270,7 @@ with excluidos as (
    where coalesce(a.serie, c.serie) in (select serie from fechamento)
 )
 select l.serie, l.mes, l.cr, l.natureza, l.estab,
-       coalesce(l.apurado, case when l.serie = 'R4000' or l.cr in ('116201', '114106')
+       coalesce(l.apurado, case when l.serie = 'R4000' or l.cr in (select cr from avaliados)
                                 then 0 end) apurado,
        l.informado, l.calculado, l.eventos
   from linhas l

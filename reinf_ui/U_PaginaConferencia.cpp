@@ -37,17 +37,17 @@ const QColor VermelhoDiferenca(0xC0, 0x00, 0x00);
 const char* const SqlLinhas = R"SQL(
 select u.serie, u.grupo, u.cr, u.natureza, u.estabelecimento, u.estabelecimento_texto,
        u.apurado, u.informado, u.calculado, u.calculado_texto, u.diferenca, u.situacao,
-       u.situacao_texto, u.eventos
+       u.situacao_texto, u.cor, u.eventos
   from unnest(cast(:serie as text[]), cast(:grupo as text[]), cast(:cr as text[]),
               cast(:natureza as integer[]), cast(:estabelecimento as text[]),
               cast(:estabelecimento_texto as text[]), cast(:apurado as numeric[]),
               cast(:informado as numeric[]), cast(:calculado as numeric[]),
               cast(:calculado_texto as text[]), cast(:diferenca as numeric[]),
               cast(:situacao as text[]), cast(:situacao_texto as text[]),
-              cast(:eventos as text[]))
+              cast(:cor as text[]), cast(:eventos as text[]))
        with ordinality u(serie, grupo, cr, natureza, estabelecimento, estabelecimento_texto,
                          apurado, informado, calculado, calculado_texto, diferenca, situacao,
-                         situacao_texto, eventos, ordem)
+                         situacao_texto, cor, eventos, ordem)
  order by u.ordem)SQL";
 
 // Events behind a line, with their state, receipt and the Receita's return.
@@ -316,7 +316,7 @@ QString TPaginaConferencia::resumo(const ConferenciaTotais& c) {
 void TPaginaConferencia::preencheDados(orvix::data::DataSet& dados, const ConferenciaTotais& c,
                                        std::optional<SerieFechamento> serie) {
     Arranjo series, grupos, crs, naturezas, estabelecimentos, estabTextos, apurados, informados,
-        calculados, calculadosTexto, diferencas, situacoes, situacoesTexto, eventos;
+        calculados, calculadosTexto, diferencas, situacoes, situacoesTexto, cores, eventos;
     for (const LinhaConferencia& l : c.linhas) {
         if (serie && l.serie != *serie)
             continue;
@@ -336,6 +336,8 @@ void TPaginaConferencia::preencheDados(orvix::data::DataSet& dados, const Confer
         diferencas.numero(diferenca(l));
         situacoes.texto(codigoSituacao(l));
         situacoesTexto.texto(textoSituacao(l).toStdString());
+        // what the report prints in red: the line that does not agree
+        cores.texto(l.confere() ? std::string() : VermelhoDiferenca.name().toStdString());
         eventos.texto(textoEventos(l));
     }
     dados.close();
@@ -354,6 +356,7 @@ void TPaginaConferencia::preencheDados(orvix::data::DataSet& dados, const Confer
         {"diferenca", &diferencas},
         {"situacao", &situacoes},
         {"situacao_texto", &situacoesTexto},
+        {"cor", &cores},
         {"eventos", &eventos},
     };
     for (const auto& [nome, arranjo] : parametros)

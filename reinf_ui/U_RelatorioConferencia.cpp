@@ -16,18 +16,21 @@ struct Coluna {
     const char* campo;
     int esquerda, largura;
     bool valor;
+    bool marcaDivergencia; // red where the line does not agree
 };
 
 // Report units (1/96 inch) of the A4 page inside its margins: 718 wide.
 const Coluna Colunas[] = {
-    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Natureza"), "natureza", 0, 55, false},
+    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Natureza"), "natureza", 0, 55, false, false},
     {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Estabelecimento"), "estabelecimento_texto", 58,
-     150, false},
-    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Apurado"), "apurado", 210, 90, true},
-    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Informado"), "informado", 302, 90, true},
-    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Calculado"), "calculado_texto", 394, 90, true},
-    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Diferença"), "diferenca", 486, 80, true},
-    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Situação"), "situacao_texto", 572, 146, false},
+     150, false, false},
+    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Apurado"), "apurado", 210, 90, true, false},
+    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Informado"), "informado", 302, 90, true, false},
+    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Calculado"), "calculado_texto", 394, 90, true,
+     false},
+    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Diferença"), "diferenca", 486, 80, true, true},
+    {QT_TRANSLATE_NOOP("TRelatorioConferencia", "Situação"), "situacao_texto", 572, 146, false,
+     true},
 };
 
 ReportItem rotulo(const QString& texto, QRect area, bool direita = false) {
@@ -55,7 +58,9 @@ TRelatorioConferencia::TRelatorioConferencia() {
              // the calculated column is text: "não calculado" where the Receita gave none
              .format = c.valor && std::string_view(c.campo) != "calculado_texto"
                            ? QStringLiteral("#,0.00")
-                           : QString()});
+                           : QString(),
+             // a line that does not agree shows its difference and verdict in red
+             .colorField = c.marcaDivergencia ? QStringLiteral("cor") : QString()});
     }
     GroupHeader = {22,
                    {{.kind = ReportItem::Field,

@@ -2,6 +2,7 @@
 
 #include "common/datetime.h"
 #include "simulator/certificateinfo.h"
+#include "simulator/contribution.h"
 #include "simulator/inscription.h"
 #include "simulator/schemaset.h"
 #include "simulator/withholding.h"
@@ -223,6 +224,13 @@ std::string BatchProcessor::totalsFor(const EventInfo& info, Receipt& receipt) c
             textAt(info.element, "infoServTom/ideEstabObra/nrInscEstab"), total,
             ReturnBuilder::hasContribution(total) && takeSkew());
     }
+    if (info.type() == "R-2050" || info.type() == "R-2055" || info.type() == "R-2060") {
+        const ContributorFacts contributor{info.tpInsc,
+                                           m_registry.classTrib(info.contributor(), info.perApur)};
+        const std::vector<ContributionLine> lines = contributionLines(info, contributor);
+        receipt.totals = encodeContributionLines(lines);
+        return contributionTotals(info, lines, hasContribution(lines) && takeSkew());
+    }
     if (info.type() == "R-2099") {
         std::vector<ServiceTotal> totals;
         bool contribution = false;
@@ -231,7 +239,14 @@ std::string BatchProcessor::totalsFor(const EventInfo& info, Receipt& receipt) c
             totals.push_back(ServiceTotal::decode(r->totals));
             contribution |= ReturnBuilder::hasContribution(totals.back());
         }
-        return ReturnBuilder::closingTotals(totals, dctf, contribution && takeSkew());
+        std::vector<ContributionLine> lines;
+        for (const char* type : {"R-2050", "R-2055", "R-2060"})
+            for (const Receipt* r :
+                 m_registry.activeReceipts(info.contributor(), type, info.perApur))
+                for (ContributionLine& line : decodeContributionLines(r->totals))
+                    lines.push_back(std::move(line));
+        contribution |= hasContribution(lines);
+        return ReturnBuilder::closingTotals(totals, lines, dctf, contribution && takeSkew());
     }
     if (info.kind->family == EventFamily::Periodic4000) {
         const std::vector<WithholdingLine> lines = withholdingLines(info);

@@ -57,8 +57,8 @@ private:
                          bool layout1, std::vector<std::string>& records);
     void closeFailedBatch(const std::string& protocol);
     std::string nextReceipt(const std::string& type, const std::string& processedAt);
-    // Totals group of the return (R-2010 in R-9001, the period's sums in R-9011); remembers
-    // the R-2010 amounts in the receipt.
+    // Totals group of the return (R-2010, R-2050, R-2055, R-2060 in R-9001, R-40xx in R-9005,
+    // the period's sums in R-9011 and R-9015); remembers the event's amounts in the receipt.
     std::string totalsFor(const EventInfo& info, Receipt& receipt) const;
     bool takeSkew() const;
 

@@ -83,6 +83,8 @@ void readTable(EventInfo& info) {
         info.fimValid = textAt(period, "fimValid");
         info.newIniValid = textAt(operation, "novaValidade/iniValid");
         info.newFimValid = textAt(operation, "novaValidade/fimValid");
+        if (info.kind->code == "R-1000")
+            info.classTrib = textAt(operation, "infoCadastro/classTrib");
         if (info.kind->code == "R-1070") {
             info.key = textAt(period, "tpProc") + "|" + textAt(period, "nrProc");
             for (xmlNode* suspension : childElements(period))

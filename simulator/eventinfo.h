@@ -46,6 +46,8 @@ struct EventInfo {
     std::string iniValid, fimValid, newIniValid, newFimValid;
     // R-1070: the process's suspensions as "codSusp=indSusp;..." (codSusp may be empty).
     std::string suspensions;
+    // R-1000: the contributor's tax classification (classTrib), which some CRs depend on.
+    std::string classTrib;
     // Closings.
     std::map<std::string, std::string> closingFlags; // R-2099 infoFech
     std::string fechRet;                             // R-4099

@@ -387,15 +387,20 @@ Registry::TableKey Registry::tableKey(const EventInfo& event) {
     return event.contributor() + "|" + event.type() + "|" + event.key;
 }
 
-bool Registry::hasContributorInfo(const std::string& contributor,
-                                  const std::string& perApur) const {
+const Registry::Validity* Registry::contributorInfo(const std::string& contributor,
+                                                    const std::string& perApur) const {
     auto found = m_tables.find(contributor + "|R-1000|");
     if (found == m_tables.end())
-        return false;
+        return nullptr;
     for (const Validity& validity : found->second)
         if (validity.covers(perApur))
-            return true;
-    return false;
+            return &validity;
+    return nullptr;
+}
+
+bool Registry::hasContributorInfo(const std::string& contributor,
+                                  const std::string& perApur) const {
+    return contributorInfo(contributor, perApur) != nullptr;
 }
 
 const Registry::Validity* Registry::processInForce(const std::string& contributor,
@@ -511,7 +516,7 @@ void Registry::checkTable(const EventInfo& event, const Context& context,
     if (!event.fimValid.empty() && event.fimValid < event.iniValid)
         add(out, ValidadeInvertida, "fimValid");
 
-    const Validity given{event.iniValid, event.fimValid, {}};
+    const Validity given{event.iniValid, event.fimValid, {}, {}};
     auto found = m_tables.find(tableKey(event));
     const std::vector<Validity> none;
     const std::vector<Validity>& existing = found == m_tables.end() ? none : found->second;
@@ -526,7 +531,7 @@ void Registry::checkTable(const EventInfo& event, const Context& context,
         if (!exists)
             return add(out, RegistroInexistente, "idePeriodo");
         if (!event.newIniValid.empty()) {
-            const Validity changed{event.newIniValid, event.newFimValid, {}};
+            const Validity changed{event.newIniValid, event.newFimValid, {}, {}};
             for (const Validity& validity : existing)
                 if (!same(validity) && validity.overlaps(changed))
                     return add(out, PeriodoConflitante, "novaValidade");
@@ -640,7 +645,7 @@ std::vector<std::string> Registry::accept(const EventInfo& event, const Receipt&
     case EventFamily::Table:
         records.push_back(
             join({"TABLE", tableKey(event), event.tableOperation, event.iniValid, event.fimValid,
-                  event.newIniValid, event.newFimValid, event.suspensions}));
+                  event.newIniValid, event.newFimValid, event.suspensions, event.classTrib}));
         break;
     case EventFamily::Close2099:
         records.push_back(join({"CLOSE", contributor, "2000", event.perApur}));
@@ -698,9 +703,10 @@ void Registry::apply(const std::string& record) {
         const std::string newFim = f.size() > 6 ? f[6] : "";
         const std::map<std::string, std::string> suspensions =
             suspensionsOf(f.size() > 7 ? f[7] : "");
+        const std::string classTrib = f.size() > 8 ? f[8] : "";
         auto same = [&](const Validity& v) { return v.ini == f[3] && v.fim == f[4]; };
         if (f[2] == "inclusao")
-            periods.push_back({f[3], f[4], suspensions});
+            periods.push_back({f[3], f[4], suspensions, classTrib});
         else if (f[2] == "exclusao")
             std::erase_if(periods, same);
         else if (f[2] == "alteracao")
@@ -708,9 +714,11 @@ void Registry::apply(const std::string& record) {
             for (Validity& v : periods)
                 if (same(v)) {
                     if (!newIni.empty())
-                        v = {newIni, newFim, v.suspensions};
+                        v = {newIni, newFim, v.suspensions, v.classTrib};
                     if (!suspensions.empty())
                         v.suspensions = suspensions;
+                    if (!classTrib.empty())
+                        v.classTrib = classTrib;
                 }
     }
 }
@@ -725,6 +733,11 @@ std::vector<const Receipt*> Registry::receipts() const {
     for (const auto& [number, r] : m_receipts)
         out.push_back(&r);
     return out;
+}
+
+std::string Registry::classTrib(const std::string& contributor, const std::string& perApur) const {
+    const Validity* info = contributorInfo(contributor, perApur);
+    return info ? info->classTrib : std::string();
 }
 
 std::vector<const Receipt*> Registry::activeReceipts(const std::string& contributor,

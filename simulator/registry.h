@@ -30,7 +30,9 @@ struct Receipt {
     std::string protocol;
     std::string receivedAt;
     ReceiptStatus status = ReceiptStatus::Active;
-    std::string totals; // R-2010: "cnpjPrestador;base;retention" for the closing totals
+    // The amounts the closing totals sum: R-2010 "cnpjPrestador;base;retention...", the rural
+    // and CPRB events' and the R-40xx' lines, encoded.
+    std::string totals;
 };
 
 // What the Receita knows about every contributor: receipts, R-1000/R-1070 validities and
@@ -58,6 +60,8 @@ public:
     std::vector<const Receipt*> receipts() const;
     bool isClosed(const std::string& contributor, const std::string& series,
                   const std::string& perApur) const;
+    // The contributor's classTrib in its R-1000 in force in the period; empty when none.
+    std::string classTrib(const std::string& contributor, const std::string& perApur) const;
     // Active receipts of a contributor, type and period (used by closings and returns).
     std::vector<const Receipt*> activeReceipts(const std::string& contributor,
                                                const std::string& type,
@@ -69,6 +73,7 @@ private:
         std::string ini;
         std::string fim;                                // empty: open end
         std::map<std::string, std::string> suspensions; // R-1070: codSusp -> indSusp
+        std::string classTrib;                          // R-1000
         bool covers(const std::string& period) const;
         bool overlaps(const Validity& other) const;
     };
@@ -82,6 +87,9 @@ private:
                        std::vector<Occurrence>& out) const;
     void checkClosing(const EventInfo& event, std::vector<Occurrence>& out) const;
     void checkExclusion(const EventInfo& event, std::vector<Occurrence>& out) const;
+    // The contributor's R-1000 record in force in the period, or nullptr.
+    const Validity* contributorInfo(const std::string& contributor,
+                                    const std::string& perApur) const;
     bool hasContributorInfo(const std::string& contributor, const std::string& perApur) const;
     // The R-1070 record of a process in force in the period, or nullptr.
     const Validity* processInForce(const std::string& contributor, const std::string& process,

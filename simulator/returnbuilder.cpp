@@ -165,6 +165,7 @@ std::string ReturnBuilder::serviceTotals(const std::string& establishment,
 }
 
 std::string ReturnBuilder::closingTotals(const std::vector<ServiceTotal>& totals,
+                                         const std::vector<ContributionLine>& contributions,
                                          const std::string& dctfId, bool skew) {
     std::map<std::string, std::array<orvix::Decimal, 5>> byProvider;
     for (const ServiceTotal& total : totals) {
@@ -174,18 +175,18 @@ std::string ReturnBuilder::closingTotals(const std::vector<ServiceTotal>& totals
         for (size_t i = 0; i < sums.size(); ++i)
             sums[i] += amountOf(*fields[i]);
     }
-    std::string xml = "<infoTotalContrib>" +
-                      element("indExistInfo", byProvider.empty() ? "3" : "1") +
-                      element("identEscritDCTF", dctfId);
+    std::string groups;
     for (const auto& [cnpj, sums] : byProvider) {
         ServiceTotal sum{cnpj, {}, {}, {}, {}, {}};
         std::string* fields[] = {&sum.base, &sum.retention, &sum.additional, &sum.suspended,
                                  &sum.suspendedAdditional};
         for (size_t i = 0; i < sums.size(); ++i)
             *fields[i] = sums[i].toString(2, ',');
-        xml += serviceGroup(sum, skew);
+        groups += serviceGroup(sum, skew);
     }
-    return xml + "</infoTotalContrib>";
+    groups += contributionGroups(contributions, skew);
+    return "<infoTotalContrib>" + element("indExistInfo", groups.empty() ? "3" : "1") +
+           element("identEscritDCTF", dctfId) + groups + "</infoTotalContrib>";
 }
 
 std::string ReturnBuilder::returnTypeFor(const std::string& eventType) {

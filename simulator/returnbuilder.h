@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulator/contribution.h"
 #include "simulator/registry.h"
 
 #include <string>
@@ -67,8 +68,10 @@ public:
     // R-9001 infoTotal of an R-2010; skew adds 1,00 to the first contribution.
     static std::string serviceTotals(const std::string& establishment, const ServiceTotal& total,
                                      bool skew = false);
-    // R-9011 infoTotalContrib: the period's R-2010 amounts summed per provider.
+    // R-9011 infoTotalContrib: the period's R-2010 amounts summed per provider, then the
+    // rural and CPRB lines summed per CR.
     static std::string closingTotals(const std::vector<ServiceTotal>& totals,
+                                     const std::vector<ContributionLine>& contributions,
                                      const std::string& dctfId, bool skew = false);
     // Whether a provider's totals carry a contribution the skew fault can change.
     static bool hasContribution(const ServiceTotal& total);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -475,4 +476,43 @@ TEST_F(PiecesTest, BandedReportGroupsPagesAndPrintsToPdf) {
     EXPECT_TRUE(out.contains("Protocolos de Autorização")) << out.left(300).toStdString();
     EXPECT_TRUE(out.contains("R2010"));
     EXPECT_TRUE(out.contains("PROT-80"));
+}
+
+// An item takes its row's colour from a field: the first row paints red, the second in the
+// pen's colour.
+TEST_F(PiecesTest, BandedReportPaintsAnItemInItsRowsColour) {
+    DataSet rows("data_base");
+    rows.setSql("select * from (values ('XXXXXXXX', '#c00000'), ('XXXXXXXX', '')) v(texto, cor)");
+    rows.open();
+    BandedReport report;
+    report.DataSet = &rows;
+    report.Detail = {20,
+                     {{.kind = ReportItem::Field,
+                       .text = "texto",
+                       .rect = {0, 0, 200, 20},
+                       .bold = true,
+                       .pixelSize = 16,
+                       .colorField = "cor"}}};
+    ASSERT_EQ(report.pageCount(), 1);
+    const std::vector<PrintedItem> printed = report.pageItems(1);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].color, QColor(0xC0, 0x00, 0x00));
+    EXPECT_FALSE(printed[1].color.isValid());
+
+    QImage page(200, 40, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    report.paintPage(painter, 1);
+    painter.end();
+    auto redPixels = [&](int top) {
+        int red = 0;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+            }
+        return red;
+    };
+    EXPECT_GT(redPixels(0), 0);
+    EXPECT_EQ(redPixels(20), 0);
 }

@@ -8,15 +8,19 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/wait.h>
 
 using namespace enginetest;
 
 namespace {
 
-// November of company 1: services taken, payments to companies and people, and the R-4040
-// payments grossed up at 35 %.
+// November of company 1: services taken, rural production bought, payments to companies and
+// people, and the R-4040 payments grossed up at 35 %.
 constexpr IdReinf Novembro = 11;
+// October of company 1 (services taken, rural production sold) and of company 3 (CPRB).
+constexpr IdReinf OutubroEmpresa1 = 1;
+constexpr IdReinf OutubroEmpresa3 = 2;
 
 void enviarMes(const EngineDatabase& db, IdReinf id) {
     for (const char* comando : {"assess ", "close ", "send "}) {
@@ -29,8 +33,39 @@ std::string contar(EngineDatabase& db, const std::string& condicao) {
     return db.value("select count(*) from orvix_fis.reinf_totalizador t where " + condicao);
 }
 
+std::vector<std::string> campos(const std::string& linha) {
+    std::vector<std::string> f;
+    std::istringstream in(linha);
+    for (std::string campo; std::getline(in, campo, ',');)
+        f.push_back(campo);
+    return f;
+}
+
+// Each CR has an establishment's line and the month's, the module's figure beside the
+// Receita's and agreeing (the CSV of reinf-cli totals).
+void exigeConferidos(const EngineDatabase& db, IdReinf id, std::initializer_list<const char*> crs) {
+    const auto csv = cli(db, "totals " + std::to_string(id) + " --format csv");
+    for (const char* cr : crs) {
+        int estabelecimento = 0, mes = 0;
+        std::istringstream linhas(csv.texto);
+        for (std::string linha; std::getline(linhas, linha);) {
+            // serie,cr,natureza,estabelecimento,mes,apurado,informado,calculado,diferenca,situacao
+            const std::vector<std::string> f = campos(linha);
+            if (f.size() < 10 || f[1] != cr)
+                continue;
+            ++(f[4] == "1" ? mes : estabelecimento);
+            EXPECT_FALSE(f[5].empty()) << "assessed by the module: " << linha;
+            EXPECT_EQ(f[5], f[6]) << linha;
+            EXPECT_EQ(f[9], "confere") << linha;
+        }
+        EXPECT_GE(estabelecimento, 1) << cr << "\n" << csv.texto;
+        EXPECT_EQ(mes, 1) << cr << "\n" << csv.texto;
+    }
+}
+
 struct Caso {
     const char* nome;
+    IdReinf apuracao; // whose totals are checked
     // Prepares and sends the month (the simulator and database are fresh).
     std::function<void(EngineDatabase&, Simulator&)> mes;
     int saida;          // of reinf-cli totals
@@ -40,7 +75,7 @@ struct Caso {
 };
 
 const Caso Casos[] = {
-    {"a month whose totals agree, read once whatever the answer is recorded again",
+    {"a month whose totals agree, read once whatever the answer is recorded again", Novembro,
      [](EngineDatabase& db, Simulator&) { enviarMes(db, Novembro); }, 0, "Totais conferem.",
      [](EngineDatabase& db, const std::string& json) {
          EXPECT_NE(json.find("\"series_fechadas\": [\"R-2000\", \"R-4000\"]"), std::string::npos)
@@ -58,8 +93,33 @@ const Caso Casos[] = {
          db.exec("delete from orvix_fis.reinf_totalizador_leitura");
          EXPECT_EQ(cli(db, "totals 11").saida, 0);
          EXPECT_EQ(contar(db, "t.id_reinf_apuracao = 11"), antes);
+         // the rural production bought, by its CRs
+         exigeConferidos(db, Novembro, {"165601", "164603", "121306"});
      }},
-    {"an event whose informed total differs from what was sent",
+    {"the rural production sold and the CPRB agree per CR, beside the module's figures",
+     OutubroEmpresa3,
+     [](EngineDatabase& db, Simulator&) {
+         enviarMes(db, OutubroEmpresa1);
+         enviarMes(db, OutubroEmpresa3);
+     },
+     0, "Totais conferem.",
+     [](EngineDatabase& db, const std::string&) {
+         exigeConferidos(db, OutubroEmpresa3, {"298501"});
+         // classTrib 99: the sale's CRs are those of a contributor other than a rural producer
+         exigeConferidos(db, OutubroEmpresa1, {"165702", "164606", "121304"});
+         EXPECT_EQ(cli(db, "totals 1").saida, 0);
+     }},
+    {"a CPRB total the Receita skews", OutubroEmpresa3,
+     [](EngineDatabase& db, Simulator& sim) {
+         sim.control("POST", "faults", "wrongtotal*1");
+         enviarMes(db, OutubroEmpresa3);
+     },
+     11, "1 linha(s) divergente(s).",
+     [](EngineDatabase&, const std::string& json) {
+         EXPECT_NE(json.find("\"cr\": \"298501\""), std::string::npos) << json;
+         EXPECT_NE(json.find("\"diferenca\": 1.00, \"confere\": false"), std::string::npos) << json;
+     }},
+    {"an event whose informed total differs from what was sent", Novembro,
      [](EngineDatabase& db, Simulator& sim) {
          sim.control("POST", "faults", "wrongtotal*1");
          enviarMes(db, Novembro);
@@ -70,7 +130,7 @@ const Caso Casos[] = {
          EXPECT_NE(json.find("\"diferenca\": 1.00, \"confere\": false"), std::string::npos) << json;
          EXPECT_NE(json.find("\"divergencias\": 1,"), std::string::npos) << json;
      }},
-    {"a withholding below the legislation's rate",
+    {"a withholding below the legislation's rate", Novembro,
      [](EngineDatabase& db, Simulator&) {
          // 3,000.00 on a base of 10,000.00 where the Receita calculates 35 %
          db.exec("update orvix_fis.reinf_4040 set valor_ir = 3000.00 where id_reinf_4040 = 11");
@@ -89,6 +149,7 @@ const Caso Casos[] = {
      }},
     {"a month reopened, corrected and closed again: the last closing's totals win, the "
      "withdrawn event's totals are gone",
+     Novembro,
      [](EngineDatabase& db, Simulator&) {
          enviarMes(db, Novembro);
          // the correction: a retention typed wrong on one invoice item of an accepted event
@@ -129,10 +190,11 @@ TEST(Totalizadores, TheReceitasTotalsBesideTheAssessedOnes) {
         caso.mes(db, sim);
         if (::testing::Test::HasFatalFailure())
             return;
-        const auto texto = cli(db, "totals 11");
+        const std::string totais = "totals " + std::to_string(caso.apuracao);
+        const auto texto = cli(db, totais);
         EXPECT_EQ(texto.saida, caso.saida) << texto.texto;
         EXPECT_NE(texto.texto.find(caso.contem), std::string::npos) << texto.texto;
-        const auto json = cli(db, "totals 11 --format json");
+        const auto json = cli(db, totais + " --format json");
         EXPECT_EQ(json.saida, caso.saida);
         caso.confere(db, json.texto);
     }

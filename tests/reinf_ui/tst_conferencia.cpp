@@ -88,6 +88,18 @@ TEST_F(TelasTest, ConferenciaMostraOTotalQueNaoConfere) {
             EXPECT_TRUE(texto.contains("Totais não conferem")) << texto.toStdString();
             EXPECT_TRUE(texto.contains("Informado difere do apurado")) << texto.toStdString();
             EXPECT_TRUE(texto.contains("CR 116201")) << texto.toStdString();
+            // in red: the difference and verdict of the line that disagrees, nothing else
+            QStringList vermelhos;
+            int semCor = 0;
+            for (const PrintedItem& item : relatorio.pageItems(1)) {
+                if (item.color == QColor(0xC0, 0x00, 0x00))
+                    vermelhos << item.text;
+                else if (item.text == QLatin1String("Confere"))
+                    semCor += item.color.isValid() ? 0 : 1;
+            }
+            EXPECT_EQ(vermelhos, QStringList({"1,00", "Informado difere do apurado"}))
+                << vermelhos.join('|').toStdString();
+            EXPECT_GT(semCor, 0) << "the agreeing lines print in the report's colour";
 
             QTemporaryDir pasta;
             const QString pdf = pasta.filePath("conferencia.pdf");

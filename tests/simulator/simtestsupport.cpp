@@ -203,7 +203,8 @@ std::string Events::r1000(const EventFields& s) {
     const std::string period = "<idePeriodo>" + tag("iniValid", s.iniValid) +
                                tag("fimValid", s.fimValid) + "</idePeriodo>";
     const std::string cadastro =
-        "<infoCadastro><classTrib>99</classTrib><indEscrituracao>1</indEscrituracao>"
+        "<infoCadastro>" + tag("classTrib", s.classTrib) +
+        "<indEscrituracao>1</indEscrituracao>"
         "<indDesoneracao>0</indDesoneracao><indAcordoIsenMulta>0</indAcordoIsenMulta>"
         "<indSitPJ>0</indSitPJ><contato><nmCtt>MARIA DA SILVA</nmCtt>"
         "<cpfCtt>12345678909</cpfCtt></contato></infoCadastro>";
@@ -233,6 +234,47 @@ std::string Events::r2010(const EventFields& s) {
            close("evtServTom");
 }
 
+std::string Events::r2050(const EventFields& s) {
+    return open("evtInfoProdRural", "evtComProd", idOr(s)) + periodicHeader(s) +
+           "<infoComProd><ideEstab><tpInscEstab>1</tpInscEstab>"
+           "<nrInscEstab>11222333000181</nrInscEstab><vlrRecBrutaTotal>5000,00</vlrRecBrutaTotal>"
+           "<vlrCPApur>100,00</vlrCPApur><vlrRatApur>10,00</vlrRatApur>"
+           "<vlrSenarApur>20,00</vlrSenarApur><vlrSenarSuspTotal>5,00</vlrSenarSuspTotal>"
+           "<tipoCom><indCom>1</indCom><vlrRecBruta>5000,00</vlrRecBruta></tipoCom>"
+           "</ideEstab></infoComProd>" +
+           close("evtComProd");
+}
+
+std::string Events::r2055(const EventFields& s) {
+    return open("evt2055AquisicaoProdRural", "evtAqProd", idOr(s)) + periodicHeader(s) +
+           "<infoAquisProd><ideEstabAdquir><tpInscAdq>1</tpInscAdq>"
+           "<nrInscAdq>11222333000181</nrInscAdq><ideProdutor><tpInscProd>2</tpInscProd>"
+           "<nrInscProd>12345678909</nrInscProd>"
+           "<detAquis><indAquis>1</indAquis><vlrBruto>1000,00</vlrBruto>"
+           "<vlrCPDescPR>12,00</vlrCPDescPR><vlrRatDescPR>1,00</vlrRatDescPR>"
+           "<vlrSenarDesc>2,00</vlrSenarDesc></detAquis>"
+           "<detAquis><indAquis>2</indAquis><vlrBruto>500,00</vlrBruto>"
+           "<vlrCPDescPR>6,00</vlrCPDescPR><vlrRatDescPR>0,50</vlrRatDescPR>"
+           "<vlrSenarDesc>1,00</vlrSenarDesc></detAquis>"
+           "</ideProdutor></ideEstabAdquir></infoAquisProd>" +
+           close("evtAqProd");
+}
+
+std::string Events::r2060(const EventFields& s) {
+    return open("evtInfoCPRB", "evtCPRB", idOr(s)) + periodicHeader(s) +
+           "<infoCPRB><ideEstab><tpInscEstab>1</tpInscEstab>"
+           "<nrInscEstab>11222333000181</nrInscEstab><vlrRecBrutaTotal>2000,00</vlrRecBrutaTotal>"
+           "<vlrCPApurTotal>60,00</vlrCPApurTotal>"
+           "<tipoCod><codAtivEcon>00000025</codAtivEcon><vlrRecBrutaAtiv>1000,00</vlrRecBrutaAtiv>"
+           "<vlrExcRecBruta>0,00</vlrExcRecBruta><vlrAdicRecBruta>0,00</vlrAdicRecBruta>"
+           "<vlrBcCPRB>1000,00</vlrBcCPRB><vlrCPRBapur>45,00</vlrCPRBapur></tipoCod>"
+           "<tipoCod><codAtivEcon>00000200</codAtivEcon><vlrRecBrutaAtiv>1000,00</vlrRecBrutaAtiv>"
+           "<vlrExcRecBruta>0,00</vlrExcRecBruta><vlrAdicRecBruta>0,00</vlrAdicRecBruta>"
+           "<vlrBcCPRB>1000,00</vlrBcCPRB><vlrCPRBapur>15,00</vlrCPRBapur></tipoCod>"
+           "</ideEstab></infoCPRB>" +
+           close("evtCPRB");
+}
+
 std::string Events::r2098(const EventFields& s) {
     return open("evtReabreEvPer", "evtReabreEvPer", idOr(s)) + closingHeader(s) +
            close("evtReabreEvPer");
@@ -242,9 +284,9 @@ std::string Events::r2099(const EventFields& s) {
     return open("evtFechamento", "evtFechaEvPer", idOr(s)) + closingHeader(s) + responsible() +
            "<infoFech>" + tag("evtServTm", s.flags2010) +
            "<evtServPr>N</evtServPr><evtAssDespRec>N</evtAssDespRec>"
-           "<evtAssDespRep>N</evtAssDespRep><evtComProd>N</evtComProd><evtCPRB>N</evtCPRB>"
-           "<evtAquis>N</evtAquis></infoFech>" +
-           close("evtFechaEvPer");
+           "<evtAssDespRep>N</evtAssDespRep>" +
+           tag("evtComProd", s.flagsRural) + tag("evtCPRB", s.flagsRural) +
+           tag("evtAquis", s.flagsRural) + "</infoFech>" + close("evtFechaEvPer");
 }
 
 std::string Events::r4020(const EventFields& s) {

@@ -84,9 +84,11 @@ struct EventFields {
     std::string operation = "inclusao"; // R-1000
     std::string iniValid = monthOffset(-6);
     std::string fimValid;
-    std::string newIniValid;     // R-1000 alteracao
-    std::string flags2010 = "S"; // R-2099 evtServTm
-    std::string fechRet = "0";   // R-4099
+    std::string newIniValid;      // R-1000 alteracao
+    std::string flags2010 = "S";  // R-2099 evtServTm
+    std::string flagsRural = "N"; // R-2099 evtComProd, evtCPRB and evtAquis
+    std::string classTrib = "99"; // R-1000
+    std::string fechRet = "0";    // R-4099
     std::string excludedType = "R-2010";
     std::string id; // default: a fresh Id
     std::string cnpjBenef = "11444777000161";
@@ -100,6 +102,13 @@ public:
     static std::string r1000(const EventFields& s);
     static std::string r2010(const EventFields& s);
     static std::string r2098(const EventFields& s);
+    // Rural production sold: CP 100,00, GILRAT 10,00 and SENAR 20,00 (5,00 suspended).
+    static std::string r2050(const EventFields& s);
+    // Rural production bought from a person, in general and through the PAA: CP 12,00 and
+    // 6,00, GILRAT 1,00 and 0,50, SENAR 2,00 and 1,00.
+    static std::string r2055(const EventFields& s);
+    // CPRB of an Art. 7 service (45,00) and an Art. 8 activity (15,00).
+    static std::string r2060(const EventFields& s);
     static std::string r2099(const EventFields& s);
     static std::string r4020(const EventFields& s);
     // One payment to unidentified beneficiaries: base 10000,00, income tax `vlrIR`.

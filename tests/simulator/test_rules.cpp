@@ -240,6 +240,86 @@ TEST(BusinessRules, ClosingTotalsSumTheActiveServicesOfThePeriod) {
     EXPECT_EQ(closing.document.find("500,00"), std::string::npos) << "the excluded R-2010 counts";
 }
 
+// R-9001 totals the rural and CPRB events per CR: the sale's by the contributor's classTrib
+// (7, rural producer, or another) as its R-1000 gave it, the purchases' by their indicator, the
+// CPRB's by the activity's CR in Tabela 09; R-9011 sums the period's per CR. Every return
+// validates against its schema.
+TEST(BusinessRules, RuralAndCprbTotalsByRevenueCode) {
+    struct Case {
+        const char* classTrib;
+        const char* cp;
+        const char* gilrat;
+        const char* senar;
+    };
+    for (const Case& c :
+         {Case{"07", "165701", "164605", "121302"}, Case{"99", "165702", "164606", "121304"}}) {
+        SCOPED_TRACE(c.classTrib);
+        TempDir state;
+        Client client;
+        auto sendTo = [&](RunningSim& sim, const std::string& event) {
+            const Answer answer = sendAndWait(client, sim, Events::batch({Events::sign(event)}));
+            EXPECT_EQ(answer.cdResposta, 2)
+                << (answer.events.empty() ? "" : answer.events[0].document);
+            const EventResult result = answer.events.at(0);
+            EXPECT_EQ(returnProblem(result.document), "") << result.document;
+            return result;
+        };
+        EventFields contributor;
+        contributor.classTrib = c.classTrib;
+        {
+            RunningSim first(state.path().string());
+            sendTo(first, Events::r1000(contributor));
+        }
+        // restarted: the classTrib comes back from the state directory
+        RunningSim sim(state.path().string());
+        auto send = [&](const std::string& event) { return sendTo(sim, event); };
+        auto group = [](const std::string& name, const std::string& code, const char* value,
+                        const char* suspended = nullptr) {
+            const std::string g = name.substr(1);
+            return "<" + name + "><CR" + g + ">" + code + "</CR" + g + "><vlrCR" + g + ">" + value +
+                   "</vlrCR" + g + ">" +
+                   (suspended ? "<vlrCR" + g + "Susp>" + suspended + "</vlrCR" + g + "Susp>"
+                              : std::string()) +
+                   "</" + name + ">";
+        };
+        const std::vector<std::string> sale = {
+            "<ideEstab><tpInsc>1</tpInsc><nrInsc>11222333000181</nrInsc><RComl>",
+            group("RComl", c.cp, "100,00"), group("RComl", c.gilrat, "10,00"),
+            group("RComl", c.senar, "20,00", "5,00")};
+        const std::vector<std::string> purchase = {
+            group("RAquis", "165601", "12,00"), group("RAquis", "164603", "1,00"),
+            group("RAquis", "165603", "6,00"), group("RAquis", "164607", "0,50"),
+            group("RAquis", "121306", "3,00")};
+        const std::vector<std::string> cprb = {group("RCPRB", "298501", "45,00"),
+                                               group("RCPRB", "299101", "15,00")};
+        const std::pair<std::string, const std::vector<std::string>*> events[] = {
+            {Events::r2050({}), &sale}, {Events::r2055({}), &purchase}, {Events::r2060({}), &cprb}};
+        for (const auto& [event, expected] : events) {
+            const EventResult result = send(event);
+            EXPECT_EQ(result.returnType, "R-9001");
+            for (const std::string& text : *expected)
+                EXPECT_NE(result.document.find(text), std::string::npos) << text << "\n"
+                                                                         << result.document;
+        }
+
+        EventFields closing;
+        closing.flags2010 = "N";
+        closing.flagsRural = "S";
+        const EventResult consolidated = send(Events::r2099(closing));
+        EXPECT_EQ(consolidated.returnType, "R-9011");
+        EXPECT_NE(consolidated.document.find("<indExistInfo>1</indExistInfo>"), std::string::npos);
+        // the same groups, without the establishment
+        for (const auto& [event, expected] : events)
+            for (const std::string& text : *expected) {
+                if (text.rfind("<ideEstab>", 0) == 0)
+                    continue;
+                EXPECT_NE(consolidated.document.find(text), std::string::npos)
+                    << text << "\n"
+                    << consolidated.document;
+            }
+    }
+}
+
 // An R-2010 occurrence of one invoice names the invoice's position, as the Receita's do; the
 // provider's totals have none.
 TEST(BusinessRules, ServiceOccurrencesNameTheInvoicePosition) {

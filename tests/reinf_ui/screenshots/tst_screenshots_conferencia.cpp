@@ -21,7 +21,7 @@ using Tela = TF_ApuracaoReinfDetalhes;
 
 // The reconciliation of November sent to the simulator: company 1 whose totals agree (the page
 // and the status panel), company 3 whose first totalizer the Receita skewed by 1,00 (the page,
-// the status panel and the printed report, PNG and PDF).
+// the status panel and the printed report, PNG and PDF); and company 3's October, its CPRB.
 TEST_F(ScreenshotsTest, ConferenciaDosTotais) {
     orvix::test::SimulatorProcess simulador;
     const std::pair<const char*, std::string> configuracao[] = {
@@ -46,6 +46,7 @@ TEST_F(ScreenshotsTest, ConferenciaDosTotais) {
                       "id_reinf_apuracao = " +
                       std::to_string(id));
     };
+    envia(2); // October of company 3: its CPRB
     envia(11);
     simulador.control("POST", "faults", "wrongtotal*1");
     envia(12);
@@ -78,6 +79,12 @@ TEST_F(ScreenshotsTest, ConferenciaDosTotais) {
         tela.pgctrlApuracao->setCurrentWidget(tela.tbConferencia);
         EXPECT_TRUE(tela.tbConferencia->conferencia().confere());
         shoot(tela, "TF_ApuracaoReinfDetalhes_Conferencia");
+    });
+
+    fotografa(3, 2, [&](Tela& tela) {
+        tela.pgctrlApuracao->setCurrentWidget(tela.tbConferencia);
+        EXPECT_TRUE(tela.tbConferencia->conferencia().confere());
+        shoot(tela, "TF_ApuracaoReinfDetalhes_Conferencia_CPRB");
     });
 
     bool previa = false;
