@@ -51,7 +51,7 @@ cmake --build "$BUILD_DIR" --target bench_lote receitasim_bench >/dev/null
     >"$LOG/p3sim" 2>&1 || cat "$LOG/p3sim" >&2
 engine="$(sed -n 's/.* = \([0-9.]*\) events\/s$/\1/p' "$LOG/p3")"
 sim="$(sed -n 's/^end to end: .*( *\([0-9.]*\) events\/s).*/\1/p' "$LOG/p3sim")"
-row "P3 engine send rate vs simulator (batches of 50)" ">= 0.5x sim" "${engine:-?}/s vs ${sim:-?}/s" \
+row "P3 engine send rate vs simulator (batches of 50)" ">= 0.8x sim" "${engine:-?}/s vs ${sim:-?}/s" \
     "$([ -n "$engine" ] && [ -n "$sim" ] && awk -v e="$engine" -v s="$sim" 'BEGIN {printf "%.2f", e / s}' || echo -)"
 
 # P4: peak memory of a 10,000-event send through the whole engine.

@@ -60,6 +60,13 @@ SignedEvent buildSignedEvent(const Event& event, Layout layout, Environment envi
     signedEvent.type = eventTypeOf(event);
     signedEvent.id = id.empty() ? eventIdFor(event, generatedAt) : id;
     const std::string unsignedXml = writeEvent(event, {layout, environment, signedEvent.id});
+    // The written text is signed as it stands and validated while it is read: no tree.
+    signedEvent.xml = signer.signWritten(unsignedXml);
+    if (!signedEvent.xml.empty()) {
+        if (validator)
+            validator->check(std::string_view(signedEvent.xml));
+        return signedEvent;
+    }
     XmlDocPtr doc = parseXml<ReinfError>(unsignedXml, "XML do evento inválido");
     signer.signDocument(doc.get());
     if (validator)

@@ -7,6 +7,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -131,7 +132,57 @@ void* SchemaValidator::schemaFor(const std::string& ns) {
     return schema;
 }
 
+namespace {
+
+// The default namespace the root start tag declares, when the text starts the plain way this
+// library writes documents (declaration, root with `xmlns`, no DTD); empty otherwise.
+std::string rootNamespaceOfText(std::string_view xml) {
+    if (xml.find("<!") != std::string_view::npos)
+        return {}; // DTDs, comments, CDATA: read as a tree
+    std::size_t start = xml.find('<');
+    if (start != std::string_view::npos && xml.compare(start, 5, "<?xml") == 0)
+        start = xml.find('<', start + 1);
+    const std::size_t end = xml.find('>', start);
+    if (start == std::string_view::npos || end == std::string_view::npos)
+        return {};
+    const std::string_view tag = xml.substr(start, end - start);
+    constexpr std::string_view Declaration = " xmlns=\"";
+    const std::size_t at = tag.find(Declaration);
+    if (at == std::string_view::npos || tag.find(':') < at)
+        return {};
+    const std::size_t value = at + Declaration.size();
+    const std::size_t close = tag.find('"', value);
+    if (close == std::string_view::npos)
+        return {};
+    const std::string_view ns = tag.substr(value, close - value);
+    return ns.find('&') == std::string_view::npos ? std::string(ns) : std::string();
+}
+
+} // namespace
+
+bool SchemaValidator::validWhileReading(std::string_view xml) {
+    const std::string ns = rootNamespaceOfText(xml);
+    if (ns.empty() || xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    auto ctxt = static_cast<xmlSchemaValidCtxtPtr>(contextFor(ns));
+    // The input belongs to the parser the validation makes; no tree is built.
+    xmlParserInputBufferPtr input = xmlParserInputBufferCreateMem(
+        xml.data(), static_cast<int>(xml.size()), XML_CHAR_ENCODING_UTF8);
+    if (!input)
+        return false;
+    std::vector<SchemaIssue> ignored;
+    xmlSchemaSetValidStructuredErrors(ctxt, collectIssue, &ignored);
+    const int result =
+        xmlSchemaValidateStream(ctxt, input, XML_CHAR_ENCODING_UTF8, nullptr, nullptr);
+    xmlSchemaSetValidStructuredErrors(ctxt, nullptr, nullptr);
+    return result == 0 && ignored.empty();
+}
+
 std::vector<SchemaIssue> SchemaValidator::validate(std::string_view xml) {
+    // Most documents are valid, and a streaming pass says so without building a tree; a
+    // document with issues is read into one, whose nodes give each issue its path and event.
+    if (validWhileReading(xml))
+        return {};
     std::string error;
     XmlDocPtr doc = parseUntrusted(xml, error);
     if (!doc)

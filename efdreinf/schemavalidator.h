@@ -47,6 +47,9 @@ private:
     void* schemaFor(const std::string& ns);
     void* contextFor(const std::string& ns); // validation contexts are reused per schema
     void throwIfAny(const std::vector<SchemaIssue>& issues) const;
+    // True when the text, read once without a tree, is valid against its namespace's schema;
+    // false also when it cannot be told that way (the tree says why).
+    bool validWhileReading(std::string_view xml);
     std::filesystem::path schemaFile(const std::string& ns);
 
     std::filesystem::path m_folder;

@@ -4,6 +4,7 @@
 #include "efdreinf/client.h"
 #include "reinf/U_ErroFluxo.h"
 #include "reinf/U_EstadoFechamento.h"
+#include "reinf/U_Totalizadores.h"
 #include "routines/U_Orvix.h"
 
 #include <algorithm>
@@ -409,6 +410,24 @@ bool TEnvioLotes::registrarRecepcaoDoLote(IdReinf idLote, const efdreinf::Exchan
     return recusado || !protocolo.empty();
 }
 
+namespace {
+
+// The return event a row's recorded answer keeps (its xml_retorno): the one whose text it is.
+const efdreinf::ReturnEvent* retornoGravado(const efdreinf::Answer& resposta,
+                                            const std::string& idXml,
+                                            const std::string& xmlRetorno) {
+    if (xmlRetorno.empty())
+        return nullptr;
+    for (const efdreinf::EventResult& evento : resposta.events)
+        if (evento.id == idXml)
+            for (const efdreinf::ReturnEvent& r : evento.returns)
+                if (r.xml == xmlRetorno)
+                    return &r;
+    return nullptr;
+}
+
+} // namespace
+
 TEnvioLotes::EstadoLote TEnvioLotes::consultarLote(const LoteNoAr& lote) {
     efdreinf::Exchange troca;
     try {
@@ -457,10 +476,18 @@ void TEnvioLotes::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::An
         std::string situacao;
     };
     std::vector<Registrado> registrados;
-    const auto guardado = loteGuardado(lote.idLote);
-    const std::string xmlLote = guardado ? guardado->xml : std::string();
+    std::vector<TTotalizadores::RetornoAceito> aceitos;
+    // The batch as posted tells a duplicate answer for this very event from another content
+    // under its Id; only such an answer needs it read back.
+    std::string xmlLote;
+    if (std::any_of(resposta.events.begin(), resposta.events.end(),
+                    [](const efdreinf::EventResult& e) { return e.duplicate; }))
+        if (const auto guardado = loteGuardado(lote.idLote))
+            xmlLote = guardado->xml;
     ExecutarEmTransacao([&] {
         registrados.clear();
+        aceitos.clear();
+        std::vector<TGenericReinf::RetornoDoEvento> retornos;
         for (const Linha& linha : linhas) {
             TTransmissor::LeituraConsulta leitura =
                 TTransmissor::lerConsulta(resposta, lote.protocolo, true, linha.idXml, xmlLote);
@@ -468,10 +495,18 @@ void TEnvioLotes::registrarLinhasDoLote(const LoteNoAr& lote, const efdreinf::An
                 continue;
             leitura.registro.decidido = true;
             leitura.registro.situacaoAnterior = SituacaoRfb::EmProcessamento;
-            registro.atualizarEvento(linha.id, leitura.registro);
             registrados.push_back({linha.id, leitura.registro.situacao});
+            if (leitura.registro.situacao == SituacaoRfb::Autorizado)
+                if (const efdreinf::ReturnEvent* r =
+                        retornoGravado(resposta, linha.idXml, leitura.registro.xmlRetorno))
+                    aceitos.emplace_back(linha.id, r);
+            retornos.emplace_back(linha.id, std::move(leitura.registro));
         }
+        registro.atualizarEventos(retornos);
     });
+    // The totals of the returns just recorded, from the answer in hand; a failure leaves them
+    // to the end of the send or consultation, never undoing a verdict.
+    TTotalizadores::registrarRetornosDoLote(aceitos);
     // The duties of the rows accepted now were recorded pending with their verdicts; each runs
     // in its own transaction, so a failing one never undoes a verdict nor another duty.
     for (const Linha& linha : linhas)

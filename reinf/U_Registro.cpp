@@ -6,6 +6,7 @@
 #include "reinf/U_ErroFluxo.h"
 #include "routines/U_Orvix.h"
 #include <cstdio>
+#include <set>
 
 using orvix::data::Null;
 using orvix::data::Query;
@@ -40,27 +41,39 @@ void ExecutarEmTransacao(const std::function<void()>& trabalho) {
     }
 }
 
-std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante) {
+namespace {
+
+struct FaixaDeIds {
+    std::string segundo;
+    long long primeiro = 0, ultimo = 0;
+};
+
+// Reserves up to `quantidade` tails of the contributor's second (at least one, else the next
+// second's): the counter moves by the whole block in one statement.
+FaixaDeIds reservarIds(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante,
+                       int quantidade) {
     const TGenericReinf& registro = TGenericReinf::getInstance();
+    constexpr long long UltimoDoSegundo = 99999;
     std::string segundo = instante.format("yyyymmddhhnnss");
-    for (;;) {
+    for (long long bloco = quantidade;;) {
         auto q = registro.getDataSet(
             "insert into orvix_fis.reinf_id_evento as r (tp_insc, nr_insc, segundo, ultimo)\n"
-            "values (:tp_insc, :nr_insc, :segundo, 1)\n"
-            "on conflict (tp_insc, nr_insc, segundo) do update set ultimo = r.ultimo + 1\n"
-            " where r.ultimo < 99999\n"
+            "values (:tp_insc, :nr_insc, :segundo, cast(:bloco as integer))\n"
+            "on conflict (tp_insc, nr_insc, segundo) do update set ultimo = r.ultimo + :bloco\n"
+            " where r.ultimo + :bloco <= 99999\n"
             "returning ultimo");
         q->bind("tp_insc", static_cast<long long>(tpInsc))
             .bind("nr_insc", nrInsc)
-            .bind("segundo", segundo);
+            .bind("segundo", segundo)
+            .bind("bloco", bloco);
         q->open();
         if (!q->eof()) {
-            std::string numero = nrInsc;
-            numero.resize(14, '0');
-            char sequencia[8];
-            std::snprintf(sequencia, sizeof sequencia, "%05lld",
-                          static_cast<long long>(q->field("ultimo").asInteger()));
-            return "ID" + std::to_string(tpInsc) + numero + segundo + sequencia;
+            const long long ultimo = q->field("ultimo").asInteger();
+            return {segundo, ultimo - bloco + 1, ultimo};
+        }
+        if (bloco > 1) { // fewer tails left in this second than a block: one at a time
+            bloco = 1;
+            continue;
         }
         auto proximo = registro.getDataSet(
             "select to_char(to_timestamp(:segundo, 'YYYYMMDDHH24MISS') + interval '1 second',\n"
@@ -68,7 +81,41 @@ std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::D
         proximo->bind("segundo", segundo);
         proximo->open();
         segundo = proximo->field("segundo").asString();
+        bloco = std::min<long long>(quantidade, UltimoDoSegundo);
     }
+}
+
+std::string idEvento(int tpInsc, const std::string& nrInsc, const std::string& segundo,
+                     long long sequencia) {
+    std::string numero = nrInsc;
+    numero.resize(14, '0');
+    char cauda[8];
+    std::snprintf(cauda, sizeof cauda, "%05lld", sequencia);
+    return "ID" + std::to_string(tpInsc) + numero + segundo + cauda;
+}
+
+} // namespace
+
+std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante) {
+    const FaixaDeIds faixa = reservarIds(tpInsc, nrInsc, instante, 1);
+    return idEvento(tpInsc, nrInsc, faixa.segundo, faixa.primeiro);
+}
+
+std::string ReservaIdsEvento::proximo(int tpInsc, const std::string& nrInsc,
+                                      const orvix::DateTime& instante) {
+    const std::string pedido = instante.format("yyyymmddhhnnss");
+    const bool mesmaFaixa = m_proximo > 0 && m_proximo <= m_ultimo && tpInsc == m_tpInsc &&
+                            nrInsc == m_nrInsc && pedido == m_pedido;
+    if (!mesmaFaixa) {
+        const FaixaDeIds faixa = reservarIds(tpInsc, nrInsc, instante, m_bloco);
+        m_tpInsc = tpInsc;
+        m_nrInsc = nrInsc;
+        m_pedido = pedido;
+        m_segundo = faixa.segundo; // a later one when the instant's second was spent
+        m_proximo = faixa.primeiro;
+        m_ultimo = faixa.ultimo;
+    }
+    return idEvento(tpInsc, nrInsc, m_segundo, m_proximo++);
 }
 
 std::string TextoArmazenavel(std::string_view bytes) {
@@ -196,51 +243,81 @@ bool TemDeverDeAceite(EnumTipoEvento tipo) {
     return false;
 }
 
-void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& r) {
-    const bool decidido = r.decidido || r.situacao == SituacaoRfb::Autorizado ||
-                          r.situacao == SituacaoRfb::EmProcessamento;
+void TGenericReinf::atualizarEvento(IdReinf idEvento, const RegistroRetorno& retorno) {
+    atualizarEventos({{idEvento, retorno}});
+}
+
+void TGenericReinf::atualizarEventos(const std::vector<RetornoDoEvento>& retornos) {
+    if (retornos.empty())
+        return;
     // The duty of a new acceptance is pending from the moment the acceptance is recorded: a
     // process stopped before it is fulfilled leaves it to the next send or consultation.
     static const std::string deverPendente =
-        " ,dever_aceite_pendente = dever_aceite_pendente or (:aceito and\n"
-        "      situacao_rfb <> 'A' and tipo_evento in (" +
+        " ,dever_aceite_pendente = e.dever_aceite_pendente or (v.aceito and\n"
+        "      e.situacao_rfb <> 'A' and e.tipo_evento in (" +
         listaTiposComDever() + "))\n";
-    std::string sql = "update orvix_fis.reinf_evento set\n"
-                      "  numero_protocolo = coalesce(:numero_protocolo, numero_protocolo)\n"
-                      " ,numero_recibo    = coalesce(:numero_recibo, numero_recibo)\n"
-                      " ,data_transmissao = :data_transmissao\n"
-                      " ,situacao_rfb     = :situacao_rfb\n"
-                      " ,mensagem         = :mensagem\n" +
-                      deverPendente;
-    if (decidido)
-        sql += " ,possivelmente_recebido = false\n";
-    if (!r.xmlEnvio.empty())
-        sql += " ,xml_envio        = :xml_envio\n";
-    if (!r.xmlRetorno.empty())
-        sql += " ,xml_retorno      = :xml_retorno\n";
-    sql += "where id_reinf_evento = :id_reinf_evento";
-    if (!r.situacaoAnterior.empty())
-        sql += " and situacao_rfb = :situacao_anterior";
-    auto q = getDataSet(sql);
-    q->bind("id_reinf_evento", idEvento)
-        .bind("numero_protocolo", TextoOuNulo(r.protocolo))
-        .bind("numero_recibo", TextoOuNulo(r.recibo))
-        .bind("data_transmissao", DataOuHoje(r.dhProcesso))
-        .bind("situacao_rfb", r.situacao)
-        .bind("mensagem", TextoArmazenavel(r.mensagem))
-        .bind("aceito", r.situacao == SituacaoRfb::Autorizado);
-    if (!r.xmlEnvio.empty())
-        q->bind("xml_envio", TextoArmazenavel(r.xmlEnvio));
-    if (!r.xmlRetorno.empty())
-        q->bind("xml_retorno", TextoArmazenavel(r.xmlRetorno));
-    if (!r.situacaoAnterior.empty())
-        q->bind("situacao_anterior", r.situacaoAnterior);
-    if (q->execSql() == 0 && !r.situacaoAnterior.empty())
-        throw ErroFluxo(ErroFluxo::Tipo::Situacao,
-                        "O evento " + std::to_string(idEvento) +
-                            " foi alterado por outra estação durante a comunicação com a "
-                            "Receita; a resposta \"" +
-                            r.situacao + "\" não foi gravada. Consulte a apuração.");
+    // Every row in one statement: a batch's answers are one round trip.
+    std::string valores;
+    for (std::size_t i = 0; i < retornos.size(); ++i) {
+        const std::string n = std::to_string(i);
+        valores += (i ? ",\n       " : "") +
+                   ("(cast(:id" + n + " as bigint), cast(:pr" + n + " as text), cast(:rc" + n +
+                    " as text), cast(:dt" + n + " as timestamp), cast(:st" + n +
+                    " as text), cast(:ms" + n + " as text), cast(:ac" + n +
+                    " as boolean), cast(:de" + n + " as boolean), cast(:xe" + n +
+                    " as text), cast(:xr" + n + " as text), cast(:sa" + n + " as text))");
+    }
+    auto q =
+        getDataSet("update orvix_fis.reinf_evento e set\n"
+                   "  numero_protocolo = coalesce(v.numero_protocolo, e.numero_protocolo)\n"
+                   " ,numero_recibo    = coalesce(v.numero_recibo, e.numero_recibo)\n"
+                   " ,data_transmissao = v.data_transmissao\n"
+                   " ,situacao_rfb     = v.situacao_rfb\n"
+                   " ,mensagem         = v.mensagem\n" +
+                   deverPendente +
+                   " ,possivelmente_recebido = e.possivelmente_recebido and not v.decidido\n"
+                   " ,xml_envio        = coalesce(v.xml_envio, e.xml_envio)\n"
+                   " ,xml_retorno      = coalesce(v.xml_retorno, e.xml_retorno)\n"
+                   "  from (values " +
+                   valores +
+                   ")\n"
+                   "       v(id_reinf_evento, numero_protocolo, numero_recibo, data_transmissao,\n"
+                   "         situacao_rfb, mensagem, aceito, decidido, xml_envio, xml_retorno,\n"
+                   "         situacao_anterior)\n"
+                   " where e.id_reinf_evento = v.id_reinf_evento\n"
+                   "   and (v.situacao_anterior is null or e.situacao_rfb = v.situacao_anterior)\n"
+                   "returning e.id_reinf_evento");
+    for (std::size_t i = 0; i < retornos.size(); ++i) {
+        const std::string n = std::to_string(i);
+        const RegistroRetorno& r = retornos[i].second;
+        const bool decidido = r.decidido || r.situacao == SituacaoRfb::Autorizado ||
+                              r.situacao == SituacaoRfb::EmProcessamento;
+        auto textoOuNulo = [](const std::string& texto) {
+            return texto.empty() ? Value(Null{}) : Value(TextoArmazenavel(texto));
+        };
+        q->bind("id" + n, retornos[i].first)
+            .bind("pr" + n, TextoOuNulo(r.protocolo))
+            .bind("rc" + n, TextoOuNulo(r.recibo))
+            .bind("dt" + n, DataOuHoje(r.dhProcesso))
+            .bind("st" + n, r.situacao)
+            .bind("ms" + n, TextoArmazenavel(r.mensagem))
+            .bind("ac" + n, r.situacao == SituacaoRfb::Autorizado)
+            .bind("de" + n, decidido)
+            .bind("xe" + n, textoOuNulo(r.xmlEnvio))
+            .bind("xr" + n, textoOuNulo(r.xmlRetorno))
+            .bind("sa" + n, TextoOuNulo(r.situacaoAnterior));
+    }
+    q->open();
+    std::set<IdReinf> gravados;
+    for (; !q->eof(); q->next())
+        gravados.insert(q->field("id_reinf_evento").asInteger());
+    for (const auto& [idEvento, r] : retornos)
+        if (!gravados.count(idEvento) && !r.situacaoAnterior.empty())
+            throw ErroFluxo(ErroFluxo::Tipo::Situacao,
+                            "O evento " + std::to_string(idEvento) +
+                                " foi alterado por outra estação durante a comunicação com a "
+                                "Receita; a resposta \"" +
+                                r.situacao + "\" não foi gravada. Consulte a apuração.");
 }
 
 std::string TGenericReinf::situacaoEvento(IdReinf idEvento) const {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using IdReinf = std::int64_t;
 
@@ -28,6 +30,24 @@ void ExecutarEmTransacao(const std::function<void()>& trabalho);
 // A second whose tails are spent gives way to the next. Each call commits on its own: it runs
 // outside any transaction, as every send does.
 std::string AlocarIdEvento(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante);
+
+// The same Ids taken from blocks of consecutive tails reserved in one statement, so that a send
+// of many events pays one round trip per block instead of one per event. The numbers of a
+// block are this object's alone; those left when the second passes are never used. `descartar`
+// forgets them (a new operation, which may work on another database).
+class ReservaIdsEvento {
+public:
+    explicit ReservaIdsEvento(int bloco) : m_bloco(bloco) {}
+    std::string proximo(int tpInsc, const std::string& nrInsc, const orvix::DateTime& instante);
+    void descartar() { m_proximo = m_ultimo = 0; }
+
+private:
+    int m_bloco;
+    int m_tpInsc = 0;
+    std::string m_nrInsc;
+    std::string m_pedido, m_segundo;       // the instant's second and the one the tails belong to
+    long long m_proximo = 0, m_ultimo = 0; // tails still reserved: m_proximo..m_ultimo
+};
 
 // Any bytes as text the database stores: valid UTF-8 stays as it is, every byte that is not
 // part of a valid sequence (and NUL) becomes U+FFFD.
@@ -80,6 +100,10 @@ public:
     // is stored with each invalid byte replaced by U+FFFD. A new acceptance of a type with a
     // duty is recorded with the duty pending.
     void atualizarEvento(IdReinf idEvento, const RegistroRetorno& retorno);
+    // The same for several rows in one statement (a batch's verdicts); the first row that no
+    // longer has its expected state raises as above.
+    using RetornoDoEvento = std::pair<IdReinf, RegistroRetorno>;
+    void atualizarEventos(const std::vector<RetornoDoEvento>& retornos);
     // Stored state of a row ("" when there is none).
     std::string situacaoEvento(IdReinf idEvento) const;
 

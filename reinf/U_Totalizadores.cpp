@@ -5,6 +5,8 @@
 #include "reinf/U_FluxoApuracao.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -53,6 +55,7 @@ insert into orvix_fis.reinf_totalizador_leitura (id_reinf_evento, md5_retorno)
 values (:id_reinf_evento, :md5_retorno)
 on conflict (id_reinf_evento) do update set md5_retorno = excluded.md5_retorno)SQL";
 
+// One line of reinf_totalizador; `inserirLinhas` repeats it for every line of a batch.
 const char* const SqlInserir = R"SQL(
 insert into orvix_fis.reinf_totalizador (id_reinf_totalizador, id_reinf_apuracao,
        id_reinf_evento, tipo_retorno, numero_recibo, tipo_inscricao_estab,
@@ -60,13 +63,37 @@ insert into orvix_fis.reinf_totalizador (id_reinf_totalizador, id_reinf_apuracao
        periodo_apuracao, periodo_numero, valor_base, valor_base_suspensa,
        valor_tributo_informado, valor_tributo_calculado, valor_suspenso_informado,
        valor_suspenso_calculado, valor_dctf, valor_suspenso_dctf)
-values (nextval('orvix_fis.sq_reinf_totalizador'), :id_reinf_apuracao, :id_reinf_evento,
-        :tipo_retorno, :numero_recibo, cast(:tipo_inscricao_estab as smallint),
-        :numero_inscricao_estab, :inscricao_contraparte, :codigo_receita,
-        cast(:codigo_natureza as integer), :periodo_apuracao,
-        cast(:periodo_numero as smallint), :valor_base, :valor_base_suspensa,
-        :valor_tributo_informado, :valor_tributo_calculado, :valor_suspenso_informado,
-        :valor_suspenso_calculado, :valor_dctf, :valor_suspenso_dctf))SQL";
+values )SQL";
+const char* const SqlLinhaInserida = R"SQL(
+       (nextval('orvix_fis.sq_reinf_totalizador'), cast(:id_reinf_apuracao as bigint),
+        cast(:id_reinf_evento as bigint), cast(:tipo_retorno as text),
+        cast(:numero_recibo as text), cast(:tipo_inscricao_estab as smallint),
+        cast(:numero_inscricao_estab as text), cast(:inscricao_contraparte as text),
+        cast(:codigo_receita as text), cast(:codigo_natureza as integer),
+        cast(:periodo_apuracao as text), cast(:periodo_numero as smallint),
+        cast(:valor_base as numeric), cast(:valor_base_suspensa as numeric),
+        cast(:valor_tributo_informado as numeric), cast(:valor_tributo_calculado as numeric),
+        cast(:valor_suspenso_informado as numeric), cast(:valor_suspenso_calculado as numeric),
+        cast(:valor_dctf as numeric), cast(:valor_suspenso_dctf as numeric)))SQL";
+
+// The rows of a batch just accepted, locked as lerRetornoDoEvento locks one.
+const char* const SqlAceitosDoLote = R"SQL(
+select id_reinf_evento, id_reinf_apuracao
+  from orvix_fis.reinf_evento
+ where id_reinf_evento = any(cast(:ids as bigint[])) and situacao_rfb = 'A'
+   and tipo_evento <> 'R9000'
+ order by id_reinf_evento
+   for update)SQL";
+
+const char* const SqlRetirarDosEventos =
+    "delete from orvix_fis.reinf_totalizador where id_reinf_evento = any(cast(:ids as bigint[]))";
+
+const char* const SqlMarcarLidos = R"SQL(
+insert into orvix_fis.reinf_totalizador_leitura (id_reinf_evento, md5_retorno)
+select id_reinf_evento, md5(coalesce(xml_retorno, ''))
+  from orvix_fis.reinf_evento
+ where id_reinf_evento = any(cast(:ids as bigint[]))
+on conflict (id_reinf_evento) do update set md5_retorno = excluded.md5_retorno)SQL";
 
 // The reconciliation. `apurado`: the month's assessed rows of events not withdrawn, per
 // series, CR, nature and establishment (beside each event's totals only the rows of accepted
@@ -315,29 +342,77 @@ const char* tipoRetorno(const std::string& elemento) {
     return nullptr;
 }
 
-void inserirLinha(IdReinf idApuracao, IdReinf idEvento, const char* tipo,
-                  const efdreinf::ReturnEvent& retorno, const efdreinf::TotalLine& t) {
-    auto q = consulta(SqlInserir);
-    q->bind("id_reinf_apuracao", idApuracao)
-        .bind("id_reinf_evento", idEvento)
-        .bind("tipo_retorno", std::string(tipo))
-        .bind("numero_recibo", TextoOuNulo(retorno.nrRecArqBase))
-        .bind("tipo_inscricao_estab", inteiroOuNulo(t.tpInsc))
-        .bind("numero_inscricao_estab", TextoOuNulo(t.nrInsc))
-        .bind("inscricao_contraparte", TextoOuNulo(t.counterpart))
-        .bind("codigo_receita", t.code)
-        .bind("codigo_natureza", inteiroOuNulo(t.nature))
-        .bind("periodo_apuracao", t.period.empty() ? std::string("mensal") : t.period)
-        .bind("periodo_numero", t.periodNumber ? Value(std::int64_t{t.periodNumber}) : Null{})
-        .bind("valor_base", decimalOuNulo(t.base))
-        .bind("valor_base_suspensa", decimalOuNulo(t.suspendedBase))
-        .bind("valor_tributo_informado", t.informed)
-        .bind("valor_tributo_calculado", decimalOuNulo(t.calculated))
-        .bind("valor_suspenso_informado", decimalOuNulo(t.suspended))
-        .bind("valor_suspenso_calculado", decimalOuNulo(t.suspendedCalculated))
-        .bind("valor_dctf", decimalOuNulo(t.dctf))
-        .bind("valor_suspenso_dctf", decimalOuNulo(t.suspendedDctf));
+struct LinhaTotal {
+    IdReinf idApuracao, idEvento;
+    const char* tipo;
+    const efdreinf::ReturnEvent* retorno;
+    const efdreinf::TotalLine* total;
+};
+
+// `linha` with every parameter named with `sufixo` appended.
+std::string comSufixo(std::string_view linha, const std::string& sufixo) {
+    std::string sql;
+    for (std::size_t i = 0; i < linha.size(); ++i) {
+        sql += linha[i];
+        if (linha[i] != ':')
+            continue;
+        while (i + 1 < linha.size() &&
+               (std::isalnum(static_cast<unsigned char>(linha[i + 1])) || linha[i + 1] == '_'))
+            sql += linha[++i];
+        sql += sufixo;
+    }
+    return sql;
+}
+
+// Every line in one statement: the totals of a whole batch are one round trip.
+void inserirLinhas(const std::vector<LinhaTotal>& linhas) {
+    if (linhas.empty())
+        return;
+    std::string sql = SqlInserir;
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        sql += (i ? "," : "") + comSufixo(SqlLinhaInserida, "_" + std::to_string(i));
+    auto q = consulta(sql.c_str());
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const std::string n = "_" + std::to_string(i);
+        const efdreinf::TotalLine& t = *linhas[i].total;
+        q->bind("id_reinf_apuracao" + n, linhas[i].idApuracao)
+            .bind("id_reinf_evento" + n, linhas[i].idEvento)
+            .bind("tipo_retorno" + n, std::string(linhas[i].tipo))
+            .bind("numero_recibo" + n, TextoOuNulo(linhas[i].retorno->nrRecArqBase))
+            .bind("tipo_inscricao_estab" + n, inteiroOuNulo(t.tpInsc))
+            .bind("numero_inscricao_estab" + n, TextoOuNulo(t.nrInsc))
+            .bind("inscricao_contraparte" + n, TextoOuNulo(t.counterpart))
+            .bind("codigo_receita" + n, t.code)
+            .bind("codigo_natureza" + n, inteiroOuNulo(t.nature))
+            .bind("periodo_apuracao" + n, t.period.empty() ? std::string("mensal") : t.period)
+            .bind("periodo_numero" + n,
+                  t.periodNumber ? Value(std::int64_t{t.periodNumber}) : Null{})
+            .bind("valor_base" + n, decimalOuNulo(t.base))
+            .bind("valor_base_suspensa" + n, decimalOuNulo(t.suspendedBase))
+            .bind("valor_tributo_informado" + n, t.informed)
+            .bind("valor_tributo_calculado" + n, decimalOuNulo(t.calculated))
+            .bind("valor_suspenso_informado" + n, decimalOuNulo(t.suspended))
+            .bind("valor_suspenso_calculado" + n, decimalOuNulo(t.suspendedCalculated))
+            .bind("valor_dctf" + n, decimalOuNulo(t.dctf))
+            .bind("valor_suspenso_dctf" + n, decimalOuNulo(t.suspendedDctf));
+    }
     q->execSql();
+}
+
+// The lines of the return events `retornos` holds for the event.
+void juntarLinhas(std::vector<LinhaTotal>& linhas, IdReinf idApuracao, IdReinf idEvento,
+                  const std::vector<const efdreinf::ReturnEvent*>& retornos) {
+    for (const efdreinf::ReturnEvent* r : retornos)
+        if (const char* tipo = tipoRetorno(r->kind))
+            for (const efdreinf::TotalLine& total : r->totals)
+                linhas.push_back({idApuracao, idEvento, tipo, r, &total});
+}
+
+std::string listaDeIds(const std::vector<IdReinf>& ids) {
+    std::string lista = "{";
+    for (IdReinf id : ids)
+        lista += (lista.size() > 1 ? "," : "") + std::to_string(id);
+    return lista + "}";
 }
 
 void retirarDoEvento(IdReinf idEvento) {
@@ -404,10 +479,9 @@ void TTotalizadores::lerRetornoDoEvento(IdReinf idEvento) {
         return;
     const efdreinf::Answer resposta = efdreinf::parseAnswer(xml);
     retirarDoEvento(idEvento);
-    for (const efdreinf::ReturnEvent* r : resposta.allReturns())
-        if (const char* tipo = tipoRetorno(r->kind))
-            for (const efdreinf::TotalLine& linha : r->totals)
-                inserirLinha(idApuracao, idEvento, tipo, *r, linha);
+    std::vector<LinhaTotal> linhas;
+    juntarLinhas(linhas, idApuracao, idEvento, resposta.allReturns());
+    inserirLinhas(linhas);
     auto marca = consulta(SqlMarcarLido);
     marca->bind("id_reinf_evento", idEvento).bind("md5_retorno", md5);
     marca->execSql();
@@ -420,6 +494,45 @@ void TTotalizadores::registrarRetorno(IdReinf idEvento, const RegistroRetorno& r
         ExecutarEmTransacao([&] { lerRetornoDoEvento(idEvento); });
     } catch (...) {
         // The answer is recorded; the reconciliation reads the totals again and reports.
+    }
+}
+
+void TTotalizadores::registrarRetornosDoLote(const std::vector<RetornoAceito>& retornos) noexcept {
+    if (retornos.empty())
+        return;
+    std::vector<IdReinf> pedidos;
+    for (const auto& [idEvento, retorno] : retornos)
+        pedidos.push_back(idEvento);
+    try {
+        ExecutarEmTransacao([&] {
+            auto aceitos = consulta(SqlAceitosDoLote);
+            aceitos->bind("ids", listaDeIds(pedidos));
+            aceitos->open();
+            std::map<IdReinf, IdReinf> apuracaoDoEvento;
+            for (; !aceitos->eof(); aceitos->next())
+                apuracaoDoEvento[aceitos->field("id_reinf_evento").asInteger()] =
+                    aceitos->field("id_reinf_apuracao").asInteger();
+            std::vector<IdReinf> ids;
+            std::vector<LinhaTotal> linhas;
+            for (const auto& [idEvento, retorno] : retornos) {
+                const auto it = apuracaoDoEvento.find(idEvento);
+                if (it == apuracaoDoEvento.end())
+                    continue;
+                ids.push_back(idEvento);
+                juntarLinhas(linhas, it->second, idEvento, {retorno});
+            }
+            if (ids.empty())
+                return;
+            auto retirar = consulta(SqlRetirarDosEventos);
+            retirar->bind("ids", listaDeIds(ids));
+            retirar->execSql();
+            inserirLinhas(linhas);
+            auto marca = consulta(SqlMarcarLidos);
+            marca->bind("ids", listaDeIds(ids));
+            marca->execSql();
+        });
+    } catch (...) {
+        // The answers are recorded; the end of the send or consultation reads them again.
     }
 }
 

@@ -12,7 +12,14 @@
 
 #include "reinf/U_Registro.h"
 
+#include <utility>
+#include <vector>
+
 struct ConferenciaTotais; // reinf/U_FluxoApuracao.h: the workflow's face shows it
+
+namespace efdreinf {
+struct ReturnEvent;
+} // namespace efdreinf
 
 class TTotalizadores {
 public:
@@ -20,6 +27,10 @@ public:
     // (or withdraws the excluded event's when it accepts an R-9000). Never throws: the answer
     // stays recorded and `atualizarDaApuracao` tries again.
     static void registrarRetorno(IdReinf idEvento, const RegistroRetorno& retorno) noexcept;
+    // The same for the rows a batch accepted at once, each with the return event recorded on it
+    // (already read from the batch's answer): a few statements for the whole batch.
+    using RetornoAceito = std::pair<IdReinf, const efdreinf::ReturnEvent*>;
+    static void registrarRetornosDoLote(const std::vector<RetornoAceito>& retornos) noexcept;
     // Reads the totals of every accepted event of the assessment whose return was not read
     // yet and withdraws those of excluded events, in one transaction.
     static void atualizarDaApuracao(IdReinf idApuracao);

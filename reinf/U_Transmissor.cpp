@@ -129,12 +129,16 @@ TTransmissor& TTransmissor::getInstance() {
 }
 
 TTransmissor::TTransmissor() : m_componente(std::make_unique<efdreinf::Client>()) {
-    m_componente->setIdAllocator(AlocarIdEvento);
+    m_componente->setIdAllocator(
+        [this](int tpInsc, const std::string& nrInsc, const DateTime& instante) {
+            return m_idsEvento.proximo(tpInsc, nrInsc, instante);
+        });
 }
 
 TTransmissor::~TTransmissor() = default;
 
 void TTransmissor::configurarTransmissor(IdReinf idApuracaoReinf) {
+    m_idsEvento.descartar();
     ConfiguracaoTransmissor c;
     c.idApuracao = idApuracaoReinf;
     {

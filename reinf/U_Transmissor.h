@@ -145,6 +145,8 @@ private:
     TTransmissor();
 
     std::unique_ptr<efdreinf::Client> m_componente;
+    // Event Ids by blocks of a batch's size; forgotten at every configuration.
+    ReservaIdsEvento m_idsEvento{50};
     ConfiguracaoTransmissor m_config;
     std::string m_ultimoProtocolo;
     orvix::DateTime m_ultimaDataProcessamento;

@@ -2,6 +2,7 @@
 // valid for the official XSD, signature verified by the xmlsec1 command-line tool, and a
 // tampered copy refused by it.
 #include "efdreinf/eventpipeline.h"
+#include "efdreinf/eventwriter.h"
 #include "efdreinf/samples.h"
 #include "efdreinf/schemavalidator.h"
 #include "efdreinf/signer.h"
@@ -88,7 +89,44 @@ TEST_P(EventFixture, ValidatesAndSignatureVerifiesIndependently) {
     EXPECT_NE(verifyWithXmlsec1(file, c.type, c.layout, &output), 0) << output;
 }
 
+// The pipeline signs the written text without a tree; the bytes are those of signing the
+// parsed document.
+TEST_P(EventFixture, SigningTheWrittenTextGivesTheBytesOfSigningTheTree) {
+    const Case c = GetParam();
+    const std::string written =
+        writeEvent(sampleEvent(c.type, c.layout),
+                   {c.layout, Environment::Restricted, "ID1123456780000002024060110203000001"});
+    const std::string fromText = s_signer->signWritten(written);
+    ASSERT_FALSE(fromText.empty());
+    EXPECT_EQ(fromText, s_signer->sign(written));
+}
+
 INSTANTIATE_TEST_SUITE_P(AllEvents, EventFixture, testing::ValuesIn(allCases()), caseName);
+
+// Text of another shape than the writer's is left to the tree, which still signs it.
+TEST(Signature, TextTheWriterWouldNotWriteIsSignedThroughTheTree) {
+    const XmlSigner signer(
+        Certificate::loadPkcs12(efdtest::clientPfx().string(), efdtest::pfxPassword()));
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Reinf xmlns=\"urn:r\">"
+                             "<evt id=\"ID1\">";
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"comment", head + "<a>1<!-- c --></a></evt></Reinf>"},
+        {"attribute on an inner element", head + "<a b=\"1\">1</a></evt></Reinf>"},
+        {"character reference", head + "<a>&#13;</a></evt></Reinf>"},
+        {"quote entity", head + "<a>&quot;</a></evt></Reinf>"},
+        {"empty-element tag", head + "<a/></evt></Reinf>"},
+        {"line break", head + "<a>1\n2</a></evt></Reinf>"},
+        {"prefixed element", head + "<p:a xmlns:p=\"urn:p\">1</p:a></evt></Reinf>"},
+        {"a second child of the root", head + "<a>1</a></evt><evt id=\"ID2\"></evt></Reinf>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(signer.signWritten(c.xml), "") << c.name;
+        EXPECT_NE(signer.sign(c.xml).find("<SignatureValue>"), std::string::npos) << c.name;
+    }
+}
 
 TEST(Signature, KeyInfoCarriesOnlyTheEndCertificateAndTheReferencePointsAtTheId) {
     // The test PFX carries the CA too: it must not reach KeyInfo.

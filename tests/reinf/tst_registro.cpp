@@ -119,6 +119,35 @@ TEST(Registro, EventIdsNeverRepeatForAContributor) {
     }
 }
 
+// Ids handed out from reserved blocks: two signers of one contributor (two processes) never
+// share one, and a second with fewer tails left than a block gives its last ones, then the next
+// second's.
+TEST(Registro, EventIdsFromBlocksNeverRepeatAcrossSigners) {
+    EngineDatabase db;
+    const auto meioDia = orvix::DateTime::fromYmd(2026, 10, 15, 12, 0, 0);
+    const std::string segundo = "ID1112223330000002026101512000000";
+    ReservaIdsEvento primeiro(3), segundoAssinante(3);
+    auto de = [&](ReservaIdsEvento& reserva) { return reserva.proximo(1, "11222333", meioDia); };
+    EXPECT_EQ(de(primeiro), segundo + "001");
+    EXPECT_EQ(de(segundoAssinante), segundo + "004");
+    EXPECT_EQ(de(primeiro), segundo + "002");
+    EXPECT_EQ(de(primeiro), segundo + "003");
+    EXPECT_EQ(de(primeiro), segundo + "007") << "a new block after the other signer's";
+    EXPECT_EQ(de(segundoAssinante), segundo + "005");
+    EXPECT_EQ(AlocarIdEvento(1, "11222333", meioDia), segundo + "010");
+
+    const auto fimDoDia = orvix::DateTime::fromYmd(2026, 10, 15, 23, 59, 59);
+    db.exec("insert into orvix_fis.reinf_id_evento values (1, '11222333', '20261015235959', "
+            "99998)");
+    ReservaIdsEvento perto(3);
+    EXPECT_EQ(perto.proximo(1, "11222333", fimDoDia), "ID1112223330000002026101523595999999");
+    EXPECT_EQ(perto.proximo(1, "11222333", fimDoDia), "ID1112223330000002026101600000000001");
+    EXPECT_EQ(perto.proximo(1, "11222333", fimDoDia), "ID1112223330000002026101600000000002");
+    perto.descartar();
+    EXPECT_EQ(perto.proximo(1, "11222333", fimDoDia), "ID1112223330000002026101600000000004")
+        << "forgotten tails are never handed out again";
+}
+
 // A deadlock's victim or a serialization failure runs again from the start, when the unit of
 // work began its own transaction; any other failure, or one inside the caller's transaction,
 // goes to the caller. Each attempt's writes go with its rollback.
