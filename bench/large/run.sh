@@ -7,7 +7,8 @@
 # in processing. Prints each stage's time and peak memory (max RSS), the simulator's, the total
 # from assess to "EV" (check left out: the send builds and signs again), and checks that the
 # month ended "EV" with every receipt recorded once.
-#   bench/large/run.sh [ESTABLISHMENTS R2010_PROVIDERS R4020_PROVIDERS]
+#   bench/large/run.sh [ESTABLISHMENTS R2010_PROVIDERS R4020_PROVIDERS]     (SKIP_CHECK=1 leaves
+#   out the check stage, which takes about as long as the send)
 #     default 200 200 50: 40,000 R-2010 (establishment x provider) + 10,000 R-4020
 #     (establishment x beneficiary), plus R-1000 and the closings R-2099, R-4099.
 # Needs the private cluster and the templates (scripts/test.sh prepares them).
@@ -53,16 +54,34 @@ waits=$(psql -X -tA -d "$DB_NAME" -c "select string_agg(chave || ' ' || valor, '
   from orvix_fis.reinf_configuracao where chave in ('espera_consulta_ms', 'espera_fechamento_ms',
   'consultas_por_lote', 'timeout_ms', 'tentativas', 'intervalo_tentativas_ms')")
 
-# stage NAME ARGS...: one reinf-cli run, its seconds and max RSS appended to $WORK/stages;
-# returns reinf-cli's exit code.
+# CPU seconds so far of the simulator, and of the database sessions that ended (the
+# postmaster's children): each stage's share of the 2 cores.
+POSTMASTER=$(head -n 1 "$(psql -X -tA -d "$DB_NAME" -c 'show data_directory')/postmaster.pid")
+cpu_of() { awk '{printf "%.2f", ($14 + $15) / 100}' "/proc/$1/stat"; }
+cpu_of_children() { awk '{printf "%.2f", ($16 + $17) / 100}' "/proc/$1/stat"; }
+
+sessions_ended() {
+  [ "$(psql -X -tA -d "$DB_NAME" -c "select count(*) from pg_stat_activity
+         where datname = current_database() and pid <> pg_backend_pid()")" = 0 ]
+}
+
+# stage NAME ARGS...: one reinf-cli run; appends to $WORK/stages its seconds, max RSS (kB),
+# exit code, and the CPU seconds of reinf-cli, its database session and the simulator.
 stage() {
-  local name=$1 start end rc=0; shift
+  local name=$1 start end rc=0 sim0 db0; shift
+  sim0=$(cpu_of "$SIM_PID")
+  db0=$(cpu_of_children "$POSTMASTER")
   start=$(date +%s.%N)
-  /usr/bin/time -f '%M' -o "$WORK/rss" "$BUILD/bin/reinf-cli" --conninfo "dbname=$DB_NAME" "$@" \
+  /usr/bin/time -f '%M %U %S' -o "$WORK/rss" "$BUILD/bin/reinf-cli" --conninfo "dbname=$DB_NAME" "$@" \
     >"$WORK/$name.out" 2>&1 || rc=$?
   end=$(date +%s.%N)
-  echo "$name $(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.1f", e - s}') $(tail -n 1 "$WORK/rss") $rc" \
-    >>"$WORK/stages"
+  # the session's CPU counts once the postmaster has reaped its process
+  wait_for "the session to end" sessions_ended
+  read -r rss user sys < <(tail -n 1 "$WORK/rss")
+  echo "$name $(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.1f", e - s}') $rss $rc" \
+    "$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.1f", u + s}')" \
+    "$(awk -v a="$db0" -v b="$(cpu_of_children "$POSTMASTER")" 'BEGIN {printf "%.1f", b - a}')" \
+    "$(awk -v a="$sim0" -v b="$(cpu_of "$SIM_PID")" 'BEGIN {printf "%.1f", b - a}')" >>"$WORK/stages"
   return "$rc"
 }
 fail() { echo "bench/large: $*" >&2; tail -n 20 "$WORK"/*.out >&2; exit 1; }
@@ -72,7 +91,7 @@ stage close close "$MONTH" || fail "close failed"
 events=$(psql -X -tA -d "$DB_NAME" -c "select string_agg(n || ' ' || tipo_evento, ', ' order by tipo_evento)
   from (select tipo_evento, count(*) n from orvix_fis.reinf_evento where id_reinf_apuracao = $MONTH
         group by tipo_evento) t")
-stage check check "$MONTH" || fail "check found problems"
+[ "${SKIP_CHECK:-0}" = 1 ] || stage check check "$MONTH" || fail "check found problems"
 # A send ends with closings in processing (5) or waiting to be sent (6): consult, send again.
 rc=0
 stage send send "$MONTH" --lote 50 || rc=$?
@@ -94,13 +113,15 @@ sim_rss=$(awk '/^VmHWM/ {print $2}' "/proc/$SIM_PID/status")
 
 echo "month: $ESTABLISHMENTS establishments; events: $events"
 echo "waits: $waits; simulator processing delay 2000 ms; batches of 50"
-printf '%-10s %6s %12s %s\n' stage runs seconds "max RSS MB"
+printf '%-10s %5s %9s %11s %13s %13s %13s\n' stage runs seconds "max RSS MB" "reinf-cli CPU" \
+  "database CPU" "simulator CPU"
 for name in assess close check send consult; do
-  awk -v n="$name" '$1 == n {runs++; s += $2; if ($3 > m) m = $3}
-    END {if (runs) printf "%-10s %6d %12.1f %d\n", n, runs, s, m / 1024}' "$WORK/stages"
+  awk -v n="$name" '$1 == n {runs++; s += $2; if ($3 > m) m = $3; c += $5; d += $6; r += $7}
+    END {if (runs) printf "%-10s %5d %9.1f %11d %13.1f %13.1f %13.1f\n", n, runs, s, m / 1024, c, d, r}' \
+    "$WORK/stages"
 done
-awk '$1 != "check" {s += $2; if ($3 > m) m = $3}
-  END {printf "total assess to EV (check left out): %.1f s, peak reinf-cli RSS %d MB\n", s, m / 1024}' "$WORK/stages"
+awk '$1 != "check" {s += $2; if ($3 > m) m = $3; c += $5; d += $6; r += $7}
+  END {printf "total assess to EV (check left out): %.1f s, peak reinf-cli RSS %d MB, CPU s: reinf-cli %.1f, database %.1f, simulator %.1f\n", s, m / 1024, c, d, r}' "$WORK/stages"
 echo "receita-sim peak RSS: $((sim_rss / 1024)) MB"
 echo "end: situation $situation, $undecided rows not accepted, receipts $receipts"
 [ "$situation" = EV ] && [ "$undecided" = 0 ] && [ "$receipts" = ok ] || { cat "$WORK/receipts.err" >&2; exit 1; }
