@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cctype>
 
 namespace orvix::data {
@@ -204,7 +205,10 @@ std::string Connection::preparedName(PGconn* handle, const std::string& sql, std
         return statement.name;
     if (++statement.runs < 2 || m_prepared >= PreparedLimit)
         return {};
-    const std::string name = "orvix_" + std::to_string(m_prepared + 1);
+    // Names are unique in the process: several Connection objects may share one session (a
+    // host's handle adopted more than once).
+    static std::atomic<unsigned long> lastName{0};
+    const std::string name = "orvix_stmt_" + std::to_string(++lastName);
     ResultPtr result(PQprepare(handle, name.c_str(), sql.c_str(), int(params), nullptr));
     if (!result)
         raiseFromConnection();

@@ -184,6 +184,16 @@ TEST_F(QueryTest, RepeatedStatementsGiveTheSameRowsWhateverHappensUnderThem) {
         EXPECT_EQ(read(), "5 dois") << what;
         EXPECT_EQ(read(), "5 dois") << what;
     }
+    // another Connection on the same session (a host's handle adopted twice) prepares its own
+    Connection other;
+    other.adopt(m_conn->handle());
+    for (int i = 0; i < 3; ++i) {
+        Query q(other, "select * from t where id = :id");
+        q.bind("id", std::int64_t{1}).open();
+        EXPECT_EQ(q.field("nome").asString(), "um");
+    }
+    EXPECT_EQ(read(), "5 dois");
+
     // its table changed the shape of its rows
     m_conn->executeCommand("alter table t add column extra int");
     EXPECT_EQ(read(), "6 dois");
