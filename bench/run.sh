@@ -117,5 +117,24 @@ if [ "${SKIP_WORKSTATIONS:-0}" != 1 ]; then
     done < <(grep -E '^[0-9]+ ' "$LOG/ws")
 fi
 
+# L: a large company's month, 40,000 R-2010 and 10,000 R-4020 of 200 establishments, from
+# assess to "EV" in batches of 50 with the designed waits (SKIP_LARGE=1 leaves it out).
+if [ "${SKIP_LARGE:-0}" != 1 ]; then
+    "$ROOT/bench/large/run.sh" >"$LOG/large" 2>&1 || cat "$LOG/large" >&2
+    total="$(sed -n 's/^total assess to EV[^:]*: \([0-9.]*\) s.*/\1/p' "$LOG/large")"
+    row "L 50,000-event month, assess to EV" "<= 180 s" "${total:-?} s" \
+        "$([ -n "$total" ] && awk -v s="$total" 'BEGIN {printf "%.2f", s / 180}' || echo -)"
+    for stage in assess close check send consult; do
+        line="$(awk -v n="$stage" '$1 == n' "$LOG/large")"
+        [ -n "$line" ] || continue
+        set -- $line
+        row "L   $stage (CPU s: reinf-cli $5, database $6, sim $7)" "-" "$3 s, $4 MB" "-"
+    done
+    sim="$(sed -n 's/^receita-sim peak RSS: \([0-9]*\) MB/\1/p' "$LOG/large")"
+    row "L   receita-sim peak memory" "-" "${sim:-?} MB" "-"
+    end="$(sed -n 's/^end: //p' "$LOG/large")"
+    row "L   end of the month" "EV, receipts ok" "${end:-?}" "-"
+fi
+
 printf '%-52s %-14s %-24s %s\n' figure goal measured ratio
 printf '%s\n' "${rows[@]}"

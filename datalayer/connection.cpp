@@ -4,6 +4,9 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <cctype>
+
 namespace orvix::data {
 
 void ResultDeleter::operator()(PGresult* r) const {
@@ -144,9 +147,97 @@ std::string quotedOption(const char* value) {
 
 ResultPtr Connection::execute(const std::string& sql, const std::vector<Value>& params) {
     PGconn* handle = requireHandle();
+    const std::string name = preparedName(handle, sql, params.size());
+    if (!name.empty())
+        return executePrepared(handle, name, sql, params);
     const TextParameters text(params);
     ResultPtr result(PQexecParams(handle, sql.c_str(), text.count(), nullptr, text.values.data(),
                                   nullptr, nullptr, 0));
+    if (!result)
+        raiseFromConnection();
+    if (!succeeded(result.get()))
+        raiseFromResult(result.get());
+    return result;
+}
+
+namespace {
+
+// Only plain queries and changes are kept prepared: transaction control, SET, LOCK or CALL
+// run as they come.
+bool preparable(const std::string& sql) {
+    std::size_t i = sql.find_first_not_of(" \t\r\n(");
+    if (i == std::string::npos)
+        return false;
+    std::string word;
+    for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i])));
+    return word == "select" || word == "with" || word == "insert" || word == "update" ||
+           word == "delete";
+}
+
+// Errors after which the prepared statement may be stale while the statement itself is sound:
+// it no longer exists on the server (deallocated behind our back), or the tables under it
+// changed the shape of its result.
+bool stalePrepared(const PGresult* result) {
+    const std::string state = field(result, PG_DIAG_SQLSTATE);
+    return state == "26000" || state == "0A000";
+}
+
+} // namespace
+
+std::string Connection::preparedName(PGconn* handle, const std::string& sql, std::size_t params) {
+    if (m_statementsGeneration != m_generation) {
+        // another session: what was prepared on the old one is gone with it
+        m_statements.clear();
+        m_prepared = 0;
+        m_statementsGeneration = m_generation;
+    }
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        // statements seen once are remembered up to a bound, so text built with values in it
+        // never grows the map without end
+        if (m_statements.size() < 4 * PreparedLimit && preparable(sql))
+            m_statements.emplace(sql, Statement{1, {}});
+        return {};
+    }
+    Statement& statement = it->second;
+    if (!statement.name.empty())
+        return statement.name;
+    if (++statement.runs < 2 || m_prepared >= PreparedLimit)
+        return {};
+    // Names are unique in the process: several Connection objects may share one session (a
+    // host's handle adopted more than once).
+    static std::atomic<unsigned long> lastName{0};
+    const std::string name = "orvix_stmt_" + std::to_string(++lastName);
+    ResultPtr result(PQprepare(handle, name.c_str(), sql.c_str(), int(params), nullptr));
+    if (!result)
+        raiseFromConnection();
+    if (!succeeded(result.get()))
+        raiseFromResult(result.get()); // the statement itself fails, as it would unprepared
+    ++m_prepared;
+    statement.name = name;
+    return name;
+}
+
+ResultPtr Connection::executePrepared(PGconn* handle, const std::string& name,
+                                      const std::string& sql, const std::vector<Value>& params) {
+    const TextParameters text(params);
+    auto run = [&](const std::string& statement) {
+        return ResultPtr(PQexecPrepared(handle, statement.c_str(), text.count(), text.values.data(),
+                                        nullptr, nullptr, 0));
+    };
+    ResultPtr result = run(name);
+    if (result && !succeeded(result.get()) && stalePrepared(result.get())) {
+        // Prepared anew under the same name. Inside a transaction the failure has already
+        // aborted it, so it is the caller's; outside one the statement simply runs again.
+        const bool inBlock = PQtransactionStatus(handle) == PQTRANS_INERROR;
+        ResultPtr(PQexec(handle, ("deallocate " + name).c_str()));
+        ResultPtr prepared(PQprepare(handle, name.c_str(), sql.c_str(), text.count(), nullptr));
+        if (!prepared || !succeeded(prepared.get()))
+            m_statements.erase(sql); // runs unprepared next time
+        else if (!inBlock)
+            result = run(name);
+    }
     if (!result)
         raiseFromConnection();
     if (!succeeded(result.get()))

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -52,8 +53,11 @@ public:
     bool inTransaction() const;
 
     // Runs a statement with positional ($1...) parameters; Null and empty text go as SQL NULL.
-    // Throws DatabaseError on failure.
+    // Throws DatabaseError on failure. A query or change run a second time on the session is
+    // prepared there and kept (up to PreparedLimit of them), so the server parses and plans it
+    // once instead of on every run: an engine loop runs the same few statements per event.
     ResultPtr execute(const std::string& sql, const std::vector<Value>& params = {});
+    static constexpr std::size_t PreparedLimit = 256;
     void executeCommand(const std::string& sql) { execute(sql); }
 
     // The parameters this session was opened with, to open another one like it.
@@ -71,6 +75,20 @@ private:
     PGconn* requireHandle() const;
     [[noreturn]] void raiseFromConnection() const;
     [[noreturn]] void raiseFromResult(const PGresult* result) const;
+    // The name of the session's prepared statement for sql, preparing it once it is run a
+    // second time; empty while it runs unprepared.
+    std::string preparedName(PGconn* handle, const std::string& sql, std::size_t params);
+    ResultPtr executePrepared(PGconn* handle, const std::string& name, const std::string& sql,
+                              const std::vector<Value>& params);
+
+    // Statements seen on this session: how many runs, and the prepared name once prepared.
+    struct Statement {
+        int runs = 0;
+        std::string name;
+    };
+    std::unordered_map<std::string, Statement> m_statements;
+    int m_statementsGeneration = 0; // the session m_statements belong to
+    std::size_t m_prepared = 0;
 
     friend class Transaction;
 

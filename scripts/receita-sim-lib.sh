@@ -1,5 +1,5 @@
 # Shared helpers of the scripts that run months end to end against the Receita simulator (sourced,
-# not run): the deployment failover test and the workstations benchmark.
+# not run): the deployment failover test and the workstations and large-month benchmarks.
 # Expects CERTS (the folder of scripts/make-test-certs.sh) and SCHEMAS (the official XSD folder).
 
 # wait_for WHAT COMMAND...: runs COMMAND until it succeeds, at most WAIT_FOR_S seconds (60).
@@ -62,4 +62,43 @@ print(" ".join(sorted(i for i, bodies in seen.items() if len(bodies) > 1)))
 PY
 )
   [ -z "$twice" ] || { echo "event Ids received with other content: $twice" >&2; return 1; }
+}
+
+# issue_certificates DIR, lines CODE|CNPJ on stdin: an e-CNPJ per company, signed by the test CA,
+# as DIR/ws-CODE.pfx (made once per DIR).
+issue_certificates() {
+  local dir=$1 pass code cnpj
+  pass=$(cat "$CERTS/pfx-password")
+  mkdir -p "$dir/ca"
+  : >"$dir/ca/index.txt"
+  echo 5000 >"$dir/ca/serial"
+  cat >"$dir/ca/ca.cnf" <<CNF
+[ ca ]
+default_ca = testca
+[ testca ]
+dir = $dir/ca
+database = $dir/ca/index.txt
+new_certs_dir = $dir/ca
+serial = $dir/ca/serial
+default_md = sha256
+policy = anything
+unique_subject = no
+[ anything ]
+commonName = supplied
+[ ecnpj ]
+basicConstraints = CA:FALSE
+keyUsage = critical,digitalSignature,nonRepudiation,keyEncipherment
+extendedKeyUsage = clientAuth,emailProtection
+subjectAltName = otherName:2.16.76.1.3.3;PRINTABLESTRING:\${ENV::CNPJ_SAN}
+CNF
+  while IFS='|' read -r code cnpj; do
+    [ -f "$dir/ws-$code.pfx" ] && continue
+    openssl req -newkey rsa:2048 -nodes -keyout "$dir/ca/$code.key" -out "$dir/ca/$code.csr" \
+      -subj "/C=BR/O=ICP-Brasil Teste/CN=EMPRESA DA BANCADA:$cnpj" 2>/dev/null
+    CNPJ_SAN="$cnpj" openssl ca -batch -config "$dir/ca/ca.cnf" -cert "$CERTS/ca.crt" \
+      -keyfile "$CERTS/ca.key" -extensions ecnpj -days 30 -notext -in "$dir/ca/$code.csr" \
+      -out "$dir/ca/$code.crt" 2>/dev/null
+    openssl pkcs12 -export -inkey "$dir/ca/$code.key" -in "$dir/ca/$code.crt" \
+      -certfile "$CERTS/ca.crt" -passout "pass:$pass" -out "$dir/ws-$code.pfx"
+  done
 }

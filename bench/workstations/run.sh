@@ -33,44 +33,6 @@ trap cleanup EXIT
 cmake --build "$BUILD" --target reinf-cli receita-sim estacao_tela >/dev/null
 "$ROOT/scripts/make-test-certs.sh" "$CERTS" >/dev/null
 
-# issue_certificates CODE CNPJ lines on stdin: an e-CNPJ per company, signed by the test CA.
-issue_certificates() {
-  local pass code cnpj
-  pass=$(cat "$CERTS/pfx-password")
-  mkdir -p "$WORK/ca"
-  : >"$WORK/ca/index.txt"
-  echo 5000 >"$WORK/ca/serial"
-  cat >"$WORK/ca/ca.cnf" <<CNF
-[ ca ]
-default_ca = testca
-[ testca ]
-dir = $WORK/ca
-database = $WORK/ca/index.txt
-new_certs_dir = $WORK/ca
-serial = $WORK/ca/serial
-default_md = sha256
-policy = anything
-unique_subject = no
-[ anything ]
-commonName = supplied
-[ ecnpj ]
-basicConstraints = CA:FALSE
-keyUsage = critical,digitalSignature,nonRepudiation,keyEncipherment
-extendedKeyUsage = clientAuth,emailProtection
-subjectAltName = otherName:2.16.76.1.3.3;PRINTABLESTRING:\${ENV::CNPJ_SAN}
-CNF
-  while IFS='|' read -r code cnpj; do
-    [ -f "$WORK/ws-$code.pfx" ] && continue
-    openssl req -newkey rsa:2048 -nodes -keyout "$WORK/ca/$code.key" -out "$WORK/ca/$code.csr" \
-      -subj "/C=BR/O=ICP-Brasil Teste/CN=EMPRESA DA BANCADA:$cnpj" 2>/dev/null
-    CNPJ_SAN="$cnpj" openssl ca -batch -config "$WORK/ca/ca.cnf" -cert "$CERTS/ca.crt" \
-      -keyfile "$CERTS/ca.key" -extensions ecnpj -days 30 -notext -in "$WORK/ca/$code.csr" \
-      -out "$WORK/ca/$code.crt" 2>/dev/null
-    openssl pkcs12 -export -inkey "$WORK/ca/$code.key" -in "$WORK/ca/$code.crt" \
-      -certfile "$CERTS/ca.crt" -passout "pass:$pass" -out "$WORK/ws-$code.pfx"
-  done
-}
-
 # One workstation: each step again while another workstation holds the month (exit 3 naming
 # the holder), as an accountant would; consult until nothing is left in processing.
 workstation() {  # ID NAME
@@ -125,7 +87,7 @@ for n in "${COUNTS[@]}"; do
   psql -X -q -d postgres -c "create database \"$DB_NAME\" template orvix_tmpl_demo"
   (cd "$ROOT/sql" && psql -X -q -tA -v ON_ERROR_STOP=1 -d "$DB_NAME" -v companies="$n" \
      -v suppliers="$SUPPLIERS" -v cert_dir="$WORK" -v cert_password="$(cat "$CERTS/pfx-password")" \
-     -f "$ROOT/bench/workstations/companies.sql") | grep '|' | issue_certificates
+     -f "$ROOT/bench/workstations/companies.sql") | grep '|' | issue_certificates "$WORK"
   rm -rf "$WORK/sim" "$WORK"/*.log "$WORK"/*.exits "$WORK"/done-* "$WORK/samples"
   sim_start "$BUILD/bin/receita-sim" "$WORK/sim"
   sim_configure "dbname=$DB_NAME"

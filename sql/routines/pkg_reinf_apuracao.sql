@@ -3,6 +3,9 @@
 -- exclusion rows; releases excluded events; answers the version and contributor rules.
 -- Internal helpers carry lower-case names with an underscore; the public routines keep the
 -- names the module calls (lower case, no underscore).
+-- Parameters are numeric (the module's interface) and the keys bigint: every comparison of a
+-- key with a parameter casts the parameter, since comparing a bigint column with a numeric
+-- casts the column instead and no index serves it (one scan of the table per call).
 -- Current definition of every routine; scripts/db.sh applies it after the migrations on each
 -- build of the templates. Idempotent: create or replace only.
 set client_encoding = 'UTF8';
@@ -17,7 +20,7 @@ begin
     if p_id_reinf_apuracao is null then
         raise exception 'Não foi informada a apuração Reinf.';
     end if;
-    select * into v_apuracao from orvix_fis.reinf_apuracao where id_reinf_apuracao = p_id_reinf_apuracao;
+    select * into v_apuracao from orvix_fis.reinf_apuracao where id_reinf_apuracao = p_id_reinf_apuracao::bigint;
     if not found then
         raise exception 'Apuração Reinf % não encontrada.', p_id_reinf_apuracao;
     end if;
@@ -42,7 +45,7 @@ end $$;
 create or replace function pkg_reinf_apuracao.raiz_cnpj(p_codigo_empresa numeric)
 returns text
 language sql stable return (
-    select left(orvix.so_numero(cgc), 8) from orvix_fis.empresa where codigo_empresa = p_codigo_empresa);
+    select left(orvix.so_numero(cgc), 8) from orvix_fis.empresa where codigo_empresa = p_codigo_empresa::bigint);
 
 create or replace function pkg_reinf_apuracao.estabelecimentos(p_codigo_empresa numeric)
 returns setof bigint
@@ -58,7 +61,7 @@ create or replace function pkg_reinf_apuracao.excluir_nao_enviados(p_id_reinf_ap
 returns void
 language sql as $$
     delete from orvix_fis.reinf_evento e
-     where e.id_reinf_apuracao = p_id_reinf_apuracao
+     where e.id_reinf_apuracao = p_id_reinf_apuracao::bigint
        and e.tipo_evento = p_tipo_evento
        and e.situacao_rfb = 'NE'
        and not e.possivelmente_recebido
@@ -131,7 +134,7 @@ language sql stable return (
                 where e.tipo_evento = 'R1000' and e.situacao_rfb in ('P', 'A')
                   and a.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(
                           coalesce(p_codigo_empresa, (select x.codigo_empresa from orvix_fis.reinf_apuracao x
-                                                       where x.id_reinf_apuracao = p_id_reinf_apuracao)))))
+                                                       where x.id_reinf_apuracao = p_id_reinf_apuracao::bigint)))))
            then 0 else 1 end);
 
 -- 1 while the contributor data may be edited: before the first R-1000 was sent, or once the
@@ -147,7 +150,7 @@ declare
     v_autorizado record;
 begin
     select a.data_alteracao, coalesce(p_codigo_empresa, a.codigo_empresa) into v_alteracao, v_empresa
-      from orvix_fis.reinf_apuracao a where a.id_reinf_apuracao = p_id_reinf_apuracao;
+      from orvix_fis.reinf_apuracao a where a.id_reinf_apuracao = p_id_reinf_apuracao::bigint;
     v_empresa := coalesce(v_empresa, p_codigo_empresa);
     if pkg_reinf_apuracao.primeiratransmissaor1000(v_empresa, p_id_reinf_apuracao) = 1 then
         return 1;
@@ -156,7 +159,7 @@ begin
         return 0;
     end if;
     if exists (select 1 from orvix_fis.reinf_evento e
-                where e.id_reinf_apuracao = p_id_reinf_apuracao and e.tipo_evento = 'R1000'
+                where e.id_reinf_apuracao = p_id_reinf_apuracao::bigint and e.tipo_evento = 'R1000'
                   and e.situacao_rfb = 'NE') then
         return 1;
     end if;
@@ -179,7 +182,7 @@ language sql stable return (
         when pkg_reinf_apuracao.primeiratransmissaor1000(p_codigo_empresa, p_id_reinf_apuracao) = 1 then 1
         when pkg_reinf_apuracao.habilitardadoscontribuinte(p_codigo_empresa, p_id_reinf_apuracao) = 0 then 0
         when exists (select 1 from orvix_fis.reinf_apuracao a, orvix_fis.reinf_apuracao l
-                      where a.id_reinf_apuracao = p_id_reinf_apuracao
+                      where a.id_reinf_apuracao = p_id_reinf_apuracao::bigint
                         and l.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(a.codigo_empresa))
                         and l.data_inicial > a.data_inicial) then 0
         else 1 end);
@@ -207,7 +210,7 @@ language sql stable return (
               where x.codigo_empresa in (select pkg_reinf_apuracao.estabelecimentos(a.codigo_empresa)))),
             'yyyy-mm') end
       from orvix_fis.reinf_apuracao a
-     where a.id_reinf_apuracao = p_id_reinf_apuracao);
+     where a.id_reinf_apuracao = p_id_reinf_apuracao::bigint);
 
 -- What the Receita keys a provider or beneficiary on: the digits of its CPF/CNPJ, so two supplier
 -- records of one firm are one provider. A supplier without a number (paid abroad, or not filled in
@@ -216,7 +219,7 @@ create or replace function pkg_reinf_apuracao.inscricao_prestador(p_codigo_forne
 returns text
 language sql stable return (
     select coalesce(nullif(orvix.so_numero(f.cgc), ''), 'fornecedor ' || f.codigo_fornecedor)
-      from orvix_mat.fornecedor f where f.codigo_fornecedor = p_codigo_fornecedor);
+      from orvix_mat.fornecedor f where f.codigo_fornecedor = p_codigo_fornecedor::bigint);
 
 create or replace function pkg_reinf_apuracao.inscricao_beneficiario(p_codigo_fornecedor numeric)
 returns text
@@ -227,13 +230,13 @@ language sql stable return (
       from orvix_mat.fornecedor f
       join orvix_ven.entidade en on en.id_entidade = f.id_entidade
       left join orvix_fis.pais ps on ps.id_pais = en.id_pais
-     where f.codigo_fornecedor = p_codigo_fornecedor);
+     where f.codigo_fornecedor = p_codigo_fornecedor::bigint);
 
 create or replace function pkg_reinf_apuracao.inscricao_entidade(p_id_entidade numeric)
 returns text
 language sql stable return (
     select coalesce(nullif(orvix.so_numero(en.cpf_cnpj), ''), 'entidade ' || en.id_entidade)
-      from orvix_ven.entidade en where en.id_entidade = p_id_entidade);
+      from orvix_ven.entidade en where en.id_entidade = p_id_entidade::bigint);
 
 -- Gross amount of an invoice already declared by the assessment's rows that keep their event
 -- (sent ones, or held by the Receita).
@@ -243,11 +246,11 @@ returns numeric
 language sql stable return coalesce((
     select sum(valor_bruto_natureza) from (
         select valor_bruto_natureza from orvix_fis.reinf_4010
-         where id_reinf_apuracao = p_id_reinf_apuracao and sequencial_nota_entrada = p_sequencial_nota_entrada
+         where id_reinf_apuracao = p_id_reinf_apuracao::bigint and sequencial_nota_entrada = p_sequencial_nota_entrada::bigint
            and id_reinf_evento is not null
         union all
         select valor_bruto_natureza from orvix_fis.reinf_4020
-         where id_reinf_apuracao = p_id_reinf_apuracao and sequencial_nota_entrada = p_sequencial_nota_entrada
+         where id_reinf_apuracao = p_id_reinf_apuracao::bigint and sequencial_nota_entrada = p_sequencial_nota_entrada::bigint
            and id_reinf_evento is not null) d), 0);
 
 -- R-2010: every item of the month's invoices (by issue date) that carry social-security
@@ -299,7 +302,7 @@ declare
     -- the ids go through an array so that the updates look them up by index
     v_eventos bigint[] := array(
         select e.id_reinf_evento from orvix_fis.reinf_evento e
-         where e.id_reinf_apuracao = p_id_reinf_apuracao
+         where e.id_reinf_apuracao = p_id_reinf_apuracao::bigint
            and e.tipo_evento = p_tipo_evento
            and e.situacao_rfb = 'NE'
            and not e.possivelmente_recebido
@@ -308,10 +311,10 @@ declare
 begin
     if p_tipo_evento = 'R4010' then
         update orvix_fis.reinf_4010 set id_reinf_evento = null
-         where id_reinf_apuracao = p_id_reinf_apuracao and id_reinf_evento = any (v_eventos);
+         where id_reinf_apuracao = p_id_reinf_apuracao::bigint and id_reinf_evento = any (v_eventos);
     else
         update orvix_fis.reinf_4020 set id_reinf_evento = null
-         where id_reinf_apuracao = p_id_reinf_apuracao and id_reinf_evento = any (v_eventos);
+         where id_reinf_apuracao = p_id_reinf_apuracao::bigint and id_reinf_evento = any (v_eventos);
     end if;
     perform pkg_reinf_apuracao.excluir_nao_enviados(p_id_reinf_apuracao, p_tipo_evento);
 end $$;
@@ -598,7 +601,7 @@ language sql stable as $$
              join orvix_fis.reinf_2060_processo p on p.id_reinf_2060_atividade = at.id_reinf_2060_atividade
             where r.id_reinf_evento = e.id_reinf_evento) u on true
       join orvix_fis.reinf_processo_suspensao ps on ps.id_reinf_processo_suspensao = u.id_reinf_processo_suspensao
-     where e.id_reinf_apuracao = p_id_reinf_apuracao and e.situacao_rfb = 'NE'
+     where e.id_reinf_apuracao = p_id_reinf_apuracao::bigint and e.situacao_rfb = 'NE'
 $$;
 
 -- What the Receita holds of each process is what its latest sent R-1070 declared: every event
@@ -908,7 +911,7 @@ begin
     if p_id_reinf_evento is null then
         return null;
     end if;
-    select * into v_evento from orvix_fis.reinf_evento where id_reinf_evento = p_id_reinf_evento;
+    select * into v_evento from orvix_fis.reinf_evento where id_reinf_evento = p_id_reinf_evento::bigint;
     if not found then
         raise exception 'Evento Reinf % não encontrado.', p_id_reinf_evento;
     end if;
@@ -968,7 +971,7 @@ declare
     v_exclusao orvix_fis.reinf_evento;
     v_excluido orvix_fis.reinf_evento;
 begin
-    select * into v_exclusao from orvix_fis.reinf_evento where id_reinf_evento = p_id_reinf_evento;
+    select * into v_exclusao from orvix_fis.reinf_evento where id_reinf_evento = p_id_reinf_evento::bigint;
     if not found or v_exclusao.tipo_evento <> 'R9000' then
         raise exception 'Evento de exclusão R-9000 % não encontrado.', p_id_reinf_evento;
     end if;
@@ -1161,7 +1164,7 @@ create or replace function pkg_reinf_apuracao.possui_eventos(p_id_reinf_apuracao
 returns boolean
 language sql stable return exists (
     select 1 from orvix_fis.reinf_evento e
-     where e.id_reinf_apuracao = p_id_reinf_apuracao
+     where e.id_reinf_apuracao = p_id_reinf_apuracao::bigint
        and e.tipo_evento = any (p_tipos)
        and not exists (select 1 from orvix_fis.reinf_evento r where r.id_reinf_evento_referencia = e.id_reinf_evento));
 
@@ -1172,7 +1175,7 @@ returns boolean
 language sql stable return (
     select count(*) filter (where tipo_evento = 'R2099') > count(*) filter (where tipo_evento = 'R2098')
       from orvix_fis.reinf_evento
-     where id_reinf_apuracao = p_id_reinf_apuracao and situacao_rfb = 'A'
+     where id_reinf_apuracao = p_id_reinf_apuracao::bigint and situacao_rfb = 'A'
        and tipo_evento in ('R2098', 'R2099'));
 
 -- The R-2000 movement was closed and then reopened at the Receita, and is open now.
@@ -1180,7 +1183,7 @@ create or replace function pkg_reinf_apuracao.serie_2000_reaberta(p_id_reinf_apu
 returns boolean
 language sql stable return (
     exists (select 1 from orvix_fis.reinf_evento
-             where id_reinf_apuracao = p_id_reinf_apuracao and tipo_evento = 'R2098' and situacao_rfb = 'A')
+             where id_reinf_apuracao = p_id_reinf_apuracao::bigint and tipo_evento = 'R2098' and situacao_rfb = 'A')
     and not pkg_reinf_apuracao.serie_2000_fechada(p_id_reinf_apuracao));
 
 create or replace function pkg_reinf_apuracao.gerar_evento_unico(p_id_reinf_apuracao numeric, p_tipo_evento text,

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace orvix;
 using namespace orvix::data;
 
@@ -148,6 +152,58 @@ TEST_F(QueryTest, LostConnectionIsReportedAsSuch) {
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.connectionLost()) << e.what();
     }
+}
+
+// A statement run again is prepared on the session; whatever happens to the session's
+// prepared statements or the tables under them, it keeps giving what it would unprepared.
+TEST_F(QueryTest, RepeatedStatementsGiveTheSameRowsWhateverHappensUnderThem) {
+    m_conn->executeCommand("insert into t (id, nome) values (1, 'um'), (2, 'dois')");
+    const auto read = [&] {
+        Query q(*m_conn, "select * from t where id = :id");
+        q.bind("id", std::int64_t{2}).open();
+        return std::to_string(q.fieldCount()) + " " + q.field("nome").asString();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"run again", [] {}},
+        {"a rolled-back transaction prepared it",
+         [&] {
+             Transaction tx(*m_conn);
+             EXPECT_EQ(read(), "5 dois");
+         }},
+        {"deallocated behind its back", [&] { m_conn->executeCommand("deallocate all"); }},
+        {"the session replaced", [&] { m_conn->reconnect(); }},
+    };
+    EXPECT_EQ(read(), "5 dois");
+    EXPECT_EQ(read(), "5 dois");
+    Query prepared(*m_conn, "select count(*) from pg_prepared_statements where statement like "
+                            "'select * from t where id = %'");
+    prepared.open();
+    EXPECT_EQ(prepared.field(0).asInteger(), 1) << "run twice, it is kept prepared";
+    for (const auto& [what, happen] : cases) {
+        happen();
+        EXPECT_EQ(read(), "5 dois") << what;
+        EXPECT_EQ(read(), "5 dois") << what;
+    }
+    // another Connection on the same session (a host's handle adopted twice) prepares its own
+    Connection other;
+    other.adopt(m_conn->handle());
+    for (int i = 0; i < 3; ++i) {
+        Query q(other, "select * from t where id = :id");
+        q.bind("id", std::int64_t{1}).open();
+        EXPECT_EQ(q.field("nome").asString(), "um");
+    }
+    EXPECT_EQ(read(), "5 dois");
+
+    // its table changed the shape of its rows
+    m_conn->executeCommand("alter table t add column extra int");
+    EXPECT_EQ(read(), "6 dois");
+    m_conn->executeCommand("alter table t drop column extra");
+    EXPECT_EQ(read(), "5 dois");
+
+    // a failing statement fails alike every time, and the session goes on
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THROW(m_conn->executeCommand("insert into t (id) values (1)"), DatabaseError);
+    EXPECT_EQ(read(), "5 dois");
 }
 
 TEST_F(QueryTest, StoredProcedureWithNamedAndInOutArguments) {
