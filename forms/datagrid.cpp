@@ -27,11 +27,16 @@ DataGridView::DataGridView(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGridView::titleClicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
     // rows read later (progressive opening) may be wider than the first ones
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            if (m_model->columns()[c].width <= 0 && !isColumnHidden(c))
-                setColumnWidth(c, std::max(columnWidth(c), contentWidth(c)));
-    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (m_model->isGrouped())
+                    for (int row = first; row <= last; ++row)
+                        if (m_model->isGroupRow(row))
+                            setSpan(row, 0, 1, m_model->columnCount());
+                for (int c = 0; c < m_model->columnCount(); ++c)
+                    if (m_model->columns()[c].width <= 0 && !isColumnHidden(c))
+                        setColumnWidth(c, std::max(columnWidth(c), contentWidth(c)));
+            });
     connect(this, &QAbstractItemView::doubleClicked, this,
             guardedSlot(this, [this](const QModelIndex& index) {
                 if (m_model->isGroupRow(index.row()))
