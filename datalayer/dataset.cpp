@@ -255,6 +255,19 @@ void DataSet::open() {
     for (const auto& name : parsed.names)
         values.push_back(param(name));
     takeRows(connection().execute(parsed.text, values));
+    opened();
+}
+
+void DataSet::openWith(ResultPtr result, std::string sql) {
+    if (isActive())
+        throw std::logic_error("openWith: a consulta já está aberta");
+    run(beforeOpen);
+    m_sql = std::move(sql);
+    takeRows(std::move(result));
+    opened();
+}
+
+void DataSet::opened() {
     m_state = DataSetState::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -265,35 +278,41 @@ void DataSet::open() {
 }
 
 // Nothing is converted here: a page of a large result converts only what it shows.
-void DataSet::takeRows(ResultPtr result) {
+void DataSet::takeRows(ResultPtr result, int taken) {
     const PGresult* r = result.get();
     m_fields.clear();
     for (int i = 0; i < PQnfields(r); ++i)
         m_fields.push_back({PQfname(r, i), PQftype(r, i)});
     const int rows = PQntuples(r);
+    const int kept = taken < 0 ? rows : std::min(taken, rows);
     m_rows.clear();
-    m_rows.reserve(rows);
-    for (int n = 0; n < rows; ++n) {
+    m_rows.reserve(kept);
+    for (int n = 0; n < kept; ++n) {
         auto row = std::make_shared<Row>();
         row->id = m_nextId++;
         row->sourceRow = n;
         m_rows.push_back(std::move(row));
     }
+    m_heldBackNext = kept;
+    m_heldBackEnd = rows;
     m_source = std::shared_ptr<const PGresult>(
-        result.release(), [](const PGresult* kept) { PQclear(const_cast<PGresult*>(kept)); });
+        result.release(), [](const PGresult* held) { PQclear(const_cast<PGresult*>(held)); });
     m_deleted.clear();
 }
 
-void DataSet::replaceRows(ResultPtr result) {
-    requireBrowse();
+void DataSet::requireSameColumns(const PGresult* r, const char* caller) const {
     if (updatesPending())
-        throw std::logic_error("replaceRows: a consulta tem alterações pendentes");
-    const PGresult* r = result.get();
+        throw std::logic_error(std::string(caller) + ": a consulta tem alterações pendentes");
     bool sameColumns = PQnfields(r) == fieldCount();
     for (int i = 0; sameColumns && i < fieldCount(); ++i)
         sameColumns = PQftype(r, i) == m_fields[i].typeOid && PQfname(r, i) == m_fields[i].name;
     if (!sameColumns)
-        throw std::logic_error("replaceRows: as colunas diferem das da consulta aberta");
+        throw std::logic_error(std::string(caller) + ": as colunas diferem das da consulta aberta");
+}
+
+void DataSet::replaceRows(ResultPtr result) {
+    requireBrowse();
+    requireSameColumns(result.get(), "replaceRows");
     const int position = m_current;
     takeRows(std::move(result));
     m_current = m_rows.empty() ? -1 : std::clamp(position, 0, recordCount() - 1);
@@ -305,6 +324,43 @@ void DataSet::replaceRows(ResultPtr result) {
 void DataSet::replaceRows(ResultPtr result, std::string sql) {
     replaceRows(std::move(result));
     m_sql = std::move(sql);
+}
+
+void DataSet::rereadRows(ResultPtr result, std::string sql) {
+    requireBrowse();
+    requireSameColumns(result.get(), "rereadRows");
+    const int inHand = recordCount();
+    if (PQntuples(result.get()) < inHand) {
+        replaceRows(std::move(result), std::move(sql));
+        return;
+    }
+    const int position = m_current;
+    takeRows(std::move(result), inHand);
+    m_sql = std::move(sql);
+    m_current = position;
+    notify(DataSetChange::RowsReread, inHand);
+}
+
+int DataSet::revealRows(int count) {
+    requireBrowse();
+    const int first = recordCount();
+    const int end = m_heldBackNext + std::clamp(count, 0, heldBackRows());
+    if (end == m_heldBackNext)
+        return heldBackRows();
+    m_rows.reserve(first + (m_heldBackEnd - m_heldBackNext));
+    for (; m_heldBackNext < end; ++m_heldBackNext) {
+        auto row = std::make_shared<Row>();
+        row->id = m_nextId++;
+        row->sourceRow = m_heldBackNext;
+        m_rows.push_back(std::move(row));
+    }
+    if (m_current < 0) { // nothing was in hand: as an open, on the first row
+        m_current = 0;
+        m_bof = true;
+        m_eof = false;
+    }
+    notify(DataSetChange::RowsAppended, first);
+    return heldBackRows();
 }
 
 Value DataSet::cell(const Row& row, int field) const {
@@ -344,6 +400,7 @@ void DataSet::close() {
     m_rows.clear();
     m_deleted.clear();
     m_source.reset();
+    m_heldBackNext = m_heldBackEnd = 0;
     m_buffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
@@ -794,6 +851,7 @@ void DataSet::setMaster(DataSet* master) {
             m_master = nullptr;
             m_masterObserver = 0;
         } else if (change.kind == DataSetChange::Reset ||
+                   change.kind == DataSetChange::RowsReread ||
                    change.kind == DataSetChange::CurrentMoved)
             followMaster();
     });

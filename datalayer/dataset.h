@@ -28,6 +28,9 @@ struct DataSetChange {
         StateChanged, // browse / edit / insert
         FieldChanged, // field `field` of the current record changed
         Destroyed,    // the dataset goes away: observers forget it
+        RowsReread,   // the first `row` rows were read again: the same records in the same
+                      // order, their values may differ
+        RowsAppended, // rows from `row` to the end were put after those in hand
     };
     Kind kind;
     int row = -1;
@@ -108,6 +111,9 @@ public:
     void setParameterValues(const std::vector<Value>& values);
 
     void open();
+    // Opens over `sql` with the rows of `result` read elsewhere (another session, or no rows
+    // under the statement's columns), as open() would have read them.
+    void openWith(ResultPtr result, std::string sql);
     void close();
     // Takes the rows of `result` (the same columns, read on another session) in place of the
     // rows read by open, keeping the current position; for a first window of a large result
@@ -116,6 +122,16 @@ public:
     // The same, the rows being those of `sql` (a statement over the same columns): a later
     // refresh runs it.
     void replaceRows(ResultPtr result, std::string sql);
+    // The whole of a result whose first rows are those in hand, read again (the same columns,
+    // order and records): as many of its rows as are in hand take their place (RowsReread) and
+    // the rest are held back until revealRows() puts them after them, a slice at a time, so
+    // observers take a large result in steps. A result shorter than the rows in hand replaces
+    // them (Reset). Only while browsing without pending changes.
+    void rereadRows(ResultPtr result, std::string sql);
+    // Puts up to `count` held-back rows after the rows in hand (RowsAppended); returns how many
+    // are still held back.
+    int revealRows(int count);
+    int heldBackRows() const { return m_heldBackEnd - m_heldBackNext; }
     // Reads the rows again and returns to the record with the same key (see keyFields), or,
     // when it is gone, to the same position.
     void refresh();
@@ -219,7 +235,11 @@ private:
     using RowPtr = std::shared_ptr<Row>;
 
     Value cell(const Row& row, int field) const;
-    void takeRows(ResultPtr result);
+    // Takes the columns and the first `taken` rows of `result` (every row when negative),
+    // holding back the rest.
+    void takeRows(ResultPtr result, int taken = -1);
+    void requireSameColumns(const PGresult* result, const char* caller) const;
+    void opened();
     Row& converted(Row& row) const;
     void run(const Hook& hook);
     void notify(DataSetChange::Kind kind, int row = -1, int field = -1);
@@ -247,6 +267,8 @@ private:
     std::vector<FieldDef> m_fields;
     std::shared_ptr<const PGresult> m_source; // text of the rows read by the last open
     std::vector<RowPtr> m_rows;
+    int m_heldBackNext = 0; // rows of m_source not in m_rows yet: [next, end)
+    int m_heldBackEnd = 0;
     std::vector<std::pair<int, RowPtr>> m_deleted; // with their former position
     int m_current = -1;
     bool m_eof = true;

@@ -229,8 +229,18 @@ void CellDelegate::writeCell(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     model->setData(index, edit.text, Qt::EditRole);
-    if (cell && cell->OnChange)
-        cell->OnChange(edit);
+    if (cell && cell->OnChange) {
+        try {
+            cell->OnChange(edit);
+        } catch (...) {
+            // a refused write (a cell saved as it is left, say): the user sees why and the
+            // cell opens again on what was typed, to be corrected
+            ErrorBoundary::reportCurrent(m_grid);
+            m_refused[{edit.row, index.column()}] = text;
+            moveFocus(edit.row, index.column(), true);
+            return;
+        }
+    }
     if (edit.focusColumn >= 0)
         moveFocus(edit.row, edit.focusColumn, false);
 }

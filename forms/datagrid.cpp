@@ -27,11 +27,10 @@ DataGridView::DataGridView(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGridView::titleClicked);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGridView::applyColumnLayout);
     // rows read later (progressive opening) may be wider than the first ones
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            if (m_model->columns()[c].width <= 0 && !isColumnHidden(c))
-                setColumnWidth(c, std::max(columnWidth(c), contentWidth(c)));
-    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { rowsArrived(first, last); });
+    m_widen.setSingleShot(true);
+    connect(&m_widen, &QTimer::timeout, this, [this] { widenNextColumn(); });
     connect(this, &QAbstractItemView::doubleClicked, this,
             guardedSlot(this, [this](const QModelIndex& index) {
                 if (m_model->isGroupRow(index.row()))
@@ -42,6 +41,33 @@ DataGridView::DataGridView(QWidget* parent)
 DataGridView::~DataGridView() {
     if (m_observed && m_observer)
         m_observed->removeObserver(m_observer);
+}
+
+void DataGridView::rowsArrived(int first, int last) {
+    if (m_model->isGrouped())
+        for (int row = first; row <= last; ++row)
+            if (m_model->isGroupRow(row))
+                setSpan(row, 0, 1, m_model->columnCount());
+    m_widenNext = 0;
+    if (last - first >= 8) {
+        m_widen.start(50); // a slice of a large result: more may follow
+        return;
+    }
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->columns()[c].width <= 0 && !isColumnHidden(c))
+            setColumnWidth(c, std::max(columnWidth(c), contentWidth(c)));
+}
+
+void DataGridView::widenNextColumn() {
+    for (; m_widenNext < m_model->columnCount(); ++m_widenNext) {
+        const int c = m_widenNext;
+        if (m_model->columns()[c].width > 0 || isColumnHidden(c))
+            continue;
+        setColumnWidth(c, std::max(columnWidth(c), contentWidth(c)));
+        if (++m_widenNext < m_model->columnCount())
+            m_widen.start(0);
+        return;
+    }
 }
 
 void DataGridView::setDataSet(orvix::data::DataSet* dataSet, std::vector<GridColumn> columns) {

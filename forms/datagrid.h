@@ -3,6 +3,7 @@
 #include "forms/datasetmodel.h"
 
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 class CellDelegate;
@@ -54,12 +55,18 @@ protected:
 private:
     void applyColumnLayout();
     void followDataSet(const orvix::data::DataSetChange& change);
+    void rowsArrived(int first, int last);
+    void widenNextColumn();
 
     DataSetModel* m_model;
     CellDelegate* m_cells;
     orvix::data::DataSet* m_observed = nullptr;
     int m_observer = 0;
     bool m_syncing = false;
+    // Unsized columns grow to rows read later, one column a turn of the event loop once the
+    // rows stop coming (measuring a column reads a thousand rows of it).
+    QTimer m_widen;
+    int m_widenNext = 0;
 };
 
 // A grid with an optional band row above the titles and a footer row of summaries.

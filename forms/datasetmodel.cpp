@@ -49,7 +49,22 @@ void DataSetModel::resolveColumns() {
                                    ? m_dataSet->fieldIndex(column.fieldName.toStdString())
                                    : -1);
     m_rows = m_dataSet && m_dataSet->isActive() ? m_dataSet->recordCount() : 0;
+    m_sums.assign(m_columns.size(), {});
     buildGroups();
+}
+
+void DataSetModel::reset() {
+    beginResetModel();
+    resolveColumns();
+    endResetModel();
+}
+
+void DataSetModel::invalidateSums() {
+    m_sums.assign(m_columns.size(), {});
+}
+
+QString DataSetModel::groupKey(int dataRow) const {
+    return DisplayFormat::value(m_dataSet->valueAt(dataRow, m_groupIndex), {});
 }
 
 void DataSetModel::setGroupField(const QString& fieldName, const QString& caption) {
@@ -62,6 +77,7 @@ void DataSetModel::setGroupField(const QString& fieldName, const QString& captio
 
 void DataSetModel::buildGroups() {
     m_entries.clear();
+    m_groupHeader.clear();
     m_groupIndex = m_groupField.isEmpty() || !m_dataSet || !m_dataSet->isActive()
                        ? -1
                        : m_dataSet->fieldIndex(m_groupField.toStdString());
@@ -70,7 +86,7 @@ void DataSetModel::buildGroups() {
     std::vector<QString> order;
     std::map<QString, std::vector<int>> members;
     for (int row = 0; row < m_rows; ++row) {
-        const QString key = DisplayFormat::value(m_dataSet->valueAt(row, m_groupIndex), {});
+        const QString key = groupKey(row);
         auto& list = members[key];
         if (list.empty())
             order.push_back(key);
@@ -78,12 +94,87 @@ void DataSetModel::buildGroups() {
     }
     for (const QString& key : order) {
         const auto& list = members[key];
-        m_entries.push_back({-1, int(list.size()),
-                             m_groupCaption + ": " + (key.isEmpty() ? "(vazio)" : key) + " (" +
-                                 QString::number(list.size()) + ")"});
+        m_groupHeader.insert(key, int(m_entries.size()));
+        m_entries.push_back({-1, int(list.size()), key});
         for (int row : list)
-            m_entries.push_back({row, 0, {}});
+            m_entries.push_back({row, 0, key});
     }
+}
+
+// Rows after the last one come in slices of a large result: the last group grows or new ones
+// follow it, each slice inserted below the rows in view.
+bool DataSetModel::appendToGroups(int first) {
+    const int count = m_dataSet->recordCount();
+    const int lastHeader = m_entries.empty() ? -1 : m_groupHeader.value(m_entries.back().key, -1);
+    std::vector<Entry> added;
+    QHash<QString, int> newHeaders;          // value -> header's place in `added`
+    int current = lastHeader >= 0 ? -1 : -2; // header of the group being filled: -1 the last one
+    int grownLast = 0;
+    for (int row = first; row < count; ++row) {
+        const QString key = groupKey(row);
+        const bool sameGroup = current == -1  ? key == m_entries[lastHeader].key
+                               : current >= 0 ? key == added[current].key
+                                              : false;
+        if (!sameGroup) {
+            if (m_groupHeader.contains(key) || newHeaders.contains(key))
+                return false; // a group above gets rows: gathered again
+            current = int(added.size());
+            newHeaders.insert(key, current);
+            added.push_back({-1, 0, key});
+        }
+        if (current == -1)
+            ++grownLast;
+        else
+            ++added[current].size;
+        added.push_back({row, 0, key});
+    }
+    const int start = int(m_entries.size());
+    beginInsertRows({}, start, start + int(added.size()) - 1);
+    for (auto it = newHeaders.cbegin(); it != newHeaders.cend(); ++it)
+        m_groupHeader.insert(it.key(), start + it.value());
+    if (grownLast)
+        m_entries[lastHeader].size += grownLast;
+    m_entries.insert(m_entries.end(), added.begin(), added.end());
+    m_rows = count;
+    endInsertRows();
+    if (grownLast) // its count of records
+        emit dataChanged(index(lastHeader, 0), index(lastHeader, columnCount() - 1));
+    return true;
+}
+
+void DataSetModel::rowsReread() {
+    invalidateSums();
+    if (m_dataSet->recordCount() != m_rows) {
+        reset();
+        return;
+    }
+    for (const Entry& entry : m_entries)
+        if (entry.dataRow >= 0 && groupKey(entry.dataRow) != entry.key) {
+            reset();
+            return;
+        }
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void DataSetModel::rowsAppended(int first) {
+    const int count = m_dataSet->recordCount();
+    if (first != m_rows || count <= m_rows) {
+        reset(); // out of step with the dataset
+        return;
+    }
+    if (isGrouped()) {
+        if (!appendToGroups(first))
+            reset();
+    } else {
+        beginInsertRows({}, m_rows, count - 1);
+        m_rows = count;
+        endInsertRows();
+    }
+    // the sums follow the slices, so the last one costs no more than the others
+    for (int c = 0; c < columnCount(); ++c)
+        if (m_columns[c].footer == GridColumn::Sum)
+            footerSum(c);
 }
 
 bool DataSetModel::isGroupRow(int viewRow) const {
@@ -124,19 +215,25 @@ void DataSetModel::onChange(const DataSetChange& change) {
         endResetModel();
         return;
     }
-    if (isGrouped() && change.kind != DataSetChange::CurrentMoved &&
-        change.kind != DataSetChange::StateChanged && change.kind != DataSetChange::FieldChanged) {
-        beginResetModel(); // a record may change group: gather again
-        resolveColumns();
-        endResetModel();
+    if (change.kind == DataSetChange::CurrentMoved || change.kind == DataSetChange::StateChanged)
+        return;
+    if (change.kind == DataSetChange::RowsReread || change.kind == DataSetChange::RowsAppended) {
+        if (change.kind == DataSetChange::RowsReread)
+            rowsReread();
+        else
+            rowsAppended(change.row);
+        emit footersChanged();
+        return;
+    }
+    invalidateSums();
+    if (isGrouped() && change.kind != DataSetChange::FieldChanged) {
+        reset(); // a record may change group: gather again
         emit footersChanged();
         return;
     }
     switch (change.kind) {
     case DataSetChange::Reset:
-        beginResetModel();
-        resolveColumns();
-        endResetModel();
+        reset();
         break;
     case DataSetChange::RowInserted:
         beginInsertRows({}, change.row, change.row);
@@ -153,9 +250,7 @@ void DataSetModel::onChange(const DataSetChange& change) {
         if (const int row = viewRowOf(change.row); row >= 0 && change.row < m_rows)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         break;
-    case DataSetChange::CurrentMoved:
-    case DataSetChange::StateChanged:
-    case DataSetChange::Destroyed:
+    default:
         return;
     }
     emit footersChanged();
@@ -200,18 +295,23 @@ bool DataSetModel::isDateColumn(int column) const {
     return field >= 0 && m_dataSet->fieldDef(field).isDateTime();
 }
 
+// Painting the footer asks for its sums again and again: each is kept, and only rows put after
+// the ones it covers are added to it.
 Decimal DataSetModel::footerSum(int column) const {
-    Decimal sum;
-    for (int row = 0; row < m_rows; ++row) {
+    FooterSum& sum = m_sums.at(column);
+    if (sum.rows < 0 || sum.rows > m_rows)
+        sum = {Decimal(), 0};
+    for (int row = sum.rows; row < m_rows; ++row) {
         const Value v = cellValue(row, column);
         if (const auto* d = std::get_if<Decimal>(&v))
-            sum += *d;
+            sum.value += *d;
         else if (const auto* i = std::get_if<std::int64_t>(&v))
-            sum += Decimal(static_cast<long long>(*i));
+            sum.value += Decimal(static_cast<long long>(*i));
         else if (const auto* f = std::get_if<double>(&v))
-            sum += Decimal::fromString(orvix::data::toText(*f));
+            sum.value += Decimal::fromString(orvix::data::toText(*f));
     }
-    return sum;
+    sum.rows = m_rows;
+    return sum.value;
 }
 
 QString DataSetModel::footerText(int column) const {
@@ -241,8 +341,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     if (isGroupRow(index.row())) {
-        if (role == Qt::DisplayRole && index.column() == 0)
-            return m_entries[index.row()].text;
+        if (role == Qt::DisplayRole && index.column() == 0) {
+            const Entry& header = m_entries[index.row()];
+            return m_groupCaption + ": " + (header.key.isEmpty() ? "(vazio)" : header.key) + " (" +
+                   QString::number(header.size) + ")";
+        }
         if (role == Qt::FontRole) {
             QFont bold;
             bold.setBold(true);

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -88,12 +89,27 @@ signals:
 private:
     void detach();
     void onChange(const orvix::data::DataSetChange& change);
+    void reset();
     void resolveColumns();
     void buildGroups();
+    QString groupKey(int dataRow) const;
+    // Rows read again in place: their cells may differ; a record that changed group gathers
+    // every row again.
+    void rowsReread();
+    // Rows put after the last: below it, or, grouped, under the last group or new ones after
+    // it (any other group gathers every row again).
+    void rowsAppended(int first);
+    bool appendToGroups(int first);
+    void invalidateSums();
     struct Entry {
         int dataRow; // -1: group header
         int size;    // records of the group (headers only)
-        QString text;
+        QString key; // the group's value
+    };
+    // A footer's sum and the rows it covers (the first `rows`; -1: not summed).
+    struct FooterSum {
+        orvix::Decimal value;
+        int rows = -1;
     };
 
     orvix::data::DataSet* m_dataSet = nullptr;
@@ -107,5 +123,7 @@ private:
     QString m_groupCaption;
     int m_groupIndex = -1;
     std::vector<Entry> m_entries;
+    QHash<QString, int> m_groupHeader; // group value -> its header's view row
     int m_rows = 0;
+    mutable std::vector<FooterSum> m_sums; // per column, kept up to date as rows come
 };

@@ -10,17 +10,22 @@
 #include <algorithm>
 #include <chrono>
 #include <libpq-fe.h>
+#include <map>
 #include <poll.h>
 #include <stdexcept>
 #include <utility>
 
 using orvix::data::Connection;
 using orvix::data::DataSet;
+using orvix::data::ResultPtr;
 
 namespace {
 
 // A lost session is opened once more before the screen gives up on the rest.
 constexpr int MaxAttempts = 2;
+// What one slice of held-back rows may take of the UI thread, and the first slice's rows.
+constexpr std::chrono::milliseconds SliceBudget{15};
+constexpr int FirstSliceRows = 1000;
 
 } // namespace
 
@@ -29,7 +34,10 @@ int ProgressiveOpen::s_minimumWait = 0;
 ProgressiveOpen::ProgressiveOpen(DataSet& dataSet, int window, QObject* parent)
     : QObject(parent), m_dataSet(dataSet), m_window(std::max(window, 1)),
       m_factory(
-          [](const std::string& parameters) { return std::make_unique<Connection>(parameters); }) {}
+          [](const std::string& parameters) { return std::make_unique<Connection>(parameters); }) {
+    m_reveal.setInterval(0);
+    connect(&m_reveal, &QTimer::timeout, this, guardedSlot(this, [this] { revealSlice(); }));
+}
 
 ProgressiveOpen::~ProgressiveOpen() {
     stop();
@@ -70,9 +78,20 @@ void ProgressiveOpen::open(const std::string& sql, int waitMs) {
         openHere();
         return;
     }
-    // the columns at once (the executor stops before reading any row), the rows as they come
-    m_dataSet.setSql(sql + "\n limit 0");
-    m_dataSet.open();
+    // The columns at once: as an earlier open of the statement learned them, or read now (the
+    // executor stops before reading any row) when the screen waits for the first rows. Out of
+    // view nobody looks meanwhile: the dataset opens with its first rows.
+    const int wait = std::max(waitMs, s_minimumWait);
+    m_opensWithRows = false;
+    if (ResultPtr columns = knownColumns(sql))
+        m_dataSet.openWith(std::move(columns), sql + "\n limit 0");
+    else if (wait > 0) {
+        m_dataSet.setSql(sql + "\n limit 0");
+        m_dataSet.open();
+    } else {
+        m_dataSet.setSql(sql + "\n limit 0"); // its parameters, for the reading
+        m_opensWithRows = true;
+    }
     // No session of its own: nothing else uses the dataset's now, it reads everything.
     if (!startReading(false)) {
         openHere();
@@ -83,7 +102,28 @@ void ProgressiveOpen::open(const std::string& sql, int waitMs) {
             widget->hide();
             m_hiddenNow.append(widget);
         }
-    waitForFirstRows(std::max(waitMs, s_minimumWait));
+    waitForFirstRows(wait);
+}
+
+namespace {
+// The columns of every statement opened so far, as results with no rows.
+std::map<std::string, std::shared_ptr<const PGresult>>& columnsBySql() {
+    static std::map<std::string, std::shared_ptr<const PGresult>> known;
+    return known;
+}
+} // namespace
+
+ResultPtr ProgressiveOpen::knownColumns(const std::string& sql) {
+    const auto& known = columnsBySql();
+    const auto it = known.find(sql);
+    return ResultPtr(it == known.end() ? nullptr
+                                       : PQcopyResult(it->second.get(), PG_COPYRES_ATTRS));
+}
+
+void ProgressiveOpen::learnColumns(const std::string& sql, const PGresult* result) {
+    if (PGresult* columns = PQcopyResult(result, PG_COPYRES_ATTRS))
+        columnsBySql()[sql] = std::shared_ptr<const PGresult>(
+            columns, [](const PGresult* kept) { PQclear(const_cast<PGresult*>(kept)); });
 }
 
 // Waits on the session's socket alone: the event loop does not run meanwhile.
@@ -142,7 +182,9 @@ void ProgressiveOpen::readResult() {
         why = e.what();
     }
     // Closed, reopened elsewhere or being edited meanwhile: the rows' owner decides now.
-    if (m_dataSet.state() != orvix::data::DataSetState::Browse) {
+    const auto expected =
+        m_opensWithRows ? orvix::data::DataSetState::Inactive : orvix::data::DataSetState::Browse;
+    if (m_dataSet.state() != expected) {
         stop();
         showHidden();
         return;
@@ -157,7 +199,11 @@ void ProgressiveOpen::readResult() {
     }
     if (m_phase == Phase::Window) {
         const bool whole = PQntuples(result.get()) < m_window;
-        m_dataSet.replaceRows(std::move(result), whole ? m_sql : phaseSql());
+        learnColumns(m_sql, result.get());
+        if (std::exchange(m_opensWithRows, false))
+            m_dataSet.openWith(std::move(result), whole ? m_sql : phaseSql());
+        else
+            m_dataSet.replaceRows(std::move(result), whole ? m_sql : phaseSql());
         emit firstRows();
         if (!whole) {
             m_phase = Phase::Whole;
@@ -177,7 +223,41 @@ void ProgressiveOpen::readResult() {
     }
     stop();
     emit completing();
-    m_dataSet.replaceRows(std::move(result), m_sql);
+    m_dataSet.rereadRows(std::move(result), m_sql);
+    if (m_dataSet.heldBackRows() == 0) {
+        finish();
+        return;
+    }
+    m_sliceRows = FirstSliceRows;
+    m_reveal.start(0);
+}
+
+// One slice of the held-back rows, sized so that it takes about SliceBudget.
+void ProgressiveOpen::revealSlice() {
+    if (!m_dataSet.isActive() || m_dataSet.heldBackRows() == 0) { // closed or read elsewhere
+        cancel();
+        return;
+    }
+    // being edited meanwhile: the rest waits for the edit to end
+    const bool editing =
+        m_dataSet.state() != orvix::data::DataSetState::Browse || m_dataSet.updatesPending();
+    m_reveal.setInterval(editing ? 20 : 0);
+    if (editing)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const int left = m_dataSet.revealRows(m_sliceRows);
+    const auto took = std::max<long long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count(), 1);
+    const long long fitted = m_sliceRows * std::chrono::microseconds(SliceBudget).count() / took;
+    m_sliceRows = int(std::clamp<long long>(fitted, m_sliceRows / 2, m_sliceRows * 4LL));
+    m_sliceRows = std::max(m_sliceRows, 100);
+    if (left == 0)
+        finish();
+}
+
+void ProgressiveOpen::finish() {
+    m_reveal.stop();
     showHidden();
     emit completed();
 }
@@ -194,6 +274,7 @@ void ProgressiveOpen::readingFailed(const std::string& why) {
 }
 
 void ProgressiveOpen::openHere() {
+    m_opensWithRows = false;
     m_dataSet.setSql(m_sql);
     m_dataSet.open();
     emit firstRows();
@@ -201,6 +282,7 @@ void ProgressiveOpen::openHere() {
 }
 
 void ProgressiveOpen::stop() {
+    m_reveal.stop();
     if (m_notifier) {
         m_notifier->setEnabled(false);
         m_notifier->deleteLater(); // it may be the one whose signal is running

@@ -675,13 +675,19 @@ void TF_ApuracaoReinfDetalhes::mostraCarimbos() {
     lblUltimaTransmissao->setText(carimbo(tr("Ultima Transmissão:"), "transmissao"));
 }
 
-int TF_ApuracaoReinfDetalhes::regra(const char* funcao) {
-    Query q("data_base", std::string("select pkg_reinf_apuracao.") + funcao +
-                             "(:codigo_empresa, :id_reinf_apuracao) as valor");
+// The contributor rules in one round trip (they are all stable reads).
+TF_ApuracaoReinfDetalhes::RegrasContribuinte TF_ApuracaoReinfDetalhes::regras() {
+    Query q("data_base", "select pkg_reinf_apuracao.primeiratransmissaor1000(:codigo_empresa, "
+                         ":id_reinf_apuracao) as primeira,\n"
+                         "       pkg_reinf_apuracao.habilitardadoscontribuinte(:codigo_empresa, "
+                         ":id_reinf_apuracao) as dados,\n"
+                         "       pkg_reinf_apuracao.habilitarvalidadecontribuinte(:codigo_empresa, "
+                         ":id_reinf_apuracao) as validade");
     q.bind("codigo_empresa", MainTable->field("codigo_empresa").value())
         .bind("id_reinf_apuracao", MainTable->field("id_reinf_apuracao").value())
         .open();
-    return int(q.field("valor").asInteger());
+    return {q.field("primeira").asInteger() == 1, q.field("dados").asInteger() == 1,
+            q.field("validade").asInteger() == 1};
 }
 
 void TF_ApuracaoReinfDetalhes::habilitarEdicao(bool flag) {
@@ -714,15 +720,16 @@ void TF_ApuracaoReinfDetalhes::atualizarEdicaoPorSituacao() {
 }
 
 void TF_ApuracaoReinfDetalhes::aplicarRegrasContribuinte() {
-    const bool primeiraTransmissao = regra("primeiratransmissaor1000") == 1;
+    const RegrasContribuinte r = regras();
+    const bool primeiraTransmissao = r.primeiraTransmissao;
     // an alteration needs a contributor the Receita already knows
     btnAlterarContribuinte->setVisible(!primeiraTransmissao);
-    const bool dados = situacao() == "AB" && regra("habilitardadoscontribuinte") == 1;
+    const bool dados = situacao() == "AB" && r.dados;
     for (QWidget* w : std::initializer_list<QWidget*>{
              cmbClassificacao, cmbDesoneraFolha, cmbAcordoMulta, cmbObrigaECD, cmbSituacaoPJ,
              edtContato, edtCpf, edtTelFixo, edtTelCelular, edtEmail})
         w->setEnabled(dados);
-    const bool validade = dados && regra("habilitarvalidadecontribuinte") == 1;
+    const bool validade = dados && r.validade;
     edtValidadeInicio->setEnabled(validade);
     edtValidadeFim->setEnabled(validade);
     cmbAmbiente->setEnabled(primeiraTransmissao);

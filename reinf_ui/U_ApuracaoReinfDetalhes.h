@@ -122,7 +122,10 @@ private:
     void atualizarBotaoApurar();
     void habilitarEdicao(bool flag);
     void aplicarRegrasContribuinte();
-    int regra(const char* funcao);
+    struct RegrasContribuinte {
+        bool primeiraTransmissao, dados, validade;
+    };
+    RegrasContribuinte regras();
     void competenciaInformada();
     // Reads again the pages of the types `alterados` names (every page when null).
     void atualizarPaginas(const TiposAlterados* alterados = nullptr);

@@ -790,6 +790,14 @@ void TSubPaginaDirf::fechar() {
     m_abertura.cancel();
     query.close();
     m_completa = true;
+    m_apuracaoLida = -1;
+}
+
+bool TSubPaginaDirf::lida() const {
+    orvix::data::DataSet* registro = m_dirf.area().registro();
+    return m_apuracaoLida >= 0 && (query.isActive() || lendo()) && registro &&
+           registro->isActive() && !registro->field("id_reinf_apuracao").isNull() &&
+           m_apuracaoLida == m_dirf.area().idApuracao();
 }
 
 void TSubPaginaDirf::abrir() {
@@ -797,9 +805,11 @@ void TSubPaginaDirf::abrir() {
         m_sqlPagina = query.sql(); // the reading below adds its own limits to the dataset's
     query.close();
     m_completa = true;
+    m_apuracaoLida = -1;
     if (m_dirf.area().registro()->field("id_reinf_apuracao").isNull())
         return; // a new assessment has no rows yet
-    query.bind("id_reinf_apuracao", std::int64_t(m_dirf.area().idApuracao()));
+    m_apuracaoLida = m_dirf.area().idApuracao();
+    query.bind("id_reinf_apuracao", std::int64_t(m_apuracaoLida));
     m_completa = false;
     aplicarEdicao(m_aberta);
     m_abertura.open(m_sqlPagina, isVisible() ? ProgressiveOpen::VisibleWaitMs : 0);
@@ -874,7 +884,7 @@ TPaginaDirf::TPaginaDirf(TContextoPagina& area) : TPaginaEvento(area, teR4010) {
             guardedSlot(this, [this] { b_entidadeClick(); }));
     connect(PgC_Dirf, &QTabWidget::currentChanged, this, guardedSlot(this, [this] {
                 if (Edt_CodigoResponsavel->link().hasField())
-                    abrirPaginaDirf();
+                    abrirVisivelSeFechada();
             }));
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), Edt_CodigoResponsavel);
     f3->setContext(Qt::WidgetShortcut);
@@ -939,8 +949,12 @@ void TPaginaDirf::atualizar() {
     abrirPaginaDirf();
 }
 
+// The rows are read again when an action changed their types (atualizar); entering the page
+// reads only a sub-page that holds none of this assessment's rows.
 void TPaginaDirf::aoEntrar() {
-    atualizar();
+    ligaRegistro();
+    defineDatasPeriodo();
+    abrirVisivelSeFechada();
 }
 
 bool TPaginaDirf::mostra(EnumTipoEvento tipo) const {
@@ -956,6 +970,12 @@ void TPaginaDirf::abrirPaginaDirf() {
     for (TSubPaginaDirf* sub : m_subPaginas)
         sub->fechar();
     if (auto* visivel = qobject_cast<TSubPaginaDirf*>(PgC_Dirf->currentWidget()))
+        visivel->abrir();
+}
+
+void TPaginaDirf::abrirVisivelSeFechada() {
+    if (auto* visivel = qobject_cast<TSubPaginaDirf*>(PgC_Dirf->currentWidget());
+        visivel && !visivel->lida())
         visivel->abrir();
 }
 

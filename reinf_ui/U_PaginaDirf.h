@@ -42,6 +42,8 @@ public:
     // for the first ones while the page is in view.
     void abrir();
     void fechar();
+    // The rows in hand (or being read) are the assessment's as of the last abrir().
+    bool lida() const;
     // Some rows are still being read; nothing that counts or changes them runs until every
     // row is in.
     bool lendo() const { return m_abertura.loading(); }
@@ -76,6 +78,7 @@ private:
     std::string m_sqlPagina;
     bool m_completa = true;
     bool m_aberta = false;
+    long long m_apuracaoLida = -1; // the assessment abrir() read; -1 once closed
 };
 
 // The "DIRF" page of the workspace: the person responsible for the withholding block and the
@@ -113,6 +116,8 @@ public:
 
     // Closes the four page queries and opens the visible one.
     void abrirPaginaDirf();
+    // Opens the visible sub-page unless it already holds this assessment's rows.
+    void abrirVisivelSeFechada();
     // False (after its warning) when no responsible person is set.
     bool validarResponsavelDirf();
     void b_entidadeClick();

@@ -81,6 +81,10 @@ TGradeServicosTomados::TGradeServicosTomados(QWidget* parent) : DataGrid(parent)
             guardedSlot(this, [this] { guardaPosicao(); }));
     connect(&m_abertura, &ProgressiveOpen::completed, this,
             guardedSlot(this, [this] { restauraPosicao(); }));
+    connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] {
+        if (m_guardada)
+            m_restaurar = true;
+    });
     retranslateUi();
 }
 
@@ -162,20 +166,23 @@ void TGradeServicosTomados::setJanela(int linhas) {
 
 void TGradeServicosTomados::guardaPosicao() {
     m_posicaoRolagem = view()->verticalScrollBar()->value();
-    m_restaurar = true;
-}
-
-// The whole month replaced the first rows: the user stays where the first rows left them.
-void TGradeServicosTomados::restauraPosicao() {
-    view()->expandAll();
-    if (m_restaurar)
-        view()->verticalScrollBar()->setValue(m_posicaoRolagem);
+    m_guardada = true;
     m_restaurar = false;
 }
 
+// The rest of the month comes below the first rows; should the grid have been rebuilt instead,
+// the user goes back where the first rows left them.
+void TGradeServicosTomados::restauraPosicao() {
+    if (m_restaurar) {
+        view()->expandAll();
+        view()->verticalScrollBar()->setValue(m_posicaoRolagem);
+    }
+    m_guardada = m_restaurar = false;
+}
+
 bool TGradeServicosTomados::situacaoEventos(const char* condicao) const {
-    if (!m_qry.isActive())
-        return false;
+    if (!m_qry.isActive() && !m_abertura.loading())
+        return false; // nothing opened
     orvix::data::Query q("data_base", std::string(R"SQL(select 1 from orvix_fis.reinf_evento ev
  where ev.id_reinf_apuracao = :id_reinf_apuracao and ev.tipo_evento = 'R2010'
    and )SQL") + condicao + R"SQL(

@@ -45,7 +45,8 @@ private:
     ProgressiveOpen m_abertura{m_qry, Janela, this};
     long long m_idApuracao = 0;
     int m_posicaoRolagem = 0;
-    bool m_restaurar = false;
+    bool m_guardada = false;  // between completing and completed
+    bool m_restaurar = false; // the grid was rebuilt meanwhile
 };
 
 // The "Serviços Tomados" page: the grid and its "Apurar", which withdraws the accepted events

@@ -1,6 +1,7 @@
 // A large statement opened in two steps on a session of its own: its first rows, then the whole
 // result in their place while the event loop runs.
 #include "datalayer/dataset.h"
+#include "forms/datagrid.h"
 #include "forms/progressiveopen.h"
 #include "tests/forms/formstest.h"
 #include "tests/support/wait.h"
@@ -22,6 +23,18 @@ std::vector<std::int64_t> numeros(const DataSet& ds) {
     for (int row = 0; row < ds.recordCount(); ++row)
         lidos.push_back(std::get<std::int64_t>(ds.valueAt(row, 0)));
     return lidos;
+}
+
+// What a grid shows, row by row: group titles and cells.
+QStringList conteudo(const DataSetModel& modelo) {
+    QStringList linhas;
+    for (int linha = 0; linha < modelo.rowCount(); ++linha) {
+        QStringList celulas;
+        for (int coluna = 0; coluna < modelo.columnCount(); ++coluna)
+            celulas << modelo.data(modelo.index(linha, coluna), Qt::DisplayRole).toString();
+        linhas << (modelo.isGroupRow(linha) ? "# " : "") + celulas.join('|');
+    }
+    return linhas;
 }
 
 std::vector<std::int64_t> deUmAte(int n) {
@@ -183,19 +196,60 @@ TEST_F(ProgressiveOpenTest, WithoutASessionOfItsOwnTheOpenReadsOnTheDatasetsSess
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-// A screen out of view waits for nothing: the open returns with no row, and the rows come while
-// the event loop runs.
+// A screen out of view waits for nothing: the open returns with no row and the rows come while
+// the event loop runs. The dataset opens with its first rows, or at once with the columns an
+// earlier open of the same statement learned.
 TEST_F(ProgressiveOpenTest, WithoutWaitingTheRowsComeWhileTheEventLoopRuns) {
     ProgressiveOpen::setMinimumWait(0);
     ds.bind("n", std::int64_t{10});
-    abertura.open("select g from generate_series(1, :n) g where pg_sleep(0.01) is not null "
-                  "order by g",
-                  0);
-    EXPECT_TRUE(abertura.loading());
-    EXPECT_TRUE(ds.isActive());
-    EXPECT_EQ(ds.recordCount(), 0);
-    ASSERT_TRUE(completos.wait(10000));
-    EXPECT_EQ(numeros(ds), deUmAte(10));
+    for (const bool conhecida : {false, true}) {
+        SCOPED_TRACE(conhecida ? "columns known" : "first open");
+        completos.clear();
+        abertura.open("select g from generate_series(1, :n) g where pg_sleep(0.01) is not null "
+                      "order by g",
+                      0);
+        EXPECT_TRUE(abertura.loading());
+        EXPECT_EQ(ds.isActive(), conhecida);
+        EXPECT_EQ(ds.isActive() ? ds.recordCount() : 0, 0);
+        ASSERT_TRUE(completos.wait(10000));
+        EXPECT_EQ(numeros(ds), deUmAte(10));
+    }
+}
+
+// The rows after the first window come in slices below them: a grid over them ends as over a
+// plain open, with every row, the same groups (the last one growing, new ones after it, or
+// rows for a group above) and the same footer sums.
+TEST_F(ProgressiveOpenTest, AGridOverRowsReadInStepsEndsAsOverAPlainOpen) {
+    const char* const sql = "select g, (g / 700)::int8 as bloco, (g % 2)::int8 as par,\n"
+                            "       (g * 1.25)::numeric(14, 2) as valor\n"
+                            "  from generate_series(1, :n) g order by g";
+    const std::vector<GridColumn> colunas = {
+        {.fieldName = "g", .footer = GridColumn::Count, .footerFormat = "0"},
+        {.fieldName = "bloco"},
+        {.fieldName = "par"},
+        {.fieldName = "valor", .footer = GridColumn::Sum, .footerFormat = "#,0.00"}};
+    const std::int64_t linhas = 5000;
+    for (const char* grupo : {"", "bloco", "par"}) {
+        SCOPED_TRACE(grupo);
+        DataSet lido{"data_base"};
+        lido.setSql(sql);
+        lido.bind("n", linhas);
+        lido.open();
+        DataGrid esperada;
+        esperada.setDataSet(&lido, colunas);
+        esperada.gridModel()->setGroupField(grupo);
+        DataGrid grade;
+        grade.setDataSet(&ds, colunas);
+        grade.gridModel()->setGroupField(grupo);
+        completos.clear();
+        ds.bind("n", linhas);
+        abertura.open(sql);
+        ASSERT_TRUE(completos.wait(10000));
+        EXPECT_EQ(ds.recordCount(), linhas);
+        EXPECT_EQ(conteudo(*grade.gridModel()), conteudo(*esperada.gridModel()));
+        EXPECT_EQ(grade.footerTexts(), esperada.footerTexts());
+        EXPECT_EQ(grade.footerTexts().at(3), "15.628.125,00");
+    }
 }
 
 // Inside a transaction another session would not see what it wrote: everything is read here.

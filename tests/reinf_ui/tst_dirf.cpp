@@ -475,10 +475,10 @@ TEST_F(TelasTest, DirfLidaEmDuasEtapasContaTodasAsLinhas) {
     ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(Novembro)));
     naTela([&] { lista->B_Altera->click(); },
            [&](Tela& tela) {
-               TSubPaginaDirf& sub = *dirf::pagina(tela).subPagina(teR4010);
+               TSubPaginaDirf& sub = dirf::entra(tela, teR4010);
                sub.abertura().setWindow(1);
                // looked at as the first rows arrive, before the rest is even asked for (on a
-               // quiet machine the rest can be in by the time entering the page returns)
+               // quiet machine the rest can be in by the time the reading returns)
                bool vistoLendo = false;
                QMetaObject::Connection primeiras;
                primeiras = QObject::connect(&sub.abertura(), &ProgressiveOpen::firstRows, [&] {
@@ -492,7 +492,7 @@ TEST_F(TelasTest, DirfLidaEmDuasEtapasContaTodasAsLinhas) {
                    EXPECT_FALSE(sub.linhaEditavel(0));
                    EXPECT_TRUE(sub.grid->footer()->isHidden());
                });
-               dirf::entra(tela, teR4010);
+               dirf::pagina(tela).atualizar(); // as after an action that changed its rows
                ASSERT_TRUE(vistoLendo);
                orvix::test::waitUntil([&] { return !sub.lendo(); }, "every row read",
                                       std::chrono::seconds(30),
@@ -551,4 +551,34 @@ TEST_F(TelasTest, DirfApurarDeNovoPerguntaPelasLinhasDigitadas) {
                EXPECT_EQ(db.value(linhas), "1");
            });
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+}
+
+// A cell's write the table refuses (the row's event was sent from another station since the page
+// read it): the user is told why and the cell opens again on what was typed, to be corrected.
+TEST_F(TelasTest, DirfCelulaRecusadaPelaTabelaVoltaComOQueFoiDigitado) {
+    TFluxoApuracao(Novembro).apurar({teR4010});
+    const QString digitado = "paga em duas parcelas";
+    abreLista(1);
+    ASSERT_TRUE(lista->MainTable.locate("id_reinf_apuracao", std::int64_t(Novembro)));
+    naTela([&] { lista->B_Altera->click(); },
+           [&](Tela& tela) {
+               TSubPaginaDirf& sub = dirf::entra(tela, teR4010);
+               ASSERT_TRUE(dirf::celulaEditavel(sub, 0, "observacao"));
+               db.exec("update orvix_fis.reinf_evento set situacao_rfb = 'A' "
+                       "where tipo_evento = 'R4010' and id_reinf_apuracao = 11");
+               dirf::digita(sub, 0, "observacao", digitado);
+               EXPECT_EQ(erros.size(), 1) << erros.join('|').toStdString();
+               DataGridView* grade = sub.grid->view();
+               const QModelIndex celula = dirf::indice(sub, 0, "observacao");
+               EXPECT_EQ(grade->currentIndex(), celula);
+               ASSERT_TRUE(grade->isEditingCell());
+               auto* editor = qobject_cast<QPlainTextEdit*>(grade->indexWidget(celula));
+               ASSERT_NE(editor, nullptr);
+               EXPECT_EQ(editor->toPlainText(), digitado);
+               EXPECT_EQ(sub.query.state(), orvix::data::DataSetState::Browse);
+               emit grade->cells()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+           });
+    EXPECT_EQ(db.value("select count(*) from orvix_fis.reinf_4010 where observacao = '" +
+                       digitado.toStdString() + "'"),
+              "0");
 }
