@@ -1,5 +1,6 @@
 #include "simulator/contribution.h"
 
+#include "simulator/storedlines.h"
 #include "simulator/xmldocument.h"
 
 #include <cstdlib>
@@ -196,25 +197,15 @@ std::string ContributionLine::encode() const {
 }
 
 std::string encodeContributionLines(const std::vector<ContributionLine>& lines) {
-    std::string out;
-    for (const ContributionLine& line : lines)
-        out += (out.empty() ? "" : "/") + line.encode();
-    return out;
+    return joinStoredLines(lines);
 }
 
 std::vector<ContributionLine> decodeContributionLines(const std::string& text) {
     std::vector<ContributionLine> out;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, '/');) {
-        std::vector<std::string> f;
-        std::istringstream fields(item);
-        for (std::string field; std::getline(fields, field, ';');)
-            f.push_back(field);
-        if (f.size() != 4)
-            continue;
-        out.push_back({f[0], f[1], Decimal::tryParse(f[2]).value_or(Decimal()),
-                       Decimal::tryParse(f[3]).value_or(Decimal())});
-    }
+    for (const std::vector<std::string>& f : splitStoredLines(text))
+        if (f.size() == 4)
+            out.push_back({f[0], f[1], Decimal::tryParse(f[2]).value_or(Decimal()),
+                           Decimal::tryParse(f[3]).value_or(Decimal())});
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "simulator/withholding.h"
 
+#include "simulator/storedlines.h"
 #include "simulator/xmldocument.h"
 
 #include <algorithm>
@@ -288,27 +289,17 @@ std::string WithholdingLine::encode() const {
 }
 
 std::string encodeLines(const std::vector<WithholdingLine>& lines) {
-    std::string out;
-    for (const WithholdingLine& line : lines)
-        out += (out.empty() ? "" : "/") + line.encode();
-    return out;
+    return joinStoredLines(lines);
 }
 
 std::vector<WithholdingLine> decodeLines(const std::string& text) {
+    auto number = [](const std::string& s) { return Decimal::tryParse(s).value_or(Decimal()); };
     std::vector<WithholdingLine> out;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, '/');) {
-        std::vector<std::string> f;
-        std::istringstream fields(item);
-        for (std::string field; std::getline(fields, field, ';');)
-            f.push_back(field);
-        if (f.size() != 8 && f.size() != 9) // the calculated figure is optional
-            continue;
-        auto number = [](const std::string& s) { return Decimal::tryParse(s).value_or(Decimal()); };
-        out.push_back({f[0], std::stoi(f[1]), f[2], f[3], number(f[4]), number(f[5]), number(f[6]),
-                       number(f[7]),
-                       f.size() == 9 ? Decimal::tryParse(f[8]) : std::optional<Decimal>()});
-    }
+    for (const std::vector<std::string>& f : splitStoredLines(text))
+        if (f.size() == 8 || f.size() == 9) // the calculated figure is optional
+            out.push_back({f[0], std::stoi(f[1]), f[2], f[3], number(f[4]), number(f[5]),
+                           number(f[6]), number(f[7]),
+                           f.size() == 9 ? Decimal::tryParse(f[8]) : std::optional<Decimal>()});
     return out;
 }
 
