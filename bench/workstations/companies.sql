@@ -6,19 +6,7 @@
 -- psql variables: companies, suppliers, cert_dir, cert_password
 set client_encoding = 'UTF8';
 
-create function pg_temp.cnpj(n bigint) returns text language plpgsql as $$
-declare
-    b text := lpad(n::text, 8, '0') || '0001';
-    w1 int[] := '{5,4,3,2,9,8,7,6,5,4,3,2}';
-    w2 int[] := '{6,5,4,3,2,9,8,7,6,5,4,3,2}';
-    s int := 0;
-begin
-    for i in 1..12 loop s := s + substr(b, i, 1)::int * w1[i]; end loop;
-    b := b || case when s % 11 < 2 then 0 else 11 - s % 11 end;
-    s := 0;
-    for i in 1..13 loop s := s + substr(b, i, 1)::int * w2[i]; end loop;
-    return b || case when s % 11 < 2 then 0 else 11 - s % 11 end;
-end $$;
+\ir ../cnpj.sql
 
 insert into orvix_ven.entidade (id_entidade, codigo_entidade, tipo_entidade, nome, cpf_cnpj, uf, id_pais)
 select 200000 + g, 200000 + g, 'J', 'PRESTADOR BANCADA ' || g, pg_temp.cnpj(70000000 + g), 'SP', 105
