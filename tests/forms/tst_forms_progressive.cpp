@@ -44,6 +44,21 @@ std::vector<std::int64_t> deUmAte(int n) {
     return esperados;
 }
 
+// Ends the background session while it reads the slow statement of these tests (the event loop
+// runs meanwhile, as in the program).
+void encerraSessaoDeFundo(Connection& controle) {
+    orvix::test::waitUntil(
+        [&] {
+            const auto mortos =
+                controle.execute("select count(pg_terminate_backend(pid)) from "
+                                 "pg_stat_activity where pid <> pg_backend_pid() and "
+                                 "state = 'active' and query like '%pg_sleep(case%'");
+            return std::string(PQgetvalue(mortos.get(), 0, 0)) != "0";
+        },
+        "the background session ended", std::chrono::seconds(30),
+        [] { QCoreApplication::processEvents(); });
+}
+
 } // namespace
 
 class ProgressiveOpenTest : public FormsTest {
@@ -128,16 +143,7 @@ TEST_F(ProgressiveOpenTest, ALostBackgroundSessionIsReadAgainOnANewSessionNeverT
             trabalhador.join();
         }
     } libera{*controle, trabalhador};
-    orvix::test::waitUntil(
-        [&] {
-            const auto mortos =
-                controle->execute("select count(pg_terminate_backend(pid)) from "
-                                  "pg_stat_activity where pid <> pg_backend_pid() and "
-                                  "state = 'active' and query like '%pg_sleep(case%'");
-            return std::string(PQgetvalue(mortos.get(), 0, 0)) != "0";
-        },
-        "the background session ended", std::chrono::seconds(30),
-        [] { QCoreApplication::processEvents(); });
+    encerraSessaoDeFundo(*controle);
     ASSERT_TRUE(completos.wait(10000));
     EXPECT_EQ(numeros(ds), deUmAte(10));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -163,16 +169,7 @@ TEST_F(ProgressiveOpenTest, ALostSessionThatCannotBeReplacedLeavesTheFirstRowsAn
     ASSERT_TRUE(abertura.loading());
     EXPECT_TRUE(rodape.isHidden());
     auto controle = s_db->connect();
-    orvix::test::waitUntil(
-        [&] {
-            const auto mortos =
-                controle->execute("select count(pg_terminate_backend(pid)) from "
-                                  "pg_stat_activity where pid <> pg_backend_pid() and "
-                                  "state = 'active' and query like '%pg_sleep(case%'");
-            return std::string(PQgetvalue(mortos.get(), 0, 0)) != "0";
-        },
-        "the background session ended", std::chrono::seconds(30),
-        [] { QCoreApplication::processEvents(); });
+    encerraSessaoDeFundo(*controle);
     ASSERT_TRUE(falhas.wait(10000));
     EXPECT_FALSE(abertura.loading());
     EXPECT_EQ(numeros(ds), deUmAte(3));
